@@ -1,0 +1,32 @@
+#include "cli/cli.h"
+
+#include <ostream>
+
+namespace ostrel::cli {
+
+void PrintUsage(std::ostream& err) {
+  err << "usage:\n"
+         "  ostrel listing INPUT OUTPUT\n"
+         "  ostrel export FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv dxf user polar)\n"
+         "  ostrel import FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv)\n"
+         "  ostrel receive [--port NAME] [--baud RATE] OUTPUT\n"
+         "  ostrel send [--port NAME] [--baud RATE] INPUT\n";
+}
+
+int Main(const std::vector<std::string>& argv, Streams io) {
+  if (argv.size() < 2) {
+    PrintUsage(io.err);
+    return kExitUsage;
+  }
+  const std::string& command = argv[1];
+  const std::vector<std::string> rest(argv.begin() + 2, argv.end());
+  if (command == "listing") return RunListing(rest, io);
+  if (command == "export") return RunExport(rest, io);
+  if (command == "import") return RunImport(rest, io);
+  if (command == "receive") return RunReceive(rest, io);
+  if (command == "send") return RunSend(rest, io);
+  PrintUsage(io.err);
+  return kExitUsage;
+}
+
+}  // namespace ostrel::cli

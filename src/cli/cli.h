@@ -1,0 +1,30 @@
+#pragma once
+// The command-line tool: one small function per subcommand, each returning
+// the exit code. Output goes to streams that tests can replace.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace ostrel::cli {
+
+struct Streams {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// `args` are the arguments after the subcommand name.
+int RunListing(const std::vector<std::string>& args, Streams io);
+int RunExport(const std::vector<std::string>& args, Streams io);
+int RunImport(const std::vector<std::string>& args, Streams io);
+int RunReceive(const std::vector<std::string>& args, Streams io);
+int RunSend(const std::vector<std::string>& args, Streams io);
+
+// Dispatches on argv[1]; prints usage and returns kExitUsage when unknown.
+int Main(const std::vector<std::string>& argv, Streams io);
+void PrintUsage(std::ostream& err);
+
+}  // namespace ostrel::cli
