@@ -19,6 +19,8 @@ inline constexpr int kExitUsage = 2;
 // `args` are the arguments after the subcommand name.
 int RunListing(const std::vector<std::string>& args, Streams io);
 int RunExport(const std::vector<std::string>& args, Streams io);
+// `ostrel export polar INPUT.TSM OUTPUT`; RunExport hands FORMAT "polar" here.
+int RunExportPolar(const std::vector<std::string>& args, Streams io);
 int RunImport(const std::vector<std::string>& args, Streams io);
 int RunReceive(const std::vector<std::string>& args, Streams io);
 int RunSend(const std::vector<std::string>& args, Streams io);

@@ -4,8 +4,11 @@
 
 namespace ostrel::cli {
 
-// Placeholder until the subcommand lands.
-int RunExport(const std::vector<std::string>& /*args*/, Streams io) {
+int RunExport(const std::vector<std::string>& args, Streams io) {
+  // The polar list is built from raw measurement data, not from points.
+  if (!args.empty() && args[0] == "polar") {
+    return RunExportPolar(std::vector<std::string>(args.begin() + 1, args.end()), io);
+  }
   io.err << "ostrel: 'export' is not available yet\n";
   return kExitFailure;
 }

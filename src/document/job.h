@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "rawdata/RawDecoderSettings.h"
+
 namespace ostrel {
 
 inline constexpr int kMaxPoints = 15999;
@@ -53,6 +55,9 @@ struct Job {
   TransferDirection Direction = TransferDirection::Receive;
   bool RecountPending = true;
   int LastCountedRow = 1;
+  // Program-wide: lives with the window's job for the whole run and is never
+  // reset by New, Open or a transfer.
+  RawDecoderSettings RawSettings;
 
   // What the window shows, kept here so every command's effect on it can
   // be checked without a window. Display texts (UTF-8).
