@@ -11,6 +11,8 @@
 
 namespace ostrel {
 
+class JobPrompts;
+
 inline constexpr int kMaxPoints = 15999;
 inline constexpr int kStartRowCount = 3001;  // header row + 3000 data rows
 
@@ -18,15 +20,26 @@ inline constexpr int kStartRowCount = 3001;  // header row + 3000 data rows
 enum Column : int { kColName = 0, kColN = 1, kColE = 2, kColZ = 3, kColCode = 4 };
 inline constexpr int kColumnCount = 5;
 
-// The point table: text cells (GBK), row 0 is the header row.
+// Header texts (row 0) and column widths in pixels, by table column.
+// Display texts (UTF-8).
+inline constexpr std::array<const char*, kColumnCount> kColumnHeaders{
+    "  点    号", "      N", "      E", "      Z", "  特 征 码"};
+inline constexpr std::array<int, kColumnCount> kColumnWidths{96, 110, 110, 110, 96};
+
+// The point table: text cells (GBK), row 0 is the header row and holds no
+// data (its texts are kColumnHeaders).
 class PointTable {
  public:
   PointTable();
+  // Header row included: 3001 at start.
   int RowCount() const { return rowCount_; }
+  // Rows dropped by lowering the count are gone; rows added are blank.
   void SetRowCount(int rows);
-  // A cell beyond the last row reads as empty.
+  // A cell beyond the last row (or in the header row) reads as empty.
   const std::string& Cell(int col, int row) const;
+  // Writes outside the data rows are ignored.
   void SetCell(int col, int row, std::string text);
+  // Name, N and E all non-empty after trimming.
   bool IsFilledRow(int row) const;
   void ClearDataRows();
   void ClearRow(int row);
@@ -66,5 +79,59 @@ struct Job {
   std::array<std::string, 3> Panels{"", "总数:", "当前行:"};
   std::string SimpleStatusText;  // the status bar in the measurement view
 };
+
+// Progress texts shown in status panel 0 during long loads and rebuilds
+// (display texts, UTF-8).
+inline constexpr const char* kLoadingProgressText = "正在装入记录数据...";
+inline constexpr const char* kRebuildingProgressText = "正在处理记录数据...";
+
+// Status panel texts (display texts, UTF-8).
+inline constexpr const char* kTotalLabel = "总数:";          // followed by the count
+inline constexpr const char* kPointTotalLabel = "点号总数:";  // followed by the count
+inline constexpr const char* kCurrentRowLabel = "当前行:";    // followed by the row
+inline constexpr const char* kPointJobSuffix = "--全站仪坐标记录文件";
+inline constexpr const char* kMeasurementJobSuffix = "--全站仪测量数据文件";
+
+// Fills the table from JobLines, line i into row i + 1 (the table is
+// expected to be blank: run ClearTable first). With 3000 lines or more the
+// row count becomes lines + 1. Above 1000 lines the load shows
+// kLoadingProgressText in panel 0, moves the current row along every 100
+// lines and lets pending events run (through `prompts`, when given).
+// Moving the current row here is only scrolling: the loaded cells are not
+// put through the check of a cell being left.
+void LoadLinesIntoTable(Job& job);
+void LoadLinesIntoTable(Job& job, JobPrompts& prompts);
+
+// Replaces JobLines with one record line per filled row among rows 1 to
+// 15999: name and code as they are, N, E and Z cut to 11 bytes, an empty Z
+// written as "0.000". Shows kRebuildingProgressText while the lines number
+// exactly 1000; clears panel 0 at the end.
+void BuildLinesFromTable(Job& job);
+void BuildLinesFromTable(Job& job, JobPrompts& prompts);
+
+// Empties every data cell; the row count stays.
+void ClearTable(Job& job);
+// Empties every cell of the current row.
+void ClearCurrentRow(Job& job);
+
+// Filled rows among data rows 1 to 15999.
+int CountFilledRows(const PointTable& table);
+
+// The idle-time recount: when RecountPending is set and the current row
+// differs from LastCountedRow, counts the filled rows into panel 1
+// ("总数:" + count), remembers the row and clears RecountPending.
+// Returns whether it counted.
+bool RecountOnIdle(Job& job);
+
+// Switch the shown view (table or listing) and the status bar form. Neither
+// changes PointMode; callers set it to match. The measurement view empties
+// the table first.
+void ShowPointView(Job& job);
+void ShowMeasurementView(Job& job);
+
+// Moves the current cell without the check of the cell being left (that
+// check is MoveCurrentCell in document/table_editing.h) and shows the row in
+// panel 2. Out-of-range targets are clamped to the table.
+void SetCurrentCell(Job& job, int col, int row);
 
 }  // namespace ostrel

@@ -1,0 +1,162 @@
+#include "document/job.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "document/String_func.h"
+#include "document/bytes.h"
+#include "document/job_prompts.h"
+
+namespace ostrel {
+
+namespace {
+
+const std::string kEmpty;
+
+// A cell counts as filled when something other than blanks and control
+// bytes is left after trimming.
+bool HasContent(const std::string& cell) {
+  for (const char c : cell) {
+    if (static_cast<unsigned char>(c) > 32) return true;
+  }
+  return false;
+}
+
+void LoadLines(Job& job, JobPrompts* prompts) {
+  PointTable& table = job.Table;
+  const int lines = static_cast<int>(job.JobLines.size());
+  if (lines >= kStartRowCount - 1 && table.RowCount() != lines + 1) table.SetRowCount(lines + 1);
+
+  const bool progress = lines > 1000;
+  if (progress) {
+    job.Panels[0] = kLoadingProgressText;
+    if (prompts) prompts->ShowProgress(kLoadingProgressText);
+  }
+  for (int i = 0; i < lines; ++i) {
+    const std::string& line = job.JobLines[static_cast<std::size_t>(i)];
+    const int row = i + 1;
+    table.SetCell(kColName, row, RecordLineName(line));
+    table.SetCell(kColN, row, RecordLineN(line));
+    table.SetCell(kColE, row, RecordLineE(line));
+    table.SetCell(kColZ, row, RecordLineZ(line));
+    table.SetCell(kColCode, row, RecordLineCode(line));
+    if (progress && i % 100 == 0) {
+      SetCurrentCell(job, table.currentCol, row);
+      if (prompts) prompts->ProcessEvents();
+    }
+  }
+  if (progress) {
+    job.Panels[0].clear();
+    if (prompts) prompts->ShowProgress("");
+  }
+}
+
+std::string CutNumberText(const std::string& cell) {
+  return cell.size() > 11 ? cell.substr(0, 11) : cell;
+}
+
+void BuildLines(Job& job, JobPrompts* prompts) {
+  const PointTable& table = job.Table;
+  job.JobLines.clear();
+  const int last = std::min(kMaxPoints, table.RowCount() - 1);
+  static const std::string kEmptyZ = "0.000";
+  // Rows beyond the last row are blank and add nothing.
+  for (int row = 1; row <= last; ++row) {
+    if (table.IsFilledRow(row)) {
+      const std::string& z = table.Cell(kColZ, row);
+      job.JobLines.push_back(BuildPointRecordLine(
+          table.Cell(kColName, row), table.Cell(kColCode, row),
+          CutNumberText(table.Cell(kColN, row)), CutNumberText(table.Cell(kColE, row)),
+          CutNumberText(z.empty() ? kEmptyZ : z)));
+    }
+    if (job.JobLines.size() == 1000) {
+      job.Panels[0] = kRebuildingProgressText;
+      if (prompts) {
+        prompts->ShowProgress(kRebuildingProgressText);
+        prompts->ProcessEvents();
+      }
+    }
+  }
+  job.Panels[0].clear();
+  if (prompts) prompts->ShowProgress("");
+}
+
+}  // namespace
+
+PointTable::PointTable() : rowCount_(kStartRowCount), rows_(kStartRowCount - 1) {}
+
+void PointTable::SetRowCount(int rows) {
+  rows = std::max(rows, 1);
+  rowCount_ = rows;
+  rows_.resize(static_cast<std::size_t>(rows - 1));
+  currentRow = std::clamp(currentRow, 1, std::max(1, rows - 1));
+}
+
+const std::string& PointTable::Cell(int col, int row) const {
+  if (col < 0 || col >= kColumnCount || row < 1 || row >= rowCount_) return kEmpty;
+  return rows_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col)];
+}
+
+void PointTable::SetCell(int col, int row, std::string text) {
+  if (col < 0 || col >= kColumnCount || row < 1 || row >= rowCount_) return;
+  rows_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col)] = std::move(text);
+}
+
+bool PointTable::IsFilledRow(int row) const {
+  return HasContent(Cell(kColName, row)) && HasContent(Cell(kColN, row)) &&
+         HasContent(Cell(kColE, row));
+}
+
+void PointTable::ClearDataRows() {
+  for (auto& row : rows_) {
+    for (auto& cell : row) cell.clear();
+  }
+}
+
+void PointTable::ClearRow(int row) {
+  if (row < 1 || row >= rowCount_) return;
+  for (auto& cell : rows_[static_cast<std::size_t>(row - 1)]) cell.clear();
+}
+
+void LoadLinesIntoTable(Job& job) { LoadLines(job, nullptr); }
+void LoadLinesIntoTable(Job& job, JobPrompts& prompts) { LoadLines(job, &prompts); }
+
+void BuildLinesFromTable(Job& job) { BuildLines(job, nullptr); }
+void BuildLinesFromTable(Job& job, JobPrompts& prompts) { BuildLines(job, &prompts); }
+
+void ClearTable(Job& job) { job.Table.ClearDataRows(); }
+
+void ClearCurrentRow(Job& job) { job.Table.ClearRow(job.Table.currentRow); }
+
+int CountFilledRows(const PointTable& table) {
+  const int last = std::min(kMaxPoints, table.RowCount() - 1);
+  int count = 0;
+  for (int row = 1; row <= last; ++row) {
+    if (table.IsFilledRow(row)) ++count;
+  }
+  return count;
+}
+
+bool RecountOnIdle(Job& job) {
+  if (!job.RecountPending || job.Table.currentRow == job.LastCountedRow) return false;
+  job.LastCountedRow = job.Table.currentRow;
+  job.Panels[1] = kTotalLabel + std::to_string(CountFilledRows(job.Table));
+  job.RecountPending = false;
+  return true;
+}
+
+void ShowPointView(Job& job) { job.PointViewShown = true; }
+
+void ShowMeasurementView(Job& job) {
+  ClearTable(job);
+  job.PointViewShown = false;
+}
+
+void SetCurrentCell(Job& job, int col, int row) {
+  PointTable& table = job.Table;
+  table.currentCol = std::clamp(col, 0, kColumnCount - 1);
+  table.currentRow = std::clamp(row, 1, std::max(1, table.RowCount() - 1));
+  job.Panels[2] = kCurrentRowLabel + std::to_string(table.currentRow);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,258 @@
+#include "document/job_commands.h"
+
+#include "document/bytes.h"
+#include "document/line_file.h"
+#include "document/table_editing.h"
+#include "document/tsm_seam.h"
+
+namespace ostrel {
+
+namespace {
+
+std::vector<std::string> ReadPointLines(const std::string& path) {
+  std::vector<std::string> lines = ReadLineFile(path);
+  if (lines.size() > static_cast<std::size_t>(kMaxPoints)) lines.resize(kMaxPoints);
+  return lines;
+}
+
+std::string DefaultTitle(std::int32_t number) { return "Job" + std::to_string(number); }
+
+bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Equal but for the case of ASCII letters. The second byte of a double-byte
+// GBK character may look like an ASCII letter; it is compared exactly, so
+// two different Chinese characters never match.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]);
+    if (IsLeadByte(ca) && i + 1 < a.size()) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      ++i;
+      continue;
+    }
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string FileNamePart(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string FileExtension(std::string_view path) {
+  const std::string name = FileNamePart(path);
+  const std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+JobFileKind JobFileKindOf(std::string_view path) {
+  const std::string ext = FileExtension(path);
+  if (ext == ".BDT" || ext == ".bdt") return JobFileKind::CoordinateRecord;
+  if (ext == ".TSM" || ext == ".tsm") return JobFileKind::MeasurementData;
+  return JobFileKind::Text;
+}
+
+bool ConfirmSaveChanges(Job& job, JobPrompts& prompts) {
+  if (!job.Modified) return true;
+  switch (prompts.AskSaveChanges()) {
+    case SaveAnswer::No:
+      return true;
+    case SaveAnswer::Cancel:
+      return false;
+    case SaveAnswer::Yes:
+      // Always Save As, even for a job with a file; the calling command goes
+      // on also when that dialog is cancelled. A failed write throws and so
+      // ends the calling command, which keeps the unsaved job.
+      MenuJobSaveAsClick(job, prompts);
+      return true;
+  }
+  return true;
+}
+
+void MenuJobNewClick(Job& job, JobPrompts& prompts) {
+  if (job.Untitled && !job.Modified) return;
+  if (!ConfirmSaveChanges(job, prompts)) return;
+  Button_ClearClick(job, prompts);
+  job.JobNumber += 1;
+  job.JobTitle = DefaultTitle(job.JobNumber);
+  job.Caption = job.JobTitle + kPointJobSuffix;
+  job.Untitled = true;
+  job.Modified = false;
+  SetCurrentCell(job, kColName, 1);
+  if (!job.PointMode) {
+    ShowPointView(job);
+    job.PointMode = true;
+  }
+}
+
+void MenuJobOpenClick(Job& job, JobPrompts& prompts) {
+  if (!ConfirmSaveChanges(job, prompts)) return;
+  FileDialogRequest request;
+  request.title = kOpenDialogTitle;
+  request.filter = kOpenDialogFilter;
+  request.defaultExtension = kDialogDefaultExtension;
+  const std::optional<FileChoice> choice = prompts.ChooseOpenFile(request);
+  if (!choice) return;
+  OpenJobFile(job, prompts, choice->path);
+}
+
+void OpenJobFile(Job& job, JobPrompts& prompts, const std::string& path) {
+  OpenJobFileAs(job, prompts, path, JobFileKindOf(path));
+}
+
+void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFileKind kind) {
+  ClearTable(job);
+  job.JobFileName = path;
+  job.JobTitle = FileNamePart(path);
+  job.Untitled = false;
+  if (kind == JobFileKind::CoordinateRecord) {
+    ShowPointView(job);
+    job.PointMode = true;
+    job.Caption = job.JobTitle + kPointJobSuffix;
+    job.JobLines = ReadPointLines(path);
+    LoadLinesIntoTable(job, prompts);
+    job.Panels[1] = kTotalLabel + std::to_string(job.JobLines.size());
+    SetCurrentCell(job, kColName, 1);
+  } else {
+    job.PointMode = false;
+    job.Caption = job.JobTitle;
+    job.HasRawData = false;
+    job.RawStream.clear();
+    job.JobLines.clear();
+    if (kind == JobFileKind::MeasurementData) {
+      LoadTsmIntoJob(job, path);
+    } else {
+      job.JobLines = ReadLineFile(path);
+    }
+    ShowMeasurementView(job);
+    job.Caption = job.HasRawData ? job.JobTitle + kMeasurementJobSuffix : job.JobTitle;
+  }
+  job.Modified = false;
+}
+
+bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::string>& args) {
+  if (args.size() != 1 || FileExtension(args[0]) != ".BDT") return false;
+  const std::string& path = args[0];
+  job.JobFileName = path;
+  job.JobTitle = FileNamePart(path);
+  job.JobLines = ReadPointLines(path);
+  LoadLinesIntoTable(job, prompts);
+  job.Caption = job.JobTitle + kPointJobSuffix;
+  job.Untitled = false;
+  job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
+  return true;
+}
+
+void MenuJobSaveClick(Job& job, JobPrompts& prompts) {
+  if (job.Untitled) {
+    MenuJobSaveAsClick(job, prompts);
+    return;
+  }
+  if (job.PointMode) {
+    BuildLinesFromTable(job, prompts);
+    WriteLineFile(job.JobFileName, job.JobLines);
+  } else if (JobFileKindOf(job.JobFileName) == JobFileKind::MeasurementData) {
+    if (!job.HasRawData) {
+      // A ".TSM" that held no valid raw data opened as an empty listing;
+      // writing that listing over it would destroy the file.
+      MenuJobSaveAsClick(job, prompts);
+      return;
+    }
+    WriteRawStreamFile(job, job.JobFileName);
+  } else {
+    WriteLineFile(job.JobFileName, job.JobLines);
+  }
+  job.Modified = false;
+}
+
+FileDialogRequest SaveAsDialogRequest(const Job& job) {
+  FileDialogRequest request;
+  request.title = kSaveDialogTitle;
+  if (job.PointMode) {
+    request.filter = kSaveFilterPointView;
+  } else if (job.HasRawData) {
+    request.filter = kSaveFilterWithRawData;
+  } else {
+    request.filter = kSaveFilterTextOnly;
+  }
+  request.defaultExtension = kDialogDefaultExtension;
+  request.fileName = job.JobTitle;
+  request.confirmOverwrite = true;
+  return request;
+}
+
+bool MenuJobSaveAsClick(Job& job, JobPrompts& prompts) {
+  const std::optional<FileChoice> choice = prompts.ChooseSaveFile(SaveAsDialogRequest(job));
+  if (!choice) return false;
+  const char* suffix = kPointJobSuffix;
+  if (job.PointMode) {
+    BuildLinesFromTable(job, prompts);
+    WriteLineFile(choice->path, job.JobLines);
+  } else {
+    if (choice->filterIndex == 1 && job.HasRawData) {
+      WriteRawStreamFile(job, choice->path);
+    } else {
+      WriteLineFile(choice->path, job.JobLines);
+    }
+    suffix = kMeasurementJobSuffix;
+  }
+  job.JobFileName = choice->path;
+  job.JobTitle = FileNamePart(choice->path);
+  job.Caption = job.JobTitle + suffix;
+  job.Untitled = false;
+  job.Modified = false;
+  return true;
+}
+
+bool MenuJobExitClick(Job& job, JobPrompts& prompts) { return ConfirmSaveChanges(job, prompts); }
+
+void Button_SortClick(Job& job, JobPrompts& prompts) {
+  BuildLinesFromTable(job, prompts);
+  ClearTable(job);
+  LoadLinesIntoTable(job, prompts);
+  job.Panels[1] = kTotalLabel + std::to_string(job.JobLines.size());
+}
+
+bool Button_DelClick(Job& job, JobPrompts& prompts) {
+  if (!prompts.AskYesNo(kDeleteQuestion, kConfirmCaption, MessageIcon::Question)) return false;
+  ClearCurrentRow(job);
+  job.RecountPending = true;
+  job.Panels[1] = kTotalLabel + std::to_string(CountFilledRows(job.Table));
+  return true;
+}
+
+void Button_ClearClick(Job& job, JobPrompts& prompts) {
+  ClearTable(job);
+  job.JobLines.clear();
+  job.Panels[1] = std::string(kPointTotalLabel) + "0";
+  // The cell being left is empty now, so this move is never refused.
+  MoveCurrentCell(job, prompts, kColName, 1);
+}
+
+int Button_FindClick(Job& job, JobPrompts& prompts, std::string_view searchText) {
+  if (searchText.empty() || job.JobLines.empty()) return 0;
+  const int row = FindPoint(job, prompts, Trim(searchText));
+  if (row == 0) prompts.ShowMessage(kPointNotFoundMessage, kInfoCaption, MessageIcon::None);
+  return row;
+}
+
+int FindPoint(Job& job, JobPrompts& prompts, std::string_view name) {
+  const int rowCount = job.Table.RowCount();
+  int row = job.Table.currentRow;
+  for (int misses = 0; misses < rowCount; ++misses) {
+    row += 1;
+    if (row >= rowCount) row = 1;
+    if (SameNameIgnoringCase(job.Table.Cell(kColName, row), name)) {
+      MoveCurrentCell(job, prompts, kColName, row);
+      return row;
+    }
+  }
+  return 0;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,123 @@
+#pragma once
+// The job commands (New, Open, Save, Save As, Exit and the save question)
+// and the record commands (Sort, Delete, Clear, Find) as functions on the
+// job. Each one updates the job's display state (Caption, Panels,
+// PointViewShown, SimpleStatusText, the current cell) so the window only has
+// to show it, and reaches the user only through JobPrompts.
+//
+// Errors a command does not handle itself (a file that cannot be read or
+// written: FileError) are thrown; the command stops at that step and what
+// it changed before stays changed. The caller shows the error's text.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/job.h"
+#include "document/job_prompts.h"
+
+namespace ostrel {
+
+// ---- fixed display texts (UTF-8) -------------------------------------------
+
+inline constexpr const char* kSaveChangesQuestion = "您要保存对工作文件所作的更改吗？";
+inline constexpr const char* kInfoCaption = "提示";
+inline constexpr const char* kConfirmCaption = "确认";
+inline constexpr const char* kWarningCaption = "警告";
+
+inline constexpr const char* kOpenDialogTitle = "打开";
+inline constexpr const char* kOpenDialogFilter =
+    "全站仪坐标记录文件(*.BDT)|*.BDT|全站仪测量数据文件(*.TSM)|*.TSM|文本文件(*.TXT)|*.TXT";
+inline constexpr const char* kSaveDialogTitle = "另存为";
+inline constexpr const char* kSaveFilterPointView =
+    "全站仪坐标记录文件(*.BDT)|*.BDT|文本文件(*.TXT)|*.TXT";
+inline constexpr const char* kSaveFilterWithRawData =
+    "全站仪测量数据文件(*.TSM)|*.TSM|文本文件(*.TXT)|*.TXT";
+inline constexpr const char* kSaveFilterTextOnly = "文本文件(*.TXT)|*.TXT";
+inline constexpr const char* kDialogDefaultExtension = "*.BDT";
+
+inline constexpr const char* kDeleteQuestion = "确定要删除该记录吗?";
+inline constexpr const char* kPointNotFoundMessage = "当前文件中无此点号。";
+
+// ---- file kinds --------------------------------------------------------------
+
+// Decided by the name's extension alone, compared byte for byte.
+enum class JobFileKind {
+  CoordinateRecord,  // ".BDT" or ".bdt"
+  MeasurementData,   // ".TSM" or ".tsm"
+  Text,              // anything else, mixed case such as ".Bdt" included
+};
+
+JobFileKind JobFileKindOf(std::string_view path);
+// The extension of the path's file-name part, dot included ("" when none).
+std::string FileExtension(std::string_view path);
+// The file-name part with its extension.
+std::string FileNamePart(std::string_view path);
+
+// ---- job commands ------------------------------------------------------------
+
+// Offers to save a changed job. Returns true when the calling command goes
+// on (no changes, No, or Yes followed by Save As, even a cancelled one) and
+// false on Cancel, which ends the calling command silently.
+bool ConfirmSaveChanges(Job& job, JobPrompts& prompts);
+
+// New: an empty point job "Job<n+1>". Does nothing on an untouched new job.
+void MenuJobNewClick(Job& job, JobPrompts& prompts);
+
+// Open: asks for the file, then OpenJobFile.
+void MenuJobOpenClick(Job& job, JobPrompts& prompts);
+
+// Open's work after the dialog (also used for a job named on the command
+// line and by the command-line tool): by the file's kind, or as `kind`.
+void OpenJobFile(Job& job, JobPrompts& prompts, const std::string& path);
+void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFileKind kind);
+
+// The program's start argument: exactly one argument ending in ".BDT"
+// (upper case only) is opened as the first job; anything else is ignored.
+// Returns whether a job was opened. `args` are the arguments after the
+// program name.
+bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::string>& args);
+
+// Save: to JobFileName, or Save As for a job without a file. A measurement
+// job from a ".TSM" file that held no valid raw data runs Save As too, so
+// the file is never replaced by an empty listing.
+void MenuJobSaveClick(Job& job, JobPrompts& prompts);
+
+// Save As. Returns whether a file was written (false: dialog cancelled).
+bool MenuJobSaveAsClick(Job& job, JobPrompts& prompts);
+
+// The save dialog as Save As configures it for the job's view.
+FileDialogRequest SaveAsDialogRequest(const Job& job);
+
+// Exit (and closing the window). Returns whether the program may end.
+bool MenuJobExitClick(Job& job, JobPrompts& prompts);
+
+// ---- record commands (point view) --------------------------------------------
+
+// Sort: rebuild JobLines from the filled rows and load them back, packed
+// from row 1; panel 1 = "总数:" + the number of lines.
+void Button_SortClick(Job& job, JobPrompts& prompts);
+inline void MenuSortRecClick(Job& job, JobPrompts& prompts) { Button_SortClick(job, prompts); }
+
+// Delete: after "确定要删除该记录吗?" (Yes/No), blanks the current row and
+// recounts. Returns whether the row was blanked.
+bool Button_DelClick(Job& job, JobPrompts& prompts);
+inline bool MenuDelRecClick(Job& job, JobPrompts& prompts) { return Button_DelClick(job, prompts); }
+
+// Clear: empties the table and JobLines; panel 1 = "点号总数:0"; current
+// cell row 1, column 0. Asks nothing.
+void Button_ClearClick(Job& job, JobPrompts& prompts);
+inline void MenuClearRecClick(Job& job, JobPrompts& prompts) { Button_ClearClick(job, prompts); }
+
+// Find: `searchText` is the search box's text. Does nothing when it is
+// empty or JobLines are empty; otherwise FindPoint with the trimmed text,
+// and "当前文件中无此点号。" when nothing matches. Returns the row found
+// (the window then gives the table the focus), or 0.
+int Button_FindClick(Job& job, JobPrompts& prompts, std::string_view searchText);
+
+// Searches the name column from the row after the current one round to the
+// current row, comparing untrimmed cells without regard to the case of
+// ASCII letters. Makes the found row's name cell current (through the check
+// of the cell being left) and returns the row, or 0.
+int FindPoint(Job& job, JobPrompts& prompts, std::string_view name);
+
+}  // namespace ostrel

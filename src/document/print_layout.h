@@ -1,0 +1,59 @@
+#pragma once
+// The printed listing, laid out as positioned texts. The window's printer
+// code only draws what this returns; all arithmetic of rows, pages, x and
+// headings is here. Positions and sizes are in the printer's device units.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/job.h"
+
+namespace ostrel {
+
+// Measures a (GBK) text in the printer's font.
+struct TextMeasurer {
+  std::function<int(std::string_view)> width;
+  std::function<int(std::string_view)> height;
+};
+
+struct PrintedText {
+  int page = 0;  // 0-based
+  int x = 0;
+  int y = 0;
+  std::string text;  // GBK bytes, as they are to be drawn
+
+  bool operator==(const PrintedText&) const = default;
+};
+
+struct PageSize {
+  int width = 0;
+  int height = 0;
+};
+
+inline constexpr int kPrintTop = 50;
+inline constexpr int kPrintMeasurementX = 100;
+
+// pitch = height of "Hi" + 5.
+int PrintPitch(const TextMeasurer& measurer);
+// (page height - 2 * 50) / pitch, whole part.
+int PrintRowsPerPage(PageSize page, const TextMeasurer& measurer);
+
+// The numbered point listing under the framed heading; every text starts at
+// x = (page width - width of the first line) / 2 - 5. Empty for no lines.
+std::vector<PrintedText> LayoutPointListing(const std::vector<std::string>& lines, PageSize page,
+                                            const TextMeasurer& measurer);
+
+// The lines as they are, at x = 100, from row 0 of each page.
+std::vector<PrintedText> LayoutMeasurementListing(const std::vector<std::string>& lines,
+                                                  PageSize page, const TextMeasurer& measurer);
+
+// The layout the Print command uses for the job's view.
+std::vector<PrintedText> LayoutJobListing(const Job& job, PageSize page,
+                                          const TextMeasurer& measurer);
+
+// The print job's title (UTF-8): "打印全站仪坐标文件" or "打印文件", then the
+// caption.
+std::string PrintJobTitle(const Job& job);
+
+}  // namespace ostrel
