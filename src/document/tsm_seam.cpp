@@ -1,18 +1,14 @@
 #include "document/tsm_seam.h"
 
 #include "document/line_file.h"
+#include "rawdata/TsmFile.h"
 
 namespace ostrel {
 
-// Until raw blocks can be decoded, every ".TSM" file opens as rejected: an
-// empty listing without raw data. The file must still be readable.
-void LoadTsmIntoJob(Job& job, const std::string& path) {
-  (void)ReadFileBytes(path);
-  job.RawStream.clear();
-  job.JobLines.clear();
-  job.HasRawData = false;
-}
+void LoadTsmIntoJob(Job& job, const std::string& path) { LoadTsmFile(job, path); }
 
+// The whole stream, whatever has been read from it since, replacing any
+// file of that name.
 void WriteRawStreamFile(const Job& job, const std::string& path) {
   WriteFileSafely(path, job.RawStream);
 }

@@ -1,0 +1,33 @@
+#pragma once
+// The raw measurement file (".TSM"): the job's raw blocks back to back, 42
+// bytes each, exactly as the instrument sent them. No header, trailer,
+// count or checksum; the first block must be an INST block.
+#include <string>
+#include <string_view>
+
+#include "document/job.h"
+
+namespace ostrel {
+
+enum class TsmCheck {
+  Accepted,            // 0 bytes included: no blocks, an empty listing
+  SizeNotWholeBlocks,  // the size is not a multiple of 42
+  FirstBlockNotInst,   // byte 0 of the first block is not 0x81
+};
+
+TsmCheck CheckTsmBytes(std::string_view fileBytes);
+// A UTF-8 sentence for a rejected file ("" for Accepted).
+std::string TsmCheckText(TsmCheck check);
+
+// Open's step for a ".TSM" file, run after Open has emptied RawStream and
+// JobLines and cleared HasRawData. Keeps the bytes as RawStream, decodes
+// every block in file order into JobLines (through the job's program-wide
+// decoder settings) and sets HasRawData when there was at least one block.
+// A rejected file leaves RawStream and JobLines empty and HasRawData false,
+// and returns false; no message.
+bool LoadTsmBytes(Job& job, std::string_view fileBytes);
+// The same for a file on disk; a file that cannot be read throws FileError
+// (RawStream is then empty).
+bool LoadTsmFile(Job& job, const std::string& path);
+
+}  // namespace ostrel
