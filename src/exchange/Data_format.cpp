@@ -1,0 +1,283 @@
+#include "exchange/Data_format.h"
+
+#include <locale.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "document/String_func.h"
+#include "document/bytes.h"
+#include "document/job.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::size_t kTextWidth = 8;    // name and code
+constexpr std::size_t kNumberWidth = 11;  // N, E and Z
+constexpr std::string_view kZeroCoordinate = "0.000";
+
+// The five fields of a record line, indexed by PointField.
+std::array<std::string, 5> Fields(std::string_view line) {
+  return {RecordLineName(line), RecordLineN(line), RecordLineE(line), RecordLineZ(line),
+          RecordLineCode(line)};
+}
+
+std::string JoinCommas(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  bool first = true;
+  for (std::string_view part : parts) {
+    if (!first) out += ',';
+    out += part;
+    first = false;
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view field) {
+  std::string out;
+  out.reserve(field.size() + 2);
+  out += '"';
+  out += field;
+  out += '"';
+  return out;
+}
+
+// strtod as the C library reads numbers, independent of the process locale
+// (the desktop program runs under the user's locale, whose decimal point
+// may be a comma).
+double ReadLeadingNumber(std::string_view text) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const std::string copy(text);  // strtod needs a terminated text
+  return strtod_l(copy.c_str(), nullptr, cLocale);
+}
+
+bool IsBlankByte(unsigned char c) { return c >= 1 && c <= 32; }
+
+}  // namespace
+
+// ---- Writers ----
+
+std::string FormatPtsLine(std::string_view line) {
+  const auto f = Fields(line);
+  return JoinCommas({f[kFieldName], f[kFieldE], f[kFieldN], f[kFieldZ], f[kFieldCode]});
+}
+
+std::string FormatScs2002Group(std::string_view line) {
+  const auto f = Fields(line);
+  std::string out;
+  for (int field : {kFieldName, kFieldCode, kFieldN, kFieldE, kFieldZ}) {
+    out += f[field];
+    out += kCrLf;
+  }
+  return out;
+}
+
+std::string FormatSv300Line(std::string_view line) {
+  const auto f = Fields(line);
+  return JoinCommas({f[kFieldName], f[kFieldCode], f[kFieldN], f[kFieldE], f[kFieldZ]});
+}
+
+std::string FormatCassLine(std::string_view line) {
+  const auto f = Fields(line);
+  return JoinCommas({f[kFieldName], f[kFieldCode], f[kFieldE], f[kFieldN], f[kFieldZ]});
+}
+
+std::string FormatCsvLine(std::string_view line) {
+  const auto f = Fields(line);
+  std::string out = JoinCommas(
+      {Quoted(f[kFieldName]), Quoted(f[kFieldN]), Quoted(f[kFieldE]), Quoted(f[kFieldZ])});
+  if (!f[kFieldCode].empty()) {
+    out += ',';
+    out += Quoted(f[kFieldCode]);
+  }
+  return out;
+}
+
+std::string FormatDxfPoint(std::string_view line) {
+  const auto f = Fields(line);
+  std::string coordinates;
+  coordinates += "10\r\n" + f[kFieldE] + "\r\n";
+  coordinates += "20\r\n" + f[kFieldN] + "\r\n";
+  coordinates += "30\r\n" + f[kFieldZ] + "\r\n";
+  std::string out = "0\r\nPOINT\r\n8\r\npoint\r\n";
+  out += coordinates;
+  out += "0\r\nTEXT\r\n8\r\nPT#\r\n";
+  out += coordinates;
+  out += "40\r\n0.2\r\n1\r\n";
+  out += f[kFieldName];
+  return out;
+}
+
+std::string FormatUserDefinedLine(int sequence, std::string_view line,
+                                  const UserDefinedFormat& format) {
+  const auto f = Fields(line);
+  // A stored order is always 0-4; anything else (only possible for a
+  // format built in code) writes an empty field rather than failing.
+  auto field = [&](int position) -> std::string_view {
+    const int index = format.FieldOrder[static_cast<std::size_t>(position)];
+    if (index < 0 || index >= static_cast<int>(f.size())) return {};
+    return f[static_cast<std::size_t>(index)];
+  };
+  std::string out = JoinCommas({field(0), field(1), field(2), field(3)});
+  if (const std::string_view fifth = field(4); !fifth.empty()) {
+    out += ',';
+    out += fifth;
+  }
+  if (format.AddSequence == 1) out = std::to_string(sequence) + "," + out;
+  return out;
+}
+
+std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat format,
+                            const UserDefinedFormat& user) {
+  std::string out;
+  out.reserve(lines.size() * (format == ExportFormat::Dxf ? 160 : 64) + 64);
+  if (format == ExportFormat::Dxf) out += kDxfHead;
+  const std::size_t count = lines.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& line = lines[i];
+    const int sequence = static_cast<int>(i) + 1;
+    switch (format) {
+      case ExportFormat::Pts:
+        out += FormatPtsLine(line);
+        out += kCrLf;
+        break;
+      case ExportFormat::Scs2002: {
+        if (i == 0) {
+          out += std::to_string(count);
+          out += kCrLf;
+        }
+        out += FormatScs2002Group(line);
+        if (i + 1 == count) {
+          // The file ends in a line "E" without a line end. Only the
+          // group's own line end goes: the point keeps all five lines even
+          // when its last value is empty, so the count line stays true.
+          out.resize(out.size() - kCrLf.size());
+          out += "\r\nE";
+        }
+        break;
+      }
+      case ExportFormat::Sv300:
+        out += std::to_string(sequence);
+        out += ',';
+        out += FormatSv300Line(line);
+        out += kCrLf;
+        break;
+      case ExportFormat::Cass:
+        out += FormatCassLine(line);
+        out += kCrLf;
+        break;
+      case ExportFormat::Csv:
+        out += FormatCsvLine(line);
+        out += kCrLf;
+        break;
+      case ExportFormat::Dxf:
+        out += FormatDxfPoint(line);
+        out += kCrLf;
+        break;
+      case ExportFormat::UserDefined:
+        out += FormatUserDefinedLine(sequence, line, user);
+        out += kCrLf;
+        break;
+    }
+  }
+  if (format == ExportFormat::Dxf) out += kDxfTail;
+  return out;
+}
+
+// ---- Readers ----
+
+std::vector<std::string> SplitCsvFields(std::string_view line) {
+  // A NUL byte ends the text, as it ends a C string.
+  if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
+    line = line.substr(0, nul);
+  }
+  std::vector<std::string> fields;
+  const std::size_t size = line.size();
+  std::size_t pos = 0;
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
+  auto skipBlanks = [&] {
+    while (pos < size && IsBlankByte(at(pos))) ++pos;
+  };
+  skipBlanks();
+  while (pos < size) {
+    std::string field;
+    if (line[pos] == '"') {
+      ++pos;
+      while (pos < size) {
+        if (line[pos] == '"') {
+          if (pos + 1 < size && line[pos + 1] == '"') {
+            field += '"';
+            pos += 2;
+            continue;
+          }
+          ++pos;  // the closing quote
+          break;
+        }
+        field += line[pos++];
+      }
+    } else {
+      const std::size_t start = pos;
+      while (pos < size && line[pos] != ',' && at(pos) > 32) ++pos;
+      field.assign(line.substr(start, pos - start));
+    }
+    fields.push_back(std::move(field));
+    skipBlanks();
+    if (pos < size && line[pos] == ',') {
+      ++pos;
+      skipBlanks();
+    }
+  }
+  return fields;
+}
+
+std::string ParseCsvLine(std::string_view line) {
+  const std::vector<std::string> fields = SplitCsvFields(line);
+  // Field k of the line: name, N, E, Z, code.
+  auto field = [&](std::size_t k) { return k < fields.size() ? Trim(fields[k]) : std::string(); };
+  auto coordinate = [&](std::size_t k) {
+    std::string value = field(k);
+    if (value.empty()) value = std::string(kZeroCoordinate);
+    return CutBytes(value, kNumberWidth);
+  };
+  return BuildPointRecordLine(CutBytes(field(0), kTextWidth), CutBytes(field(4), kTextWidth),
+                              coordinate(1), coordinate(2), coordinate(3));
+}
+
+std::string Scs2002Coordinate(std::string_view text) {
+  double value = ReadLeadingNumber(text);
+  // Out of range, and "nan" (which is no coordinate either), read as 0.
+  if (std::isnan(value) || value > 10000000.0 || value < -1000000.0) value = 0.0;
+  std::array<char, 64> buffer{};
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3);
+  std::string out(buffer.data(), result.ptr);
+  // A value that rounds to zero is written without a sign.
+  if (out == "-0.000") out = std::string(kZeroCoordinate);
+  return out;
+}
+
+std::optional<std::vector<std::string>> ReadScs2002Lines(const std::vector<std::string>& fileLines) {
+  const std::size_t count = fileLines.size();
+  if (count < 6 || count % 5 != 2) return std::nullopt;
+  if (Trim(fileLines.back()) != "E") return std::nullopt;
+  if (Trim(fileLines.front()) != std::to_string((count - 2) / 5)) return std::nullopt;
+
+  std::vector<std::string> lines;
+  const std::size_t points = std::min<std::size_t>((count - 2) / 5, kMaxPoints);
+  lines.reserve(points);
+  for (std::size_t p = 0; p < points; ++p) {
+    const std::size_t first = 1 + 5 * p;
+    lines.push_back(BuildPointRecordLine(CutBytes(Trim(fileLines[first]), kTextWidth),
+                                         CutBytes(fileLines[first + 1], kTextWidth),
+                                         CutBytes(Scs2002Coordinate(fileLines[first + 2]), kNumberWidth),
+                                         CutBytes(Scs2002Coordinate(fileLines[first + 3]), kNumberWidth),
+                                         CutBytes(Scs2002Coordinate(fileLines[first + 4]), kNumberWidth)));
+  }
+  return lines;
+}
+
+}  // namespace ostrel
