@@ -1,16 +1,71 @@
+#include <array>
+#include <exception>
 #include <ostream>
+#include <string_view>
 
 #include "cli/cli.h"
+#include "cli/exchange_prompts.h"
+#include "document/job_commands.h"
+#include "exchange/ExportCommand.h"
 
 namespace ostrel::cli {
 
+namespace {
+
+struct FormatName {
+  std::string_view name;
+  ExportFormat format;
+};
+
+constexpr std::array<FormatName, 7> kFormats{{
+    {"pts", ExportFormat::Pts},
+    {"scs2002", ExportFormat::Scs2002},
+    {"sv300", ExportFormat::Sv300},
+    {"cass", ExportFormat::Cass},
+    {"csv", ExportFormat::Csv},
+    {"dxf", ExportFormat::Dxf},
+    {"user", ExportFormat::UserDefined},
+}};
+
+}  // namespace
+
+// ostrel export FORMAT INPUT OUTPUT: the point job INPUT opened as Open
+// does and exported as Export writes it, the format's filter entry chosen.
 int RunExport(const std::vector<std::string>& args, Streams io) {
   // The polar list is built from raw measurement data, not from points.
   if (!args.empty() && args[0] == "polar") {
     return RunExportPolar(std::vector<std::string>(args.begin() + 1, args.end()), io);
   }
-  io.err << "ostrel: 'export' is not available yet\n";
-  return kExitFailure;
+  if (args.size() != 3) {
+    PrintUsage(io.err);
+    return kExitUsage;
+  }
+  const FormatName* chosen = nullptr;
+  for (const FormatName& f : kFormats) {
+    if (f.name == args[0]) chosen = &f;
+  }
+  if (chosen == nullptr) {
+    io.err << "ostrel: unknown export format '" << args[0] << "'\n";
+    PrintUsage(io.err);
+    return kExitUsage;
+  }
+  const std::string& input = args[1];
+  const std::string& output = args[2];
+  if (JobFileKindOf(input) != JobFileKind::CoordinateRecord) {
+    io.err << "ostrel: " << input << " is not a point job (.BDT or .bdt)\n";
+    return kExitFailure;
+  }
+  try {
+    Job job;
+    ExchangePrompts prompts(io.err);
+    OpenJobFile(job, prompts, input);
+    prompts.SetSaveChoice(output, static_cast<int>(chosen->format));
+    MenuJobExportClick(job, prompts);
+  } catch (const std::exception& e) {
+    io.err << "ostrel: " << e.what() << '\n';
+    return kExitFailure;
+  }
+  return kExitOk;
 }
 
 }  // namespace ostrel::cli

@@ -1,15 +1,13 @@
 #include "exchange/Data_format.h"
 
-#include <locale.h>
-
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "document/String_func.h"
 #include "document/bytes.h"
 #include "document/job.h"
+#include "exchange/CommaReader.h"
 
 namespace ostrel {
 
@@ -44,15 +42,6 @@ std::string Quoted(std::string_view field) {
   out += field;
   out += '"';
   return out;
-}
-
-// strtod as the C library reads numbers, independent of the process locale
-// (the desktop program runs under the user's locale, whose decimal point
-// may be a comma).
-double ReadLeadingNumber(std::string_view text) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  const std::string copy(text);  // strtod needs a terminated text
-  return strtod_l(copy.c_str(), nullptr, cLocale);
 }
 
 bool IsBlankByte(unsigned char c) { return c >= 1 && c <= 32; }
@@ -248,7 +237,7 @@ std::string ParseCsvLine(std::string_view line) {
 }
 
 std::string Scs2002Coordinate(std::string_view text) {
-  double value = ReadLeadingNumber(text);
+  double value = LeadingNumberValue(text);
   // Out of range, and "nan" (which is no coordinate either), read as 0.
   if (std::isnan(value) || value > 10000000.0 || value < -1000000.0) value = 0.0;
   std::array<char, 64> buffer{};

@@ -1,0 +1,93 @@
+#include "exchange/ExportCommand.h"
+
+#include <vector>
+
+#include "document/gbk.h"
+#include "document/line_file.h"
+#if __has_include("rawdata/PolarList.h")
+#include "rawdata/PolarList.h"
+#define OSTREL_HAVE_POLAR_LIST 1
+#endif
+
+namespace ostrel {
+
+namespace {
+
+// The polar-coordinate list of the job's raw blocks, after its own dialog.
+bool ExportPolarList(Job& job, JobPrompts& prompts) {
+  const std::optional<FileChoice> choice = prompts.ChooseSaveFile(PolarExportDialogRequest());
+  if (!choice) return false;
+  std::vector<std::string> list;
+#ifdef OSTREL_HAVE_POLAR_LIST
+  BuildPolarList(job.RawStream, job.RawSettings, list);
+#else
+  (void)job;
+  throw std::runtime_error("极坐标数据导出尚不可用");
+#endif
+  WriteLineFile(choice->path, list);
+  return true;
+}
+
+}  // namespace
+
+FileDialogRequest ExportDialogRequest(const UserDefinedFormat& user) {
+  FileDialogRequest request;
+  request.title = kExportDialogTitle;
+  request.filter = kExportFilter;
+  request.defaultExtension = kExportDefaultExtension;
+  request.filter += "|";
+  request.filter += GbkToUtf8(user.FormatName);
+  request.filter += kUserFormatEntrySuffix;
+  request.filter += "|";
+  if (user.FileExt.empty()) {
+    request.filter += "*.*";
+    request.defaultExtension.clear();
+  } else {
+    request.filter += "*." + GbkToUtf8(user.FileExt);
+  }
+  request.confirmOverwrite = true;
+  return request;
+}
+
+FileDialogRequest PolarExportDialogRequest() {
+  FileDialogRequest request;
+  request.title = kExportDialogTitle;
+  request.filter = kPolarExportFilter;
+  request.defaultExtension = kPolarExportDefaultExtension;
+  request.confirmOverwrite = true;
+  return request;
+}
+
+std::optional<ExportFormat> ExportFormatOfEntry(int filterIndex) {
+  if (filterIndex < static_cast<int>(ExportFormat::Pts) ||
+      filterIndex > static_cast<int>(ExportFormat::UserDefined)) {
+    return std::nullopt;
+  }
+  return static_cast<ExportFormat>(filterIndex);
+}
+
+bool MenuJobExportClick(Job& job, JobPrompts& prompts, const SettingsDirs& dirs) {
+  if (!job.PointMode && job.HasRawData) return ExportPolarList(job, prompts);
+
+  // Exactly the filled rows, in table order, whatever the dialog's outcome.
+  BuildLinesFromTable(job, prompts);
+  UserDefinedFormat user;
+  if (!ReadUserDefinedFormat(user, dirs)) user = ExportFallbackFormat();
+
+  const std::optional<FileChoice> choice = prompts.ChooseSaveFile(ExportDialogRequest(user));
+  if (!choice) return false;
+  const std::optional<ExportFormat> format = ExportFormatOfEntry(choice->filterIndex);
+  if (!format) {
+    throw std::invalid_argument("导出格式编号无效: " + std::to_string(choice->filterIndex));
+  }
+  // The whole file is built first and then replaces the old one in one
+  // step: no old bytes survive, and a failed write leaves the old file.
+  WriteFileSafely(choice->path, BuildExportFile(job.JobLines, *format, user));
+  return true;
+}
+
+bool MenuJobExportClick(Job& job, JobPrompts& prompts) {
+  return MenuJobExportClick(job, prompts, DefaultSettingsDirs());
+}
+
+}  // namespace ostrel
