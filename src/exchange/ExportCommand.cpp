@@ -4,10 +4,7 @@
 
 #include "document/gbk.h"
 #include "document/line_file.h"
-#if __has_include("rawdata/PolarList.h")
 #include "rawdata/PolarList.h"
-#define OSTREL_HAVE_POLAR_LIST 1
-#endif
 
 namespace ostrel {
 
@@ -18,12 +15,7 @@ bool ExportPolarList(Job& job, JobPrompts& prompts) {
   const std::optional<FileChoice> choice = prompts.ChooseSaveFile(PolarExportDialogRequest());
   if (!choice) return false;
   std::vector<std::string> list;
-#ifdef OSTREL_HAVE_POLAR_LIST
   BuildPolarList(job.RawStream, job.RawSettings, list);
-#else
-  (void)job;
-  throw std::runtime_error("极坐标数据导出尚不可用");
-#endif
   WriteLineFile(choice->path, list);
   return true;
 }
