@@ -1,0 +1,607 @@
+#include "document/job_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/String_func.h"
+#include "document/line_file.h"
+#include "document/table_editing.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+using test::ScriptedPrompts;
+using test::TempDir;
+
+std::string Line(const std::string& name, const std::string& n, const std::string& e,
+                 const std::string& z = "0.000", const std::string& code = "") {
+  return BuildPointRecordLine(name, code, n, e, z);
+}
+
+std::string PointFile(int count) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back(Line("P" + std::to_string(i), "1", "2"));
+  return JoinLinesCrLf(lines);
+}
+
+void TypeRow(Job& job, int row, const std::string& name, const std::string& n,
+             const std::string& e, const std::string& z = "") {
+  job.Table.SetCell(kColName, row, name);
+  job.Table.SetCell(kColN, row, n);
+  job.Table.SetCell(kColE, row, e);
+  job.Table.SetCell(kColZ, row, z);
+  MarkTableKeyDown(job);
+}
+
+FileChoice Choose(const std::string& path, int filterIndex = 1) { return {path, filterIndex}; }
+
+// ---- New -------------------------------------------------------------------
+
+TEST(NewCommand, DoesNothingOnAnUntouchedNewJob) {
+  Job job;
+  ScriptedPrompts prompts;
+  MenuJobNewClick(job, prompts);
+  EXPECT_EQ(prompts.saveQuestions, 0);
+  EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
+  EXPECT_EQ(job.JobNumber, 1);
+  EXPECT_EQ(job.Panels[1], "总数:");
+}
+
+TEST(NewCommand, AfterAKeyAsksAndNoGivesTheNextEmptyJob) {
+  Job job;
+  ScriptedPrompts prompts;
+  TypeRow(job, 1, "A", "1", "2");
+  prompts.saveAnswers = {SaveAnswer::No};
+  MenuJobNewClick(job, prompts);
+  EXPECT_EQ(prompts.saveQuestions, 1);
+  EXPECT_EQ(job.Caption, "Job2--全站仪坐标记录文件");
+  EXPECT_EQ(job.JobTitle, "Job2");
+  EXPECT_EQ(job.Table.Cell(kColName, 1), "");
+  EXPECT_TRUE(job.JobLines.empty());
+  EXPECT_EQ(job.Panels[1], "点号总数:0");
+  EXPECT_TRUE(job.Untitled);
+  EXPECT_FALSE(job.Modified);
+  EXPECT_EQ(job.Table.currentRow, 1);
+  EXPECT_EQ(job.Table.currentCol, 0);
+}
+
+TEST(NewCommand, CancelKeepsEverything) {
+  Job job;
+  ScriptedPrompts prompts;
+  TypeRow(job, 1, "A", "1", "2");
+  prompts.saveAnswers = {SaveAnswer::Cancel};
+  MenuJobNewClick(job, prompts);
+  EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
+  EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
+  EXPECT_TRUE(job.Modified);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(NewCommand, YesWithCancelledSaveAsStillGoesOn) {
+  Job job;
+  ScriptedPrompts prompts;
+  TypeRow(job, 1, "A", "1", "2");
+  prompts.saveAnswers = {SaveAnswer::Yes};
+  prompts.saveChoices = {std::nullopt};
+  MenuJobNewClick(job, prompts);
+  ASSERT_EQ(prompts.saveRequests.size(), 1u);
+  EXPECT_EQ(job.Caption, "Job2--全站仪坐标记录文件");
+  EXPECT_EQ(job.Table.Cell(kColName, 1), "");
+}
+
+TEST(NewCommand, YesSavesThroughSaveAsEvenWithAFile) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  const std::string old = dir.Write("old.BDT", PointFile(1));
+  prompts.openChoices = {Choose(old)};
+  MenuJobOpenClick(job, prompts);
+  TypeRow(job, 2, "B", "3", "4");
+  const std::string target = dir.File("saved.BDT");
+  prompts.saveAnswers = {SaveAnswer::Yes};
+  prompts.saveChoices = {Choose(target)};
+  MenuJobNewClick(job, prompts);
+  EXPECT_EQ(TempDir::Read(target), JoinLinesCrLf({Line("P1", "1", "2"), Line("B", "3", "4")}));
+  EXPECT_EQ(TempDir::Read(old), PointFile(1));
+  EXPECT_EQ(job.Caption, "Job2--全站仪坐标记录文件");
+  EXPECT_EQ(job.JobFileName, target);  // New keeps the file name
+  EXPECT_TRUE(job.Untitled);
+}
+
+TEST(NewCommand, ReturnsFromTheMeasurementView) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  prompts.openChoices = {Choose(dir.Write("list.TXT", "line one\r\n"))};
+  MenuJobOpenClick(job, prompts);
+  ASSERT_FALSE(job.PointMode);
+  MenuJobNewClick(job, prompts);
+  EXPECT_TRUE(job.PointMode);
+  EXPECT_TRUE(job.PointViewShown);
+  EXPECT_EQ(job.Caption, "Job2--全站仪坐标记录文件");
+  EXPECT_TRUE(job.JobLines.empty());
+}
+
+// ---- Open ------------------------------------------------------------------
+
+TEST(OpenCommand, AsksForTheFileWithTheOpenDialog) {
+  Job job;
+  ScriptedPrompts prompts;
+  prompts.openChoices = {std::nullopt};
+  TypeRow(job, 1, "A", "1", "2");
+  prompts.saveAnswers = {SaveAnswer::No};
+  MenuJobOpenClick(job, prompts);
+  ASSERT_EQ(prompts.openRequests.size(), 1u);
+  const FileDialogRequest& r = prompts.openRequests[0];
+  EXPECT_EQ(r.title, "打开");
+  EXPECT_EQ(r.filter,
+            "全站仪坐标记录文件(*.BDT)|*.BDT|全站仪测量数据文件(*.TSM)|*.TSM|文本文件(*.TXT)|*.TXT");
+  EXPECT_EQ(r.defaultExtension, "*.BDT");
+  // Cancelled: nothing changed.
+  EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
+  EXPECT_TRUE(job.Modified);
+  EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
+}
+
+TEST(OpenCommand, CancelInTheSaveQuestionStopsBeforeTheDialog) {
+  Job job;
+  ScriptedPrompts prompts;
+  MarkTableKeyDown(job);
+  prompts.saveAnswers = {SaveAnswer::Cancel};
+  MenuJobOpenClick(job, prompts);
+  EXPECT_TRUE(prompts.openRequests.empty());
+}
+
+TEST(OpenCommand, CoordinateFileKeepsTheFirst15999Lines) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  prompts.openChoices = {Choose(dir.Write("big.BDT", PointFile(20000)))};
+  MenuJobOpenClick(job, prompts);
+  EXPECT_EQ(job.JobLines.size(), 15999u);
+  EXPECT_EQ(job.Table.RowCount(), 16000);
+  EXPECT_EQ(job.Table.Cell(kColName, 15999), "P15999");
+  EXPECT_EQ(job.Panels[1], "总数:15999");
+  EXPECT_EQ(job.Caption, "big.BDT--全站仪坐标记录文件");
+  EXPECT_EQ(job.JobTitle, "big.BDT");
+  EXPECT_FALSE(job.Untitled);
+  EXPECT_FALSE(job.Modified);
+  EXPECT_EQ(job.Table.currentRow, 1);
+  EXPECT_EQ(job.Table.currentCol, 0);
+  EXPECT_EQ(job.Panels[0], "");
+}
+
+struct KindCase {
+  const char* label;
+  const char* fileName;
+  bool pointJob;
+};
+
+class OpenByExtension : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(OpenByExtension, DecidesTheViewByTheNameAlone) {
+  const KindCase& c = GetParam();
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  const std::string bytes = JoinLinesCrLf({Line("A", "1", "2"), "", Line("B", "3", "4")});
+  prompts.openChoices = {Choose(dir.Write(c.fileName, bytes))};
+  MenuJobOpenClick(job, prompts);
+  EXPECT_EQ(job.PointMode, c.pointJob);
+  EXPECT_EQ(job.PointViewShown, c.pointJob);
+  EXPECT_EQ(job.JobLines.size(), 3u);
+  if (c.pointJob) {
+    EXPECT_EQ(job.Caption, std::string(c.fileName) + "--全站仪坐标记录文件");
+    EXPECT_EQ(job.Table.Cell(kColName, 3), "B");
+    EXPECT_EQ(job.Panels[1], "总数:3");  // the number of lines, blank one included
+  } else {
+    EXPECT_EQ(job.Caption, c.fileName);
+    EXPECT_EQ(job.Table.Cell(kColName, 1), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenByExtension,
+                         ::testing::Values(KindCase{"upper_bdt", "a.BDT", true},
+                                           KindCase{"lower_bdt", "a.bdt", true},
+                                           KindCase{"mixed_case_bdt", "a.Bdt", false},
+                                           KindCase{"txt", "a.TXT", false},
+                                           KindCase{"no_extension", "points", false},
+                                           KindCase{"bdt_inside_name", "a.BDT.old", false}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+TEST(OpenCommand, RejectedRawFileOpensAsAnEmptyListing) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  job.HasRawData = true;
+  job.RawStream = "old";
+  prompts.openChoices = {Choose(dir.Write("m.TSM", "not raw blocks"))};
+  MenuJobOpenClick(job, prompts);
+  EXPECT_FALSE(job.PointMode);
+  EXPECT_FALSE(job.HasRawData);
+  EXPECT_TRUE(job.RawStream.empty());
+  EXPECT_TRUE(job.JobLines.empty());
+  EXPECT_EQ(job.Caption, "m.TSM");
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(OpenCommand, UnreadableCoordinateFileLeavesWhatItChanged) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  TypeRow(job, 1, "A", "1", "2");
+  prompts.saveAnswers = {SaveAnswer::No};
+  const std::string missing = dir.File("missing.BDT");
+  prompts.openChoices = {Choose(missing)};
+  try {
+    MenuJobOpenClick(job, prompts);
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
+    EXPECT_FALSE(e.Reason().empty());
+  }
+  EXPECT_EQ(job.Table.Cell(kColName, 1), "");  // cleared before the read
+  EXPECT_EQ(job.JobFileName, missing);
+  EXPECT_EQ(job.Caption, "missing.BDT--全站仪坐标记录文件");
+  EXPECT_FALSE(job.Untitled);
+  EXPECT_TRUE(job.Modified);
+}
+
+TEST(OpenCommand, UnreadableTextFileLeavesTheBareCaption) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  prompts.openChoices = {Choose(dir.Path())};  // a folder cannot be read as a file
+  EXPECT_THROW(MenuJobOpenClick(job, prompts), FileError);
+  EXPECT_FALSE(job.PointMode);
+  EXPECT_EQ(job.Caption, std::filesystem::path(dir.Path()).filename().string());
+}
+
+TEST(StartupArgument, OpensOnlyASingleUpperCaseBdt) {
+  TempDir dir;
+  const std::string upper = dir.Write("a.BDT", PointFile(20000));
+  const std::string lower = dir.Write("b.bdt", PointFile(2));
+  ScriptedPrompts prompts;
+  {
+    Job job;
+    EXPECT_TRUE(OpenStartupArgument(job, prompts, {upper}));
+    EXPECT_EQ(CountFilledRows(job.Table), 15999);
+    EXPECT_EQ(job.Panels[1], "点号总数:15999");
+    EXPECT_EQ(job.Caption, "a.BDT--全站仪坐标记录文件");
+    EXPECT_FALSE(job.Untitled);
+    EXPECT_FALSE(job.Modified);
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{lower}, {upper, upper}, {}}) {
+    Job job;
+    EXPECT_FALSE(OpenStartupArgument(job, prompts, args));
+    EXPECT_TRUE(job.JobLines.empty());
+    EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
+  }
+}
+
+// ---- Save and Save As ------------------------------------------------------
+
+TEST(SaveCommand, WritesFilledRowsPackedAndReopensFromRowOne) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  const std::string path = dir.Write("job.BDT", PointFile(1));
+  prompts.openChoices = {Choose(path), Choose(path)};
+  MenuJobOpenClick(job, prompts);
+  TypeRow(job, 4, "B", "1234567.12345", "4");
+  TypeRow(job, 6, "HALF", "1", "");
+  MenuJobSaveClick(job, prompts);
+  EXPECT_FALSE(job.Modified);
+  EXPECT_EQ(TempDir::Read(path),
+            JoinLinesCrLf({Line("P1", "1", "2"), Line("B", "1234567.123", "4", "0.000")}));
+  EXPECT_EQ(job.Caption, "job.BDT--全站仪坐标记录文件");
+  MenuJobOpenClick(job, prompts);
+  EXPECT_EQ(job.Table.Cell(kColName, 2), "B");
+  EXPECT_EQ(job.Table.Cell(kColZ, 2), "0.000");
+}
+
+TEST(SaveCommand, UntitledJobRunsSaveAs) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  TypeRow(job, 1, "A", "1", "2");
+  prompts.saveChoices = {Choose(dir.File("new.TXT"), 2)};
+  MenuJobSaveClick(job, prompts);
+  ASSERT_EQ(prompts.saveRequests.size(), 1u);
+  EXPECT_EQ(TempDir::Read(dir.File("new.TXT")), JoinLinesCrLf({Line("A", "1", "2")}));
+  EXPECT_EQ(job.Caption, "new.TXT--全站仪坐标记录文件");
+  EXPECT_FALSE(job.Untitled);
+  EXPECT_FALSE(job.Modified);
+}
+
+// Which save dialog Save As shows for each kind of job.
+struct DialogCase {
+  const char* label;
+  bool pointMode;
+  bool hasRawData;
+  const char* filter;
+};
+
+class SaveAsDialog : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(SaveAsDialog, OffersTheFiltersOfTheView) {
+  const DialogCase& c = GetParam();
+  Job job;
+  job.PointMode = c.pointMode;
+  job.HasRawData = c.hasRawData;
+  job.JobTitle = "Job7";
+  const FileDialogRequest r = SaveAsDialogRequest(job);
+  EXPECT_EQ(r.filter, c.filter);
+  EXPECT_EQ(r.title, "另存为");
+  EXPECT_EQ(r.fileName, "Job7");
+  EXPECT_EQ(r.defaultExtension, "*.BDT");
+  EXPECT_TRUE(r.confirmOverwrite);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveAsDialog,
+    ::testing::Values(
+        DialogCase{"point_view", true, false, "全站仪坐标记录文件(*.BDT)|*.BDT|文本文件(*.TXT)|*.TXT"},
+        DialogCase{"point_view_ignores_raw_data", true, true,
+                   "全站仪坐标记录文件(*.BDT)|*.BDT|文本文件(*.TXT)|*.TXT"},
+        DialogCase{"measurement_with_raw_data", false, true,
+                   "全站仪测量数据文件(*.TSM)|*.TSM|文本文件(*.TXT)|*.TXT"},
+        DialogCase{"measurement_without_raw_data", false, false, "文本文件(*.TXT)|*.TXT"}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+Job MeasurementJob(bool withRaw) {
+  Job job;
+  job.PointMode = false;
+  job.PointViewShown = false;
+  job.HasRawData = withRaw;
+  job.RawStream = withRaw ? std::string("\x01\x02\x00\x03", 4) : std::string();
+  job.JobLines = {"listing 1", "listing 2"};
+  job.JobTitle = "m.TSM";
+  job.JobFileName = "/nonexistent/m.TSM";
+  job.Untitled = false;
+  job.Modified = true;
+  return job;
+}
+
+// Save As in the measurement view: what goes into the file by filter entry.
+struct MeasurementSaveCase {
+  const char* label;
+  bool withRaw;
+  int filterIndex;
+  bool writesRaw;
+};
+
+class SaveAsMeasurement : public ::testing::TestWithParam<MeasurementSaveCase> {};
+
+TEST_P(SaveAsMeasurement, WritesRawBlocksOnlyForTheFirstEntryWithRawData) {
+  const MeasurementSaveCase& c = GetParam();
+  TempDir dir;
+  Job job = MeasurementJob(c.withRaw);
+  ScriptedPrompts prompts;
+  const std::string target = dir.File("out.dat");
+  prompts.saveChoices = {Choose(target, c.filterIndex)};
+  EXPECT_TRUE(MenuJobSaveAsClick(job, prompts));
+  EXPECT_EQ(TempDir::Read(target),
+            c.writesRaw ? job.RawStream : std::string("listing 1\r\nlisting 2\r\n"));
+  EXPECT_EQ(job.Caption, "out.dat--全站仪测量数据文件");
+  EXPECT_EQ(job.JobFileName, target);
+  EXPECT_FALSE(job.Modified);
+  EXPECT_FALSE(job.PointMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveAsMeasurement,
+                         ::testing::Values(MeasurementSaveCase{"raw_first_entry", true, 1, true},
+                                           MeasurementSaveCase{"raw_text_entry", true, 2, false},
+                                           MeasurementSaveCase{"no_raw", false, 1, false}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+TEST(SaveAsCommand, CancelChangesNothing) {
+  Job job;
+  ScriptedPrompts prompts;
+  TypeRow(job, 1, "A", "1", "2");
+  prompts.saveChoices = {std::nullopt};
+  EXPECT_FALSE(MenuJobSaveAsClick(job, prompts));
+  EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
+  EXPECT_TRUE(job.Untitled);
+  EXPECT_TRUE(job.Modified);
+  EXPECT_EQ(job.JobFileName, "");
+}
+
+TEST(SaveAsCommand, PointJobSavedAsTextReopensAsAListing) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  TypeRow(job, 1, "A", "1", "2");
+  const std::string path = dir.File("pts.TXT");
+  prompts.saveChoices = {Choose(path, 2)};
+  MenuJobSaveAsClick(job, prompts);
+  prompts.openChoices = {Choose(path)};
+  MenuJobOpenClick(job, prompts);
+  EXPECT_FALSE(job.PointMode);
+  EXPECT_EQ(job.JobLines, std::vector<std::string>{Line("A", "1", "2")});
+  EXPECT_EQ(job.Caption, "pts.TXT");
+}
+
+TEST(SaveCommand, MeasurementJobWritesRawBlocksBackToATsmFile) {
+  TempDir dir;
+  Job job = MeasurementJob(true);
+  job.JobFileName = dir.File("m.TSM");
+  ScriptedPrompts prompts;
+  MenuJobSaveClick(job, prompts);
+  EXPECT_EQ(TempDir::Read(job.JobFileName), job.RawStream);
+  EXPECT_FALSE(job.Modified);
+}
+
+TEST(SaveCommand, MeasurementJobWritesTheListingToATextFile) {
+  TempDir dir;
+  Job job = MeasurementJob(true);
+  job.JobFileName = dir.File("m.TXT");
+  ScriptedPrompts prompts;
+  MenuJobSaveClick(job, prompts);
+  EXPECT_EQ(TempDir::Read(job.JobFileName), "listing 1\r\nlisting 2\r\n");
+}
+
+TEST(SaveCommand, RejectedRawFileIsNeverOverwrittenWithAnEmptyListing) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  const std::string path = dir.Write("m.TSM", "original bytes");
+  prompts.openChoices = {Choose(path)};
+  MenuJobOpenClick(job, prompts);
+  prompts.saveChoices = {std::nullopt};
+  MenuJobSaveClick(job, prompts);
+  EXPECT_EQ(prompts.saveRequests.size(), 1u);  // Save As instead
+  EXPECT_EQ(TempDir::Read(path), "original bytes");
+}
+
+// A write that fails part-way: the file size limit stops it after a few
+// bytes, as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+TEST(SaveCommand, FailedWriteKeepsTheOldFileAndTheChanges) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  const std::string old = PointFile(1);
+  const std::string path = dir.Write("job.BDT", old);
+  prompts.openChoices = {Choose(path)};
+  MenuJobOpenClick(job, prompts);
+  for (int row = 2; row < 50; ++row) TypeRow(job, row, "N" + std::to_string(row), "1", "2");
+  {
+    FileSizeLimit limit(100);
+    EXPECT_THROW(MenuJobSaveClick(job, prompts), FileError);
+  }
+  EXPECT_EQ(TempDir::Read(path), old);
+  EXPECT_TRUE(job.Modified);
+  std::vector<std::string> leftovers;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    leftovers.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(leftovers, std::vector<std::string>{"job.BDT"});  // no temporary file left
+}
+
+struct FailedSaveAsCase {
+  const char* label;
+  std::string (*target)(const TempDir&);
+};
+
+class SaveAsFailure : public ::testing::TestWithParam<FailedSaveAsCase> {};
+
+TEST_P(SaveAsFailure, KeepsNameCaptionAndChangesAndNamesTheFile) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  TypeRow(job, 1, "A", "1", "2");
+  const std::string target = GetParam().target(dir);
+  prompts.saveChoices = {Choose(target)};
+  try {
+    MenuJobSaveAsClick(job, prompts);
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Path(), target);
+    EXPECT_NE(std::string(e.what()).find(target), std::string::npos);
+  }
+  EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
+  EXPECT_TRUE(job.Untitled);
+  EXPECT_TRUE(job.Modified);
+  EXPECT_EQ(job.JobFileName, "");
+  if (std::filesystem::is_directory(target)) {
+    EXPECT_EQ(TempDir::Read(target + "/keep"), "kept");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveAsFailure,
+    ::testing::Values(
+        FailedSaveAsCase{"missing_folder",
+                         [](const TempDir& d) { return d.File("no/such/folder/x.BDT"); }},
+        FailedSaveAsCase{"folder_as_target",
+                         [](const TempDir& d) {
+                           std::filesystem::create_directory(d.File("sub.BDT"));
+                           d.Write("sub.BDT/keep", "kept");
+                           return d.File("sub.BDT");
+                         }}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST(ConfirmSaveChanges, FailedSaveStopsTheCallingCommand) {
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  TypeRow(job, 1, "A", "1", "2");
+  prompts.saveAnswers = {SaveAnswer::Yes};
+  prompts.saveChoices = {Choose(dir.File("no/such/x.BDT"))};
+  EXPECT_THROW(MenuJobNewClick(job, prompts), FileError);
+  EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
+  EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
+}
+
+// ---- Exit ------------------------------------------------------------------
+
+struct ExitCase {
+  const char* label;
+  bool modified;
+  std::vector<SaveAnswer> answers;
+  bool savePicked;  // Yes: whether the Save As dialog picks a file
+  bool mayEnd;
+  int questions;
+};
+
+class ExitCommand : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitCommand, EndsUnlessCancelled) {
+  const ExitCase& c = GetParam();
+  TempDir dir;
+  Job job;
+  ScriptedPrompts prompts;
+  if (c.modified) TypeRow(job, 1, "A", "1", "2");
+  prompts.saveAnswers.assign(c.answers.begin(), c.answers.end());
+  prompts.saveChoices = {c.savePicked ? std::optional<FileChoice>(Choose(dir.File("x.BDT")))
+                                      : std::nullopt};
+  EXPECT_EQ(MenuJobExitClick(job, prompts), c.mayEnd);
+  EXPECT_EQ(prompts.saveQuestions, c.questions);
+  if (!c.mayEnd) {
+    EXPECT_TRUE(job.Modified);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitCommand,
+    ::testing::Values(ExitCase{"unchanged", false, {}, false, true, 0},
+                      ExitCase{"no", true, {SaveAnswer::No}, false, true, 1},
+                      ExitCase{"cancel", true, {SaveAnswer::Cancel}, false, false, 1},
+                      ExitCase{"yes_saved", true, {SaveAnswer::Yes}, true, true, 1},
+                      ExitCase{"yes_dialog_cancelled", true, {SaveAnswer::Yes}, false, true, 1}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST(ExitCommand, AnArrowKeyAloneMakesItAsk) {
+  Job job;
+  ScriptedPrompts prompts;
+  TableKeyDown(job, prompts, 0x28);  // any key other than Enter
+  prompts.saveAnswers = {SaveAnswer::Cancel};
+  EXPECT_FALSE(MenuJobExitClick(job, prompts));
+  EXPECT_EQ(prompts.saveQuestions, 1);
+}
+
+}  // namespace
+}  // namespace ostrel
