@@ -1,0 +1,84 @@
+#pragma once
+// The port section [ComPort1] of the settings file "Commpara" and the logic
+// of the serial settings dialog (port list, baud list, OK).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/SerialPort.h"
+
+namespace ostrel {
+
+inline constexpr std::string_view kSettingsFileName = "Commpara";
+inline constexpr std::string_view kPortSectionName = "ComPort1";
+
+// The settings file in `directory`.
+std::string SettingsFilePath(const std::string& directory);
+
+// Applies the port section of the INI text `fileBytes` to `settings`. Section
+// and key names and value texts are compared without regard to case; a
+// missing key leaves its setting as it is, an unknown value text gives the
+// key's default (see the .cpp).
+void ApplyPortSection(std::string_view fileBytes, PortSettings& settings);
+
+// The INI text of `fileBytes` with the port section's entries replaced by
+// those of `settings`; every other line stays where it is. An absent section
+// is added at the end.
+std::string StorePortSection(std::string_view fileBytes, const PortSettings& settings);
+
+// File forms of the two operations. Loading a file that does not exist
+// loads nothing; storing creates the file when needed. Throw FileError.
+void LoadPortSettings(const std::string& filePath, PortSettings& settings);
+void StorePortSettings(const std::string& filePath, const PortSettings& settings);
+
+// The value texts written for each setting.
+std::string BaudRateText(const PortSettings& settings);
+
+// The settings dialog: it works directly on the transfer's port settings.
+// The window shows PortEntries() / BaudEntries() with the selections below
+// and calls SelectPort / SelectBaud on a change and Ok() on its OK button.
+class PortSettingsDialog {
+ public:
+  struct BaudEntry {
+    const char* text;
+    std::int32_t rate;
+  };
+  static constexpr std::array<BaudEntry, 6> kBaudEntries{{{"600", 600},
+                                                         {"1200", 1200},
+                                                         {"2400", 2400},
+                                                         {"4800", 4800},
+                                                         {"9600", 9600},
+                                                         {"19200", 19200}}};
+  static constexpr int kDefaultBaudEntry = 4;  // "9600"
+
+  // Creating the dialog: loads the stored settings into `port` when a
+  // settings file exists in `workingDirectory` or `programDirectory` (always
+  // from the program's directory), then fills and selects the lists.
+  // `systemPorts` are the serial ports the system reports, in its order.
+  PortSettingsDialog(PortSettings& port, std::string programDirectory,
+                     const std::string& workingDirectory, std::vector<std::string> systemPorts);
+
+  const std::vector<std::string>& PortEntries() const { return ports_; }
+  int SelectedPort() const { return selectedPort_; }  // -1: none
+  int SelectedBaud() const { return selectedBaud_; }
+
+  // The change handler of both lists: the port takes the selected name and
+  // rate at once.
+  void SelectPort(int index);
+  void SelectBaud(int index);
+  // OK: stores the port settings into the program directory's file.
+  void Ok();
+
+ private:
+  void ApplySelection();
+
+  PortSettings& port_;
+  std::string programDirectory_;
+  std::vector<std::string> ports_;
+  int selectedPort_ = -1;
+  int selectedBaud_ = kDefaultBaudEntry;
+};
+
+}  // namespace ostrel
