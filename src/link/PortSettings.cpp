@@ -224,16 +224,21 @@ void StorePortSettings(const std::string& filePath, const PortSettings& settings
   WriteFileSafely(filePath, StorePortSection(old, settings));
 }
 
+void LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
+                            const std::string& workingDirectory) {
+  std::error_code ec;
+  const bool found = std::filesystem::exists(SettingsFilePath(workingDirectory), ec) ||
+                     std::filesystem::exists(SettingsFilePath(programDirectory), ec);
+  // The file is always read from the program's directory, even when only
+  // the working directory holds one.
+  if (found) LoadPortSettings(SettingsFilePath(programDirectory), settings);
+}
+
 PortSettingsDialog::PortSettingsDialog(PortSettings& port, std::string programDirectory,
                                        const std::string& workingDirectory,
                                        std::vector<std::string> systemPorts)
     : port_(port), programDirectory_(std::move(programDirectory)), ports_(std::move(systemPorts)) {
-  std::error_code ec;
-  const bool found = std::filesystem::exists(SettingsFilePath(workingDirectory), ec) ||
-                     std::filesystem::exists(SettingsFilePath(programDirectory_), ec);
-  // The file is always read from the program's directory, even when only
-  // the working directory holds one.
-  if (found) LoadPortSettings(SettingsFilePath(programDirectory_), port_);
+  LoadStoredPortSettings(port_, programDirectory_, workingDirectory);
 
   for (int i = 0; i < static_cast<int>(ports_.size()); ++i) {
     if (SameText(ports_[static_cast<std::size_t>(i)], port_.port)) {

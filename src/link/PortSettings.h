@@ -33,6 +33,12 @@ std::string StorePortSection(std::string_view fileBytes, const PortSettings& set
 void LoadPortSettings(const std::string& filePath, PortSettings& settings);
 void StorePortSettings(const std::string& filePath, const PortSettings& settings);
 
+// What the transfer loads before its settings dialog: when a settings file
+// exists in `workingDirectory` or in `programDirectory`, the port section of
+// the program directory's file (only that one is ever read for the port).
+void LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
+                            const std::string& workingDirectory);
+
 // The value texts written for each setting.
 std::string BaudRateText(const PortSettings& settings);
 

@@ -258,6 +258,7 @@ void TransferProtocol::ChecksumStep(int count) {
 void RunTransfer(TransferProtocol& protocol, SerialPort& port, TransferHost& host,
                  const PortSettings& initial) {
   constexpr int kIdleWaitMs = 50;  // how often a quiet loop looks at the host
+  host.Attach(&protocol);
   port.SetNotices(&protocol);
   protocol.Start(initial);
   std::int64_t nextTick = host.NowMs() + kPollIntervalMs;
@@ -282,6 +283,7 @@ void RunTransfer(TransferProtocol& protocol, SerialPort& port, TransferHost& hos
   }
   port.SetNotices(nullptr);
   port.Close();
+  host.Attach(nullptr);
 }
 
 }  // namespace ostrel

@@ -23,6 +23,7 @@
 namespace ostrel {
 
 struct Job;
+class TransferProtocol;
 
 inline constexpr std::uint8_t kAnswerTypeAccepted = 0xBB;
 inline constexpr std::uint8_t kAnswerAccepted = 0x00;
@@ -93,6 +94,9 @@ class TransferHost {
   // Received records passed the points a job holds (called once, when the
   // first point beyond the bound has been accepted).
   virtual void PointLimitPassed(std::int32_t /*points*/) {}
+  // The protocol this host serves while a transfer runs (null afterwards),
+  // so that a cancel press can reach it.
+  virtual void Attach(TransferProtocol* /*protocol*/) {}
 };
 
 enum class TransferDirectionKind { Receive, Send };

@@ -211,10 +211,13 @@ TEST_F(ProtocolFixture, LineErrorShowsTextWaitsAndCloses) {
 
 TEST_F(ProtocolFixture, CloseRefusedInsideRecordStepIsDropped) {
   Begin(TransferDirection::Receive);
-  // A close asked for while the record is read (a line error handed over
-  // during the read) is refused and forgotten.
+  // A close asked for inside the record step (here while the reply goes
+  // out) is refused and forgotten.
   port.onWrite = [this](const std::string& w) {
-    if (w == Bytes({0xBB})) protocol->CancelButton(), protocol->ProcessCloseRequest();
+    if (w == Bytes({0x00})) {
+      protocol->CancelButton();
+      protocol->ProcessCloseRequest();
+    }
   };
   port.duringRead.push_back(PayloadWithSum(32, 1));
   Arrive(Bytes({0xAA}));

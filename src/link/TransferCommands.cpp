@@ -1,0 +1,145 @@
+#include "link/TransferCommands.h"
+
+#include <span>
+#include <string_view>
+
+#include "document/String_func.h"
+#include "document/gbk.h"
+#include "document/job_commands.h"
+#include "link/ObservationListing.h"
+#include "link/WireFields.h"
+#include "link/WireRecords.h"
+#include "rawdata/Qlmrawconv.h"
+
+namespace ostrel {
+
+namespace {
+
+// How many names the send question lists before it only counts the rest.
+constexpr std::size_t kNamesShown = 20;
+
+std::string_view PayloadView(const std::uint8_t* payload, const TransferKind& kind) {
+  return {reinterpret_cast<const char*>(payload), static_cast<std::size_t>(kind.payloadLength)};
+}
+
+}  // namespace
+
+std::string PointLimitMessage(std::size_t points) {
+  const std::size_t over = points > static_cast<std::size_t>(kMaxPoints)
+                               ? points - static_cast<std::size_t>(kMaxPoints)
+                               : 0;
+  return "接收到 " + std::to_string(points) + " 个点，超过一个工作文件最多可存的 " +
+         std::to_string(kMaxPoints) + " 个点。表格显示全部点，但存盘、整理、导出和发送只处理前 " +
+         std::to_string(kMaxPoints) + " 个点，其后的 " + std::to_string(over) +
+         " 个点会丢失。请把后面的点复制到另一个工作文件，或分批接收。";
+}
+
+std::string UnfitCoordinatesQuestion(const std::vector<std::string>& pointNames) {
+  std::string names;
+  for (std::size_t i = 0; i < pointNames.size() && i < kNamesShown; ++i) {
+    if (i > 0) names += "、";
+    names += GbkToUtf8(pointNames[i]);
+  }
+  if (pointNames.size() > kNamesShown) {
+    names += " 等 " + std::to_string(pointNames.size()) + " 个点";
+  }
+  return "下列点的坐标超出全站仪编码记录的范围（-999999.999 至 9999999.999）或不是数值：\n" +
+         names +
+         "\n全站仪若要求以编码格式接收，这些点将得到错误的坐标。是否仍然发送？";
+}
+
+std::optional<TransferKind> JobTransferRecords::FindKind(std::uint8_t typeByte) const {
+  const RecordKindInfo* info = FindRecordKind(typeByte);
+  if (info == nullptr) return std::nullopt;
+  return TransferKind{info->typeByte, static_cast<int>(info->payloadLength), info->pointKind};
+}
+
+void JobTransferRecords::Accept(const TransferKind& kind, const std::uint8_t* payload, Job& job) {
+  const std::string_view bytes = PayloadView(payload, kind);
+  switch (kind.typeByte) {
+    case 0xAA: job.JobLines.push_back(PointRecordToLine(bytes)); break;
+    case 0x06: job.JobLines.push_back(PointTextRecordToLine(bytes)); break;
+    case 0xAF: ListObservationRecord(bytes, job.JobLines); break;
+    case 0xA0: ListTargetCoordRecord(bytes, job.JobLines); break;
+    case 0xA1: ListAngleDistanceRecord(bytes, job.JobLines); break;
+    case 0xA2: ListAngleRecord(bytes, job.JobLines); break;
+    case 0xA3: ListStationRecord(bytes, job.JobLines); break;
+    case 0xA8:
+      job.RawStream.append(bytes);
+      DecodeRawBlock(bytes, job.RawSettings, job.JobLines);
+      break;
+    default: break;
+  }
+}
+
+void JobTransferRecords::BuildCoded(const std::string& line, std::uint8_t* buffer) {
+  LineToPointRecord(line, std::span<char>(reinterpret_cast<char*>(buffer), kPointRecordLength));
+}
+
+void JobTransferRecords::BuildFixedText(const std::string& line, std::uint8_t* buffer) {
+  LineToPointFixedText(line, std::span<char>(reinterpret_cast<char*>(buffer), kPointFixedTextLength));
+}
+
+TransferResult RunTransferDialog(Job& job, SerialPort& port, TransferHost& host,
+                                 const PortSettings& initial) {
+  JobTransferRecords records;
+  TransferProtocol protocol(job, port, records, host);
+  RunTransfer(protocol, port, host, initial);
+  TransferResult result;
+  result.portOpened = protocol.PortOpened();
+  result.recordCount = protocol.RecordCount();
+  result.pointsReceived = protocol.PointsReceived();
+  result.sendIndex = protocol.SendIndex();
+  return result;
+}
+
+bool MenuReceiveClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
+  MenuJobNewClick(job, prompts);
+  // New clears the modified flag unless Cancel in its save question ended it.
+  if (job.Modified) return false;
+  job.Direction = TransferDirection::Receive;
+  runDialog(job);
+
+  if (job.PointMode) {
+    LoadLinesIntoTable(job, prompts);
+    ShowPointView(job);
+    job.Panels[1] = std::string(kTotalLabel) + std::to_string(job.JobLines.size());
+    SetCurrentCell(job, 0, 1);
+    if (job.JobLines.size() > static_cast<std::size_t>(kMaxPoints)) {
+      prompts.ShowMessage(PointLimitMessage(job.JobLines.size()), kWarningCaption,
+                          MessageIcon::Warning);
+    }
+  } else {
+    ShowMeasurementView(job);
+    job.Modified = true;
+    job.Caption = job.JobTitle + kMeasurementJobSuffix;
+  }
+  return true;
+}
+
+std::vector<std::string> PointsNotFittingCodedForm(const std::vector<std::string>& lines) {
+  std::vector<std::string> names;
+  for (const std::string& line : lines) {
+    if (!NumberFitsField(RecordLineN(line)) || !NumberFitsField(RecordLineE(line)) ||
+        !NumberFitsField(RecordLineZ(line))) {
+      names.push_back(RecordLineName(line));
+    }
+  }
+  return names;
+}
+
+bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
+  if (!job.PointMode) return false;
+  BuildLinesFromTable(job, prompts);
+  if (job.JobLines.empty()) return false;
+  const std::vector<std::string> unfit = PointsNotFittingCodedForm(job.JobLines);
+  if (!unfit.empty() &&
+      !prompts.AskYesNo(UnfitCoordinatesQuestion(unfit), kWarningCaption, MessageIcon::Warning)) {
+    return false;
+  }
+  job.Direction = TransferDirection::Send;
+  runDialog(job);
+  return true;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,70 @@
+#pragma once
+// The Receive and Send commands of the main window, and the record table
+// that ties the transfer protocol to the wire layouts, the observation
+// listing and the raw decoder.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/job.h"
+#include "document/job_prompts.h"
+#include "link/TransferProtocol.h"
+
+namespace ostrel {
+
+// Display texts (UTF-8) of the commands' own messages.
+// Shown when a receive ends with more points than a job holds.
+std::string PointLimitMessage(std::size_t points);
+// Asked before a send when some coordinates do not fit the 32-byte form.
+std::string UnfitCoordinatesQuestion(const std::vector<std::string>& pointNames);
+
+// The record kinds as the job takes them: points become record lines,
+// observations listing text, raw blocks go to the raw stream and through
+// the raw decoder (with the job's program-wide decoder settings).
+class JobTransferRecords : public TransferRecords {
+ public:
+  std::optional<TransferKind> FindKind(std::uint8_t typeByte) const override;
+  void Accept(const TransferKind& kind, const std::uint8_t* payload, Job& job) override;
+  void BuildCoded(const std::string& line, std::uint8_t* buffer) override;
+  void BuildFixedText(const std::string& line, std::uint8_t* buffer) override;
+};
+
+// What a finished transfer dialog reports.
+struct TransferResult {
+  bool portOpened = false;
+  std::int32_t recordCount = 0;
+  std::int32_t pointsReceived = 0;
+  std::int32_t sendIndex = 0;
+};
+
+// One transfer dialog: created, run modally until it closes (which closes
+// the port), destroyed. The job's Direction says which way.
+TransferResult RunTransferDialog(Job& job, SerialPort& port, TransferHost& host,
+                                 const PortSettings& initial = PortSettings{});
+
+// How a command opens its transfer dialog (the window or the command-line
+// tool supplies the port and the dialog).
+using TransferDialogFn = std::function<TransferResult(Job&)>;
+
+// Receive: New first (Cancel in its save question ends the command: false),
+// the dialog, then the point or measurement outcome.
+bool MenuReceiveClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog);
+inline bool Button_ImportClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
+  return MenuReceiveClick(job, prompts, runDialog);
+}
+
+// The names of the points (GBK) whose N, E or Z the 32-byte form cannot
+// carry faithfully.
+std::vector<std::string> PointsNotFittingCodedForm(const std::vector<std::string>& lines);
+
+// Send: only in the point view; rebuilds the lines from the table; nothing
+// when no point is left. Before the dialog opens, points whose coordinates
+// the 32-byte form cannot carry are named and the user is asked whether to
+// send anyway (No sends nothing). Returns whether the dialog ran.
+bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog);
+inline bool Button_ExportClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
+  return Menu_SendClick(job, prompts, runDialog);
+}
+
+}  // namespace ostrel
