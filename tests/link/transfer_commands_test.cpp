@@ -1,0 +1,210 @@
+// The Receive and Send commands on the job, with the real record layouts.
+#include "link/TransferCommands.h"
+
+#include <gtest/gtest.h>
+
+#include "document/String_func.h"
+#include "document/job_commands.h"
+#include "link/WireRecords.h"
+#include "link/transfer_fakes.h"
+#include "support/scripted_prompts.h"
+
+namespace ostrel::test {
+namespace {
+
+std::string WithSum(const std::string& payload) { return payload + static_cast<char>(Sum(payload)); }
+
+std::string CodedPoint(const std::string& name, const std::string& n, const std::string& e,
+                       const std::string& z) {
+  std::string record(32, '\0');
+  LineToPointRecord(BuildPointRecordLine(name, "", n, e, z), std::span<char>(record.data(), 32));
+  return record;
+}
+
+class CommandsFixture : public ::testing::Test {
+ protected:
+  Job job;
+  ScriptedPrompts prompts;
+  ScriptedPort port;
+  FakeHost host;
+  int dialogs = 0;
+
+  void SetUp() override { port.clock = &host.now; }
+
+  // The instrument announces each record once and ends with 0xEE.
+  void InstrumentSends(const std::vector<std::pair<int, std::string>>& records) {
+    auto pending = std::make_shared<std::deque<std::pair<int, std::string>>>(records.begin(), records.end());
+    auto next = [this, pending] {
+      if (pending->empty()) {
+        port.arrivals.push_back(Bytes({0xEE}));
+        return;
+      }
+      port.arrivals.push_back(Bytes({pending->front().first}));
+      port.duringRead.push_back(WithSum(pending->front().second));
+      pending->pop_front();
+    };
+    next();
+    port.onWrite = [next](const std::string& w) {
+      if (w == Bytes({0x00}) || w == Bytes({0xFF})) next();
+    };
+  }
+
+  TransferDialogFn Dialog() {
+    return [this](Job& j) {
+      ++dialogs;
+      return RunTransferDialog(j, port, host);
+    };
+  }
+};
+
+TEST_F(CommandsFixture, ReceiveOfPointsFillsTheTableAndCountsThem) {
+  InstrumentSends({{0xAA, CodedPoint("P1", "100", "200.5", "-1.5")},
+                   {0x06, std::string("K2,,1.5,2.5,3.5") + std::string(53 - 15, '\0')}});
+  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_EQ(job.JobLines.size(), 2u);
+  EXPECT_EQ(RecordLineName(job.JobLines[0]), "P1");
+  EXPECT_EQ(RecordLineN(job.JobLines[0]), "100.000");
+  EXPECT_EQ(RecordLineZ(job.JobLines[0]), "-1.500");
+  EXPECT_EQ(RecordLineName(job.JobLines[1]), "K2");
+  EXPECT_EQ(job.Table.Cell(kColName, 2), "K2");
+  EXPECT_TRUE(job.PointMode);
+  EXPECT_TRUE(job.PointViewShown);
+  EXPECT_EQ(job.Panels[1], "总数:2");
+  EXPECT_EQ(job.Table.currentRow, 1);
+  EXPECT_FALSE(job.Modified);
+  EXPECT_EQ(port.WrittenHex(), "BB 00 BB 00");
+}
+
+TEST_F(CommandsFixture, ReceiveOfMeasurementsShowsTheListingAsChanged) {
+  std::string angle = "P7      K1      90.1234 45.3020 1.500  ";
+  InstrumentSends({{0xA2, angle}});
+  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  EXPECT_FALSE(job.PointMode);
+  EXPECT_FALSE(job.PointViewShown);
+  EXPECT_TRUE(job.Modified);
+  EXPECT_EQ(job.Caption, "Job1--全站仪测量数据文件");
+  ASSERT_EQ(job.JobLines.size(), 2u);
+  EXPECT_EQ(job.JobLines[1], "Pt.:P7 Tgt.h:1.500m HAR:45.3020 ZA:90.1234 Code:K1");
+}
+
+TEST_F(CommandsFixture, RawBlocksGoToTheRawStreamInOrder) {
+  std::string block1(42, '\x01');
+  block1[0] = static_cast<char>(0x81);
+  std::string block2(42, '\x02');
+  InstrumentSends({{0xA8, block1}, {0xA8, block2}});
+  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  EXPECT_EQ(job.RawStream, block1 + block2);
+  EXPECT_TRUE(job.HasRawData);
+  EXPECT_FALSE(job.PointMode);
+}
+
+TEST_F(CommandsFixture, CancelInTheSaveQuestionEndsReceiveBeforeTheDialog) {
+  job.Modified = true;
+  prompts.saveAnswers.push_back(SaveAnswer::Cancel);
+  EXPECT_FALSE(MenuReceiveClick(job, prompts, Dialog()));
+  EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(CommandsFixture, UntouchedJobKeepsItsLinesAndTheReceiveAppends) {
+  job.JobLines = {BuildPointRecordLine("OLD", "", "1", "2", "3")};
+  InstrumentSends({{0xAA, CodedPoint("NEW", "1", "2", "3")}});
+  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_EQ(job.JobLines.size(), 2u);
+  EXPECT_EQ(RecordLineName(job.JobLines[1]), "NEW");
+}
+
+TEST_F(CommandsFixture, PortThatWillNotOpenLeavesThePointView) {
+  port.openFails = true;
+  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  EXPECT_EQ(host.portWarnings, 1);
+  EXPECT_TRUE(job.PointMode);
+  EXPECT_EQ(job.Panels[1], "总数:0");
+}
+
+TEST_F(CommandsFixture, MorePointsThanAJobHoldsAreKeptAndTheUserIsTold) {
+  job.JobLines.assign(static_cast<std::size_t>(kMaxPoints), BuildPointRecordLine("A", "", "1", "2", "3"));
+  InstrumentSends({{0xAA, CodedPoint("B1", "1", "2", "3")}, {0xAA, CodedPoint("B2", "1", "2", "3")}});
+  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  EXPECT_EQ(job.JobLines.size(), static_cast<std::size_t>(kMaxPoints) + 2);
+  EXPECT_EQ(job.Table.Cell(kColName, kMaxPoints + 2), "B2");
+  EXPECT_EQ(host.limitPassedAt, kMaxPoints + 1);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].caption, "警告");
+  EXPECT_NE(prompts.messages[0].text.find("16001"), std::string::npos);
+}
+
+// --- Send ---------------------------------------------------------------
+
+void Fill(Job& job, int row, const char* name, const char* n, const char* e, const char* z) {
+  job.Table.SetCell(kColName, row, name);
+  job.Table.SetCell(kColN, row, n);
+  job.Table.SetCell(kColE, row, e);
+  job.Table.SetCell(kColZ, row, z);
+}
+
+TEST_F(CommandsFixture, SendRebuildsFromTheTableAndSendsTheCodedForm) {
+  Fill(job, 1, "p1", "100", "200.5", "0.000");
+  job.Table.SetCell(kColCode, 1, "k");
+  port.arrivals.push_back(Bytes({0xBB}));
+  port.onWrite = [this](const std::string& w) {
+    if (w.size() == 32) port.arrivals.push_back(Bytes({Sum(w)}));
+  };
+  ASSERT_TRUE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_EQ(port.WrittenHex(),
+            "1A 01 FF FF FF FF FF FF 15 FF FF FF FF FF FF FF 00 00 10 00 00 00 00 20 05 00 00 00 00 00 00 00 "
+            "00 EE");
+  EXPECT_TRUE(job.PointMode);
+}
+
+TEST_F(CommandsFixture, SendOfTheFixedTextForm) {
+  Fill(job, 1, "p1", "100", "200.5", "0.000");
+  job.Table.SetCell(kColCode, 1, "k");
+  port.arrivals.push_back(Bytes({0xB7}));
+  port.onWrite = [this](const std::string& w) {
+    if (w.size() == 49) port.arrivals.push_back(Bytes({Sum(w)}));
+  };
+  ASSERT_TRUE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_EQ(port.written, "p1      k       100        200.5      0.000      " + Bytes({0x00, 0xEE}));
+}
+
+TEST_F(CommandsFixture, SendWithoutPointsOpensNoDialog) {
+  Fill(job, 1, "half", "1", "", "");  // not a filled row
+  EXPECT_FALSE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_EQ(dialogs, 0);
+  job.PointMode = false;
+  Fill(job, 1, "p1", "1", "2", "3");
+  EXPECT_FALSE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(CommandsFixture, ValuesTheCodedFormCannotCarryAreNamedBeforeSending) {
+  Fill(job, 1, "OK1", "1", "2", "3");
+  Fill(job, 2, "BIG", "10000000", "2", "3");
+  Fill(job, 3, "NEG", "1", "-1000000", "3");
+  prompts.yesNoAnswers.push_back(false);
+  EXPECT_FALSE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_EQ(dialogs, 0);
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  const std::string& q = prompts.questions[0].text;
+  EXPECT_NE(q.find("BIG"), std::string::npos);
+  EXPECT_NE(q.find("NEG"), std::string::npos);
+  EXPECT_EQ(q.find("OK1"), std::string::npos);
+  EXPECT_EQ(prompts.questions[0].caption, "警告");
+
+  prompts.yesNoAnswers.push_back(true);
+  port.openFails = true;
+  EXPECT_TRUE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_EQ(dialogs, 1);
+}
+
+TEST(PointsNotFittingTest, RangeEndsFit) {
+  const std::vector<std::string> lines = {
+      BuildPointRecordLine("A", "", "9999999.999", "-999999.999", "0"),
+      BuildPointRecordLine("B", "", "0", "99999999", "0"),
+      BuildPointRecordLine("C", "", "1", "2", "-1000000"),
+  };
+  EXPECT_EQ(PointsNotFittingCodedForm(lines), (std::vector<std::string>{"B", "C"}));
+}
+
+}  // namespace
+}  // namespace ostrel::test
