@@ -1,13 +1,41 @@
+#include <exception>
 #include <ostream>
 
 #include "cli/cli.h"
+#include "document/job.h"
+#include "document/line_file.h"
+#include "rawdata/PolarList.h"
+#include "rawdata/TsmFile.h"
 
 namespace ostrel::cli {
 
-// Placeholder until the subcommand lands.
-int RunExportPolar(const std::vector<std::string>& /*args*/, Streams io) {
-  io.err << "ostrel: 'export polar' is not available yet\n";
-  return kExitFailure;
+// `ostrel export polar INPUT.TSM OUTPUT`: the input is decoded as Open
+// decodes a raw measurement file (whatever its extension: this command only
+// takes raw data), so the units and byte order its INST and UNIT blocks set
+// are the ones the list is shown in. The list is written as Export writes
+// it: every line followed by CR LF, an empty list as an empty file.
+int RunExportPolar(const std::vector<std::string>& args, Streams io) {
+  if (args.size() != 2) {
+    io.err << "usage: ostrel export polar INPUT.TSM OUTPUT\n";
+    return kExitUsage;
+  }
+  const std::string& input = args[0];
+  const std::string& output = args[1];
+  try {
+    const std::string bytes = ReadFileBytes(input);
+    Job job;
+    if (!LoadTsmBytes(job, bytes)) {
+      io.err << "ostrel: " << input << ": " << TsmCheckText(CheckTsmBytes(bytes)) << "\n";
+      return kExitFailure;
+    }
+    std::vector<std::string> list;
+    BuildPolarList(job.RawStream, job.RawSettings, list);
+    WriteLineFile(output, list);
+  } catch (const std::exception& e) {
+    io.err << "ostrel: " << e.what() << "\n";
+    return kExitFailure;
+  }
+  return kExitOk;
 }
 
 }  // namespace ostrel::cli
