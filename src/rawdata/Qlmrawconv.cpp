@@ -31,6 +31,16 @@ constexpr std::string_view kLabelEdm = "EDM:  ";
 constexpr std::array<std::string_view, 6> kLsbFirstModels = {
     "QLM417", "QLM239", "VXR512", "VXR586", "VXR6400", "ZK-P"};
 
+// Lines are built in place; one allocation of this size holds any of them.
+constexpr std::size_t kLineCapacity = 80;
+
+std::string StartLine(std::string_view label) {
+  std::string line;
+  line.reserve(kLineCapacity);
+  line.append(label);
+  return line;
+}
+
 void AppendField(std::string& line, std::string_view text) {
   line.push_back(',');
   line.append(text);
@@ -47,7 +57,7 @@ std::string ObservationLine(std::string_view label, std::string_view block,
                             const RawDecoderSettings& s, RawBlockKind kind) {
   using namespace raw_offset;
   const ByteOrder order = s.byteOrder;
-  std::string line(label);
+  std::string line = StartLine(label);
   line.append(RawNameField(block, kName, kNameWidth));
   AppendField(line, FormatLength(ReadRawFloat(block, kLengthA, order), s));
   const std::string angleA = FormatAngle(ReadRawU32(block, kAngleA, order), s);
@@ -74,7 +84,7 @@ std::string CoordinateText(std::string_view block, std::size_t at, const RawDeco
 std::string CoordinateLine(std::string_view label, std::string_view block,
                            const RawDecoderSettings& s) {
   using namespace raw_offset;
-  std::string line(label);
+  std::string line = StartLine(label);
   line.append(RawNameField(block, kName, kNameWidth));
   AppendField(line, FormatLength(ReadRawFloat(block, kLengthA, s.byteOrder), s));
   AppendField(line, CoordinateText(block, kCoord1, s));
@@ -86,7 +96,7 @@ std::string CoordinateLine(std::string_view label, std::string_view block,
 
 std::string PointLine(std::string_view block, const RawDecoderSettings& s) {
   using namespace raw_offset;
-  std::string line(kLabelPt);
+  std::string line = StartLine(kLabelPt);
   line.append(RawNameField(block, kName, kNameWidth));
   AppendField(line, CoordinateText(block, kPointCoord1, s));
   AppendField(line, CoordinateText(block, kPointCoord2, s));
@@ -131,7 +141,7 @@ std::string UnitLines(std::string_view block, RawDecoderSettings& s) {
   // Written so that a NaN, which fails every comparison, falls back too.
   if (!(factor >= 0.98 && factor <= 1.02)) factor = 1.0f;
 
-  std::string text(kLabelUnit);
+  std::string text = StartLine(kLabelUnit);
   AppendInt(text, s.distanceUnit);
   text.push_back(',');
   AppendInt(text, s.angleUnit);
