@@ -1,13 +1,73 @@
+// ostrel listing INPUT OUTPUT: opens INPUT as the program's Open does and
+// writes OUTPUT as Save As writes that job to a text file.
+#include <exception>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/cli.h"
+#include "document/job_commands.h"
 
 namespace ostrel::cli {
 
-// Placeholder until the subcommand lands.
-int RunListing(const std::vector<std::string>& /*args*/, Streams io) {
-  io.err << "ostrel: 'listing' is not available yet\n";
-  return kExitFailure;
+namespace {
+
+// The answers of a run without a person: the save dialog names OUTPUT with
+// its text-file entry; nothing else is ever asked.
+class ListingPrompts : public JobPrompts {
+ public:
+  explicit ListingPrompts(std::string output) : output_(std::move(output)) {}
+  int textEntry = 2;
+
+  SaveAnswer AskSaveChanges() override { return SaveAnswer::No; }
+  std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest&) override {
+    return FileChoice{output_, textEntry};
+  }
+  bool AskYesNo(std::string_view, std::string_view, MessageIcon) override { return false; }
+  void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
+  void ShowProgress(std::string_view) override {}
+  void ProcessEvents() override {}
+
+ private:
+  std::string output_;
+};
+
+void PrintListingUsage(std::ostream& err) {
+  err << "usage: ostrel listing INPUT OUTPUT\n"
+         "  INPUT .BDT/.bdt: a point job (at most its first 15999 lines), written back\n"
+         "  as its filled rows; any other INPUT: a text listing of all its lines.\n"
+         "  OUTPUT is written as a text file (lines ending in CR LF).\n";
+}
+
+}  // namespace
+
+int RunListing(const std::vector<std::string>& args, Streams io) {
+  if (args.size() != 2 || args[0].empty() || args[1].empty()) {
+    PrintListingUsage(io.err);
+    return kExitUsage;
+  }
+  const std::string& input = args[0];
+  const std::string& output = args[1];
+  try {
+    Job job;
+    ListingPrompts prompts(output);
+    // Only a coordinate record file opens as points; every other file,
+    // a raw-data name included, is a listing of its lines.
+    const JobFileKind kind = JobFileKindOf(input) == JobFileKind::CoordinateRecord
+                                 ? JobFileKind::CoordinateRecord
+                                 : JobFileKind::Text;
+    OpenJobFileAs(job, prompts, input, kind);
+    // The point view's save dialog lists the text file second; the listing
+    // view's has it alone.
+    prompts.textEntry = job.PointMode ? 2 : 1;
+    MenuJobSaveAsClick(job, prompts);
+  } catch (const std::exception& e) {
+    io.err << "ostrel listing: " << e.what() << "\n";
+    return kExitFailure;
+  }
+  return kExitOk;
 }
 
 }  // namespace ostrel::cli
