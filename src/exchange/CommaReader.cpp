@@ -1,8 +1,8 @@
 #include "exchange/CommaReader.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 #include "document/String_func.h"
 #include "document/bytes.h"

@@ -17,9 +17,9 @@ constexpr std::string_view kLabelIdent = "  \xB1\xEA\xCA\xB6\xB7\xFB\xA3\xBA "; 
 constexpr std::string_view kLabelHorizontal =
     "  \xCB\xAE\xC6\xBD\xBD\xC7\xA3\xBA ";  // "  水平角： "
 constexpr std::string_view kLabelVertical = " \xB4\xB9\xD6\xB1\xBD\xC7\xA3\xBA ";  // " 垂直角： "
-constexpr std::string_view kLabelSlope = " \xD0\xB1\xBE\xE0\xA3\xBA ";  // " 斜距： "
+constexpr std::string_view kLabelSlope = " \xD0\xB1\xBE\xE0\xA3\xBA ";             // " 斜距： "
 constexpr std::string_view kLabelStation =
-    "  \xB2\xE2\xD5\xBE\xD7\xF8\xB1\xEA\xA3\xBA N: ";  // "  测站坐标： N: "
+    "  \xB2\xE2\xD5\xBE\xD7\xF8\xB1\xEA\xA3\xBA N: ";        // "  测站坐标： N: "
 constexpr std::string_view kLabelStationE = "   E\xA3\xBA";  // "   E："
 constexpr std::string_view kLabelStationZ = "   Z\xA3\xBA";  // "   Z："
 constexpr std::string_view kLabelInstrumentHeight =
@@ -70,10 +70,9 @@ void ListObservationRecord(std::string_view payload, std::vector<std::string>& l
   lines.emplace_back(kListingSeparator);
   lines.push_back(Concat({kLabelName, name}));
   lines.push_back(Concat({kLabelIdent, ident}));
-  lines.push_back(Concat(
-      {kLabelHorizontal, horizontal, kLabelVertical, vertical, kLabelSlope, slope, "m"}));
   lines.push_back(
-      Concat({kLabelStation, n, "m", kLabelStationE, e, "m", kLabelStationZ, z, "m"}));
+      Concat({kLabelHorizontal, horizontal, kLabelVertical, vertical, kLabelSlope, slope, "m"}));
+  lines.push_back(Concat({kLabelStation, n, "m", kLabelStationE, e, "m", kLabelStationZ, z, "m"}));
   lines.push_back(Concat({kLabelInstrumentHeight, instrumentHeight, "m"}));
   lines.push_back(Concat({kLabelTargetHeight, targetHeight, "m"}));
 }
@@ -81,17 +80,17 @@ void ListObservationRecord(std::string_view payload, std::vector<std::string>& l
 void ListTargetCoordRecord(std::string_view payload, std::vector<std::string>& lines) {
   const std::string_view t = RecordText(payload);
   lines.emplace_back(kListingSeparator);
-  lines.push_back(Concat({"Pt.:", Column(t, 0, 8), " Tgt.h:", Column(t, 49, 7), "m N:",
-                          Column(t, 16, 11), "m E:", Column(t, 27, 11), "m Z:", Column(t, 38, 11),
-                          "m Code:", Column(t, 8, 8)}));
+  lines.push_back(
+      Concat({"Pt.:", Column(t, 0, 8), " Tgt.h:", Column(t, 49, 7), "m N:", Column(t, 16, 11),
+              "m E:", Column(t, 27, 11), "m Z:", Column(t, 38, 11), "m Code:", Column(t, 8, 8)}));
 }
 
 void ListAngleDistanceRecord(std::string_view payload, std::vector<std::string>& lines) {
   const std::string_view t = RecordText(payload);
   lines.emplace_back(kListingSeparator);
-  lines.push_back(Concat({"Pt.:", Column(t, 0, 8), " Tgt.h:", Column(t, 40, 7), "m HAR:",
-                          Column(t, 32, 8), " ZA:", Column(t, 24, 8), " Sdist:", Column(t, 16, 8),
-                          "m Code:", Column(t, 8, 8)}));
+  lines.push_back(
+      Concat({"Pt.:", Column(t, 0, 8), " Tgt.h:", Column(t, 40, 7), "m HAR:", Column(t, 32, 8),
+              " ZA:", Column(t, 24, 8), " Sdist:", Column(t, 16, 8), "m Code:", Column(t, 8, 8)}));
 }
 
 void ListAngleRecord(std::string_view payload, std::vector<std::string>& lines) {
@@ -104,9 +103,9 @@ void ListAngleRecord(std::string_view payload, std::vector<std::string>& lines) 
 void ListStationRecord(std::string_view payload, std::vector<std::string>& lines) {
   const std::string_view t = RecordText(payload);
   lines.emplace_back(kListingSeparator);
-  lines.push_back(Concat({"Pt.:", Column(t, 0, 8), " Ins.h:", Column(t, 49, 7), "m N0:",
-                          Column(t, 16, 11), "m E0:", Column(t, 27, 11), "m Z0:",
-                          Column(t, 38, 11), "m Code:", Column(t, 8, 8)}));
+  lines.push_back(
+      Concat({"Pt.:", Column(t, 0, 8), " Ins.h:", Column(t, 49, 7), "m N0:", Column(t, 16, 11),
+              "m E0:", Column(t, 27, 11), "m Z0:", Column(t, 38, 11), "m Code:", Column(t, 8, 8)}));
 }
 
 }  // namespace ostrel

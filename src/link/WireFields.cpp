@@ -18,8 +18,9 @@ constexpr std::array<unsigned char, 75> kAlphabetCodes = [] {
   for (unsigned char i = 0; i < 26; ++i) codes[i] = 0x0B + i;       // A-Z
   for (unsigned char i = 0; i < 26; ++i) codes[26 + i] = 0x25 + i;  // a-z
   for (unsigned char i = 0; i < 10; ++i) codes[52 + i] = i;         // 0-9
-  const unsigned char rest[] = {0x0A, 0x3F, 0x43, 0x46, 0x4A, 0x61, 0x62,
-                                0x63, 0x64, 0x65, 0x66, 0x67, 0xFF};  // . - + * # $ & @ ! _ / % blank
+  const unsigned char rest[] = {
+      0x0A, 0x3F, 0x43, 0x46, 0x4A, 0x61, 0x62,
+      0x63, 0x64, 0x65, 0x66, 0x67, 0xFF};  // . - + * # $ & @ ! _ / % blank
   for (std::size_t i = 0; i < 13; ++i) codes[62 + i] = rest[i];
   return codes;
 }();
