@@ -1,0 +1,223 @@
+#include "exchange/ExportCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/String_func.h"
+#include "document/line_file.h"
+#include "rawdata/PolarList.h"
+#include "rawdata/raw_block_builder.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+constexpr const char* kSixEntries =
+    "拓普康 GTS700/600/800 Points(*.pts)|*.pts|SCS2002 坐标文件(*.dat)|*.dat|"
+    "SV300坐标文件(*.dat)|*.dat|CASS5.X文件(*.DAT)|*.DAT|CSV文件(逗号分隔)(*.CSV)|*.CSV|"
+    "AutoCAD DXF 文件(*.DXF)|*.DXF";
+
+std::string Fixture(const std::string& name) {
+  return ReadFileBytes(std::string(OSTREL_TEST_DATA_DIR) + "/exchange/" + name);
+}
+
+void SetRow(Job& job, int row, std::string name, std::string n, std::string e, std::string z,
+            std::string code) {
+  job.Table.SetCell(kColName, row, std::move(name));
+  job.Table.SetCell(kColN, row, std::move(n));
+  job.Table.SetCell(kColE, row, std::move(e));
+  job.Table.SetCell(kColZ, row, std::move(z));
+  job.Table.SetCell(kColCode, row, std::move(code));
+}
+
+class ExportCommandTest : public testing::Test {
+ protected:
+  ExportCommandTest() {
+    std::filesystem::create_directory(dir.File("cwd"));
+    std::filesystem::create_directory(dir.File("prog"));
+    dirs = SettingsDirs{dir.File("cwd"), dir.File("prog")};
+  }
+
+  // Exports `job` through entry `entry` into a file and returns its bytes.
+  std::string Export(Job& job, int entry) {
+    const std::string path = dir.File("out");
+    prompts.saveChoices.push_back(FileChoice{path, entry});
+    EXPECT_TRUE(MenuJobExportClick(job, prompts, dirs));
+    return ReadFileBytes(path);
+  }
+
+  test::TempDir dir;
+  SettingsDirs dirs;
+  test::ScriptedPrompts prompts;
+};
+
+// ---- The dialog ----
+
+struct DialogCase {
+  const char* label;
+  const char* settings;  // nullptr: no settings file
+  std::string seventhEntry;
+  const char* defaultExtension;
+};
+
+class ExportDialogTest : public ExportCommandTest,
+                         public testing::WithParamInterface<DialogCase> {};
+
+TEST_P(ExportDialogTest, SeventhEntryFromTheUserDefinedFormat) {
+  const DialogCase& c = GetParam();
+  if (c.settings != nullptr) dir.Write("cwd/Commpara", c.settings);
+  Job job;
+  prompts.saveChoices.push_back(std::nullopt);
+  EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
+  ASSERT_EQ(prompts.saveRequests.size(), 1u);
+  const FileDialogRequest& request = prompts.saveRequests[0];
+  EXPECT_EQ(request.title, "导出为");
+  EXPECT_EQ(request.filter, std::string(kSixEntries) + c.seventhEntry);
+  EXPECT_EQ(request.defaultExtension, c.defaultExtension);
+  EXPECT_TRUE(request.confirmOverwrite);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ExportDialogTest,
+    testing::Values(
+        DialogCase{"NoSettingsFile", nullptr, "|自定义数据格式(自定义)|*.dat", "*.pts"},
+        DialogCase{"InvalidSection", "[UserDefFormat1]\r\nDefName=\r\nDefFileExt=txt\r\nDefOrderWord=012340\r\n",
+                   "|自定义数据格式(自定义)|*.dat", "*.pts"},
+        DialogCase{"StoredFormat", "[UserDefFormat1]\r\nDefName=My Fmt\r\nDefFileExt=txt\r\nDefOrderWord=012340\r\n",
+                   "|My Fmt(自定义)|*.txt", "*.pts"},
+        // The GBK name is shown as the person reads it.
+        DialogCase{"GbkName",
+                   "[UserDefFormat1]\r\nDefName=\xB2\xE2\xC1\xBF\r\nDefFileExt=xyz\r\nDefOrderWord=012340\r\n",
+                   "|测量(自定义)|*.xyz", "*.pts"},
+        DialogCase{"EmptyExtension", "[UserDefFormat1]\r\nDefName=Any\r\nDefFileExt=\r\nDefOrderWord=012340\r\n",
+                   "|Any(自定义)|*.*", ""}),
+    [](const testing::TestParamInfo<DialogCase>& p) { return std::string(p.param.label); });
+
+// ---- What is exported ----
+
+TEST_F(ExportCommandTest, RebuildsJobLinesFromTheTableEvenWhenCancelled) {
+  Job job;
+  job.JobLines = {"stale line"};
+  SetRow(job, 1, "P1", "1", "2", "", "");
+  SetRow(job, 2, "HALF", "1", "", "3", "");  // no E: not a point
+  SetRow(job, 4, "P4", "4", "5", "6", "K");
+  prompts.saveChoices.push_back(std::nullopt);
+  EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
+  EXPECT_EQ(job.JobLines, (std::vector<std::string>{BuildPointRecordLine("P1", "", "1", "2", "0.000"),
+                                                    BuildPointRecordLine("P4", "K", "4", "5", "6")}));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
+}
+
+TEST_F(ExportCommandTest, Sv300NumbersTheFilledRowsWithoutGaps) {
+  Job job;
+  SetRow(job, 2, "A", "1", "2", "3", "");
+  SetRow(job, 7, "B", "4", "5", "6", "");
+  EXPECT_EQ(Export(job, 3), "1,A,,1,2,3\r\n2,B,,4,5,6\r\n");
+}
+
+// Every filter entry picks its writer; the fixture job in each format.
+struct EntryCase {
+  int entry;
+  const char* file;
+};
+
+class ExportEntryTest : public ExportCommandTest, public testing::WithParamInterface<EntryCase> {};
+
+TEST_P(ExportEntryTest, EntryDecidesTheWriter) {
+  dir.Write("cwd/Commpara", "[UserDefFormat1]\r\nDefName=U\r\nDefFileExt=txt\r\nDefOrderWord=312401\r\n");
+  Job job;
+  job.JobLines = SplitLines(Fixture("points.BDT"));
+  LoadLinesIntoTable(job);
+  EXPECT_EQ(Export(job, GetParam().entry), Fixture(GetParam().file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ExportEntryTest,
+                         testing::Values(EntryCase{1, "points.pts"}, EntryCase{2, "points_scs2002.dat"},
+                                         EntryCase{3, "points_sv300.dat"}, EntryCase{4, "points_cass.DAT"},
+                                         EntryCase{5, "points.CSV"}, EntryCase{6, "points.DXF"},
+                                         EntryCase{7, "points_user.txt"}),
+                         [](const testing::TestParamInfo<EntryCase>& p) {
+                           return std::to_string(p.param.entry);
+                         });
+
+TEST_F(ExportCommandTest, UserEntryWithoutSettingsWritesTheFallbackFormat) {
+  Job job;
+  SetRow(job, 1, "P1", "100.000", "200.000", "5.000", "");
+  SetRow(job, 2, "P2", "1", "2", "3", "K");
+  EXPECT_EQ(Export(job, 7), "P1,100.000,200.000,5.000\r\nP2,1,2,3,K\r\n");
+}
+
+TEST_F(ExportCommandTest, FormatIsReadAfreshAtEveryExport) {
+  Job job;
+  SetRow(job, 1, "P1", "1", "2", "3", "K");
+  dir.Write("cwd/Commpara", "[UserDefFormat1]\r\nDefName=A\r\nDefFileExt=a\r\nDefOrderWord=012340\r\n");
+  EXPECT_EQ(Export(job, 7), "P1,1,2,3,K\r\n");
+  WriteUserDefinedFormat(UserDefinedFormat{"B", "b", {4, 3, 2, 1, 0}, 1}, dirs);
+  EXPECT_EQ(Export(job, 7), "1,K,3,2,1,P1\r\n");
+}
+
+TEST_F(ExportCommandTest, ExistingFileIsReplacedCompletely) {
+  dir.Write("out", std::string(5000, 'x'));
+  Job job;
+  SetRow(job, 1, "P1", "1", "2", "3", "");
+  EXPECT_EQ(Export(job, 1), "P1,2,1,3,\r\n");
+}
+
+TEST_F(ExportCommandTest, EmptyTableGivesAnEmptyFileAndADxfWithHeadAndTail) {
+  Job job;
+  EXPECT_EQ(Export(job, 2), "");
+  EXPECT_EQ(Export(job, 6), "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF");
+}
+
+// A file that cannot be created is reported rather than passed over in
+// silence, and the command writes nothing anywhere.
+TEST_F(ExportCommandTest, UnwritableTargetRaisesAFileError) {
+  Job job;
+  SetRow(job, 1, "P1", "1", "2", "3", "");
+  prompts.saveChoices.push_back(FileChoice{dir.File("no-such-folder/out.pts"), 1});
+  EXPECT_THROW(MenuJobExportClick(job, prompts, dirs), FileError);
+}
+
+// ---- The polar list of a measurement job ----
+
+TEST_F(ExportCommandTest, MeasurementJobWithRawDataWritesThePolarList) {
+  Job job;
+  job.PointMode = false;
+  job.HasRawData = true;
+  job.RawStream = test::RawBlock(RawBlockKind::Stn).Name("S1").LengthA(1.5f).C(1, 100, 1).C(2, 200, 2);
+  job.RawStream += test::RawBlock(RawBlockKind::Dist).Name("T1").LengthA(1.5f).LengthB(12.5f);
+  job.JobLines = {"listing line 1", "listing line 2"};
+  SetRow(job, 1, "P1", "1", "2", "3", "");
+
+  const std::string path = dir.File("polar.dat");
+  prompts.saveChoices.push_back(FileChoice{path, 1});
+  EXPECT_TRUE(MenuJobExportClick(job, prompts, dirs));
+
+  ASSERT_EQ(prompts.saveRequests.size(), 1u);
+  EXPECT_EQ(prompts.saveRequests[0].title, "导出为");
+  EXPECT_EQ(prompts.saveRequests[0].filter, "极坐标格式数据(*.dat)|*.dat");
+  EXPECT_EQ(prompts.saveRequests[0].defaultExtension, "*.dat");
+  std::vector<std::string> expected;
+  BuildPolarList(job.RawStream, job.RawSettings, expected);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(ReadFileBytes(path), JoinLinesCrLf(expected));
+  // Neither the listing nor the table is touched.
+  EXPECT_EQ(job.JobLines, (std::vector<std::string>{"listing line 1", "listing line 2"}));
+  EXPECT_EQ(job.Table.Cell(kColName, 1), "P1");
+}
+
+TEST_F(ExportCommandTest, PolarDialogCancelledWritesNothing) {
+  Job job;
+  job.PointMode = false;
+  job.HasRawData = true;
+  prompts.saveChoices.push_back(std::nullopt);
+  EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("cwd")));
+}
+
+}  // namespace
+}  // namespace ostrel
