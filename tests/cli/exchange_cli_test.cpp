@@ -1,0 +1,221 @@
+// The export and import subcommands, run as the built program on fixture
+// files: output compared byte for byte, exit codes and standard error.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/line_file.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+std::string FixturePath(const std::string& name) {
+  return std::string(OSTREL_TEST_DATA_DIR) + "/exchange/" + name;
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+struct RunResult {
+  int exitCode;
+  std::string err;
+};
+
+// Runs the tool in `cwd` with `args`; standard error is collected.
+RunResult RunTool(const test::TempDir& dir, const std::string& cwd, const std::vector<std::string>& args) {
+  std::string command = "cd " + Quote(cwd) + " && " + Quote(OSTREL_CLI_BINARY);
+  for (const std::string& a : args) command += " " + Quote(a);
+  const std::string errFile = dir.File("stderr.txt");
+  command += " 2>" + Quote(errFile) + " >/dev/null";
+  const int status = std::system(command.c_str());
+  RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
+  std::error_code ec;
+  if (std::filesystem::exists(errFile, ec)) result.err = ReadFileBytes(errFile);
+  return result;
+}
+
+// ---- export ----
+
+struct ExportCase {
+  const char* format;
+  const char* expected;
+};
+
+class ExportCliTest : public testing::TestWithParam<ExportCase> {};
+
+TEST_P(ExportCliTest, WritesTheFileAsExportDoes) {
+  test::TempDir dir;
+  // The user-defined format comes from the working directory's settings.
+  dir.Write("Commpara",
+            "[ComPort1]\r\nPort=COM1\r\n\r\n[UserDefFormat1]\r\nDefName=U\r\nDefFileExt=txt\r\n"
+            "DefOrderWord=312401\r\n");
+  const std::string out = dir.File("out");
+  const RunResult r = RunTool(dir, dir.Path(), {"export", GetParam().format, FixturePath("points.BDT"), out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(FixturePath(GetParam().expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExportCliTest,
+                         testing::Values(ExportCase{"pts", "points.pts"},
+                                         ExportCase{"scs2002", "points_scs2002.dat"},
+                                         ExportCase{"sv300", "points_sv300.dat"},
+                                         ExportCase{"cass", "points_cass.DAT"},
+                                         ExportCase{"csv", "points.CSV"},
+                                         ExportCase{"dxf", "points.DXF"},
+                                         ExportCase{"user", "points_user.txt"}),
+                         [](const testing::TestParamInfo<ExportCase>& p) {
+                           return std::string(p.param.format);
+                         });
+
+TEST(ExportCli, LowerCaseBdtIsAPointJob) {
+  test::TempDir dir;
+  const std::string input = dir.Write("job.bdt", ReadFileBytes(FixturePath("points.BDT")));
+  const std::string out = dir.File("out.pts");
+  const RunResult r = RunTool(dir, dir.Path(), {"export", "pts", input, out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(FixturePath("points.pts")));
+}
+
+TEST(ExportCli, ExistingOutputIsReplacedCompletely) {
+  test::TempDir dir;
+  const std::string out = dir.Write("out.CSV", std::string(4096, 'x'));
+  const RunResult r = RunTool(dir, dir.Path(), {"export", "csv", FixturePath("points.BDT"), out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(FixturePath("points.CSV")));
+}
+
+struct ExportFailureCase {
+  const char* label;
+  const char* input;  // a fixture, or a name in the temporary folder when missing
+  bool inFixtures;
+};
+
+class ExportCliFailureTest : public testing::TestWithParam<ExportFailureCase> {};
+
+TEST_P(ExportCliFailureTest, ExitsWithOneAndWritesNothing) {
+  test::TempDir dir;
+  const std::string input =
+      GetParam().inFixtures ? FixturePath(GetParam().input) : dir.File(GetParam().input);
+  const std::string out = dir.File("out");
+  const RunResult r = RunTool(dir, dir.Path(), {"export", "pts", input, out});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_FALSE(r.err.empty());
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ExportCliFailureTest,
+    testing::Values(ExportFailureCase{"NotAPointJob", "points.CSV", true},
+                    ExportFailureCase{"MixedCaseExtension", "job.Bdt", false},
+                    ExportFailureCase{"MissingJob", "missing.BDT", false}),
+    [](const testing::TestParamInfo<ExportFailureCase>& p) { return std::string(p.param.label); });
+
+// ---- import ----
+
+struct ImportCase {
+  const char* format;
+  const char* input;
+  const char* expected;
+};
+
+class ImportCliTest : public testing::TestWithParam<ImportCase> {};
+
+TEST_P(ImportCliTest, SavesTheImportedPointsAsAPointJob) {
+  test::TempDir dir;
+  const std::string out = dir.File("out.BDT");
+  const RunResult r = RunTool(dir, dir.Path(), {"import", GetParam().format, FixturePath(GetParam().input), out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(FixturePath(GetParam().expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImportCliTest,
+                         testing::Values(ImportCase{"pts", "import.pts", "import_pts.BDT"},
+                                         ImportCase{"scs2002", "import_scs2002.dat", "import_scs2002.BDT"},
+                                         ImportCase{"sv300", "import_sv300.dat", "import_sv300.BDT"},
+                                         ImportCase{"cass", "import_cass.DAT", "import_cass.BDT"},
+                                         ImportCase{"csv", "import.CSV", "import_csv.BDT"}),
+                         [](const testing::TestParamInfo<ImportCase>& p) {
+                           return std::string(p.param.format);
+                         });
+
+struct ImportFailureCase {
+  const char* label;
+  const char* format;
+  const char* input;  // fixture name; "" for a missing file
+  std::vector<std::string> errTexts;
+};
+
+class ImportCliFailureTest : public testing::TestWithParam<ImportFailureCase> {};
+
+TEST_P(ImportCliFailureTest, ExitsWithOneExplainsAndCreatesNoOutput) {
+  const ImportFailureCase& c = GetParam();
+  test::TempDir dir;
+  const std::string input = *c.input ? FixturePath(c.input) : dir.File("missing.pts");
+  const std::string out = dir.File("out.BDT");
+  const RunResult r = RunTool(dir, dir.Path(), {"import", c.format, input, out});
+  EXPECT_EQ(r.exitCode, 1);
+  for (const std::string& text : c.errTexts) {
+    EXPECT_NE(r.err.find(text), std::string::npos) << "missing '" << text << "' in: " << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ImportCliFailureTest,
+    testing::Values(
+        ImportFailureCase{"RefusedScs2002", "scs2002", "refused_count_mismatch.dat",
+                          {"数据格式不符，无法导入！"}},
+        ImportFailureCase{"Scs2002EndingInEmptyLine", "scs2002", "refused_blank_after_e.dat",
+                          {"数据格式不符，无法导入！"}},
+        ImportFailureCase{"Sv300LineWithoutComma", "sv300", "sv300_empty_line.dat",
+                          {"导入错误！", "第 2 行"}},
+        ImportFailureCase{"MissingFile", "pts", "", {"导入错误！", "missing.pts"}}),
+    [](const testing::TestParamInfo<ImportFailureCase>& p) { return std::string(p.param.label); });
+
+// ---- arguments ----
+
+struct UsageCase {
+  const char* label;
+  std::vector<std::string> args;
+};
+
+class ExchangeUsageTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(ExchangeUsageTest, WrongArgumentsExitWithTwoAndUsage) {
+  test::TempDir dir;
+  const RunResult r = RunTool(dir, dir.Path(), GetParam().args);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("usage"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ExchangeUsageTest,
+    testing::Values(UsageCase{"ExportNoArguments", {"export"}},
+                    UsageCase{"ExportMissingOutput", {"export", "pts", "in.BDT"}},
+                    UsageCase{"ExportExtraArgument", {"export", "pts", "in.BDT", "out", "more"}},
+                    UsageCase{"ExportUnknownFormat", {"export", "xyz", "in.BDT", "out"}},
+                    UsageCase{"ImportNoArguments", {"import"}},
+                    UsageCase{"ImportMissingOutput", {"import", "csv", "in.CSV"}},
+                    // DXF and the user-defined format are written, never read.
+                    UsageCase{"ImportDxf", {"import", "dxf", "in.DXF", "out"}},
+                    UsageCase{"ImportUser", {"import", "user", "in.dat", "out"}}),
+    [](const testing::TestParamInfo<UsageCase>& p) { return std::string(p.param.label); });
+
+}  // namespace
+}  // namespace ostrel
