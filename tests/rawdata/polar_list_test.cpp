@@ -132,6 +132,21 @@ TEST(PolarListTest, AppendsToAListThatHoldsLines) {
   EXPECT_EQ(list, (std::vector<std::string>{"x", "", StnLine("S")}));
 }
 
+TEST(PolarListTest, ShowsEveryLineInTheUnitsTheLastDecodingLeft) {
+  const std::string stream = Join({InstBlock("X"), UnitBlock(0, 0), Stn("S", 1), UnitBlock(1, 0),
+                                   Dist("P", 1)});
+  RawDecoderSettings s;
+  std::vector<std::string> listing;
+  for (std::size_t at = 0; at < stream.size(); at += kRawBlockSize) {
+    DecodeRawBlock(std::string_view(stream).substr(at, kRawBlockSize), s, listing);
+  }
+  ASSERT_EQ(listing.size(), 7u);
+  EXPECT_EQ(listing[3], "STN:  S,1.500,100.001,200.002,10.003");  // metres
+  EXPECT_EQ(listing[6], "DIST: P,4.92,342.5607,90.0000,405.04");  // feet
+  EXPECT_EQ(Build(stream, s),
+            (std::vector<std::string>{"S,4.92,656.17,328.09,32.82", "P,4.92,405.04,342.5607,90.0000"}));
+}
+
 // The list exactly as its definition reads: for each station, scan every
 // other block in wrap-around order, moving each backsight to just after the
 // station. Slow but plain; the real builder must give the same lines.
