@@ -205,7 +205,11 @@ void DecodeRawBlock(std::string_view block, RawDecoderSettings& settings,
   try {
     std::string text = FormatRawBlockLine(block, settings);
     if (text.empty()) return;
-    const std::size_t split = text.find("\r\n");
+    // Only a UNIT text holds two lines; any other block is one line even
+    // when its name bytes happen to contain a line break.
+    const std::size_t split = RawKindByte(block) == static_cast<std::uint8_t>(RawBlockKind::Unit)
+                                  ? text.find("\r\n")
+                                  : std::string::npos;
     if (split == std::string::npos) {
       lines.push_back(std::move(text));
     } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "rawdata/raw_block_builder.h"
 
@@ -89,6 +90,9 @@ const LineCase kLineCases[] = {
        return RawBlock(RawBlockKind::Ang, o).Name(std::string("\xB5\xE3 1\0ZZ", 7));
      },
      "ANG:  \xB5\xE3 1,0.000,0.0000,0.0000"},
+    {"LineBreakInNameStaysInOneLine",
+     [](ByteOrder o) -> std::string { return RawBlock(RawBlockKind::Ang, o).Name("A\r\nB"); },
+     "ANG:  A\r\nB,0.000,0.0000,0.0000"},
     {"CodeEmptyWhenItsFirstByteIsNul",
      [](ByteOrder o) -> std::string {
        return RawBlock(RawBlockKind::Ang, o).Name("N").Code(std::string("\0XY", 3));
@@ -333,6 +337,27 @@ TEST(UnknownKindTest, AddsNothingAndChangesNothing) {
     EXPECT_EQ(FormatRawBlockLine(block, s), "");
     EXPECT_EQ(s.distanceUnit, 1);
     EXPECT_EQ(s.angleUnit, 0);
+  }
+}
+
+TEST(AllKindsTest, EveryKindByteWithRandomFieldsGivesItsLineCount) {
+  std::mt19937 random(42);
+  for (ByteOrder o : {ByteOrder::MsbFirst, ByteOrder::LsbFirst}) {
+    for (int kind = 0; kind < 256; ++kind) {
+      std::string block(kRawBlockSize, '\0');
+      for (char& c : block) c = static_cast<char>(random());
+      block[0] = static_cast<char>(kind);
+      RawDecoderSettings s;
+      s.byteOrder = o;
+      std::vector<std::string> lines;
+      DecodeRawBlock(block, s, lines);
+      const std::size_t expected = kind <= 0x06 || kind == 0x81 || kind == 0x82 ? 1
+                                   : kind == 0x83                              ? 2
+                                                                               : 0;
+      EXPECT_EQ(lines.size(), expected) << "kind " << kind;
+      EXPECT_LE(s.distanceUnit, 2);
+      EXPECT_LE(s.angleUnit, 2);
+    }
   }
 }
 
