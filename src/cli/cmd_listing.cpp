@@ -8,6 +8,8 @@
 
 #include "cli/cli.h"
 #include "document/job_commands.h"
+#include "document/line_file.h"
+#include "rawdata/TsmFile.h"
 
 namespace ostrel::cli {
 
@@ -37,7 +39,8 @@ class ListingPrompts : public JobPrompts {
 void PrintListingUsage(std::ostream& err) {
   err << "usage: ostrel listing INPUT OUTPUT\n"
          "  INPUT .BDT/.bdt: a point job (at most its first 15999 lines), written back\n"
-         "  as its filled rows; any other INPUT: a text listing of all its lines.\n"
+         "  as its filled rows; INPUT .TSM/.tsm: raw measurement data, written as its\n"
+         "  decoded listing; any other INPUT: a text listing of all its lines.\n"
          "  OUTPUT is written as a text file (lines ending in CR LF).\n";
 }
 
@@ -53,15 +56,20 @@ int RunListing(const std::vector<std::string>& args, Streams io) {
   try {
     Job job;
     ListingPrompts prompts(output);
-    // Only a coordinate record file opens as points; every other file,
-    // a raw-data name included, is a listing of its lines.
-    const JobFileKind kind = JobFileKindOf(input) == JobFileKind::CoordinateRecord
-                                 ? JobFileKind::CoordinateRecord
-                                 : JobFileKind::Text;
+    const JobFileKind kind = JobFileKindOf(input);
+    if (kind == JobFileKind::MeasurementData) {
+      // Open shows a file that is not raw data as an empty listing; here
+      // that is an error, so OUTPUT never stands in for lost data.
+      const TsmCheck check = CheckTsmBytes(ReadFileBytes(input));
+      if (check != TsmCheck::Accepted) {
+        io.err << "ostrel listing: " << input << ": " << TsmCheckText(check) << "\n";
+        return kExitFailure;
+      }
+    }
     OpenJobFileAs(job, prompts, input, kind);
-    // The point view's save dialog lists the text file second; the listing
-    // view's has it alone.
-    prompts.textEntry = job.PointMode ? 2 : 1;
+    // The text-file entry comes second behind the point file (point view)
+    // or the raw-data file (a listing with raw data), else it is alone.
+    prompts.textEntry = job.PointMode || job.HasRawData ? 2 : 1;
     MenuJobSaveAsClick(job, prompts);
   } catch (const std::exception& e) {
     io.err << "ostrel listing: " << e.what() << "\n";

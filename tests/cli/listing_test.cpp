@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\r\n" + Record("A", "1", "2", "") + "\n", Record("A", "1", "2", "0.000") + "\r\n"},
         ListingCase{"point_job_of_16001_lines_keeps_15999", "big.BDT", ManyPoints(16001),
                     ManyPoints(15999)},
-        ListingCase{"raw_data_name_is_a_listing", "m.TSM", "abc\rdef", "abc\r\ndef\r\n"},
+        ListingCase{"empty_raw_data_file", "m.TSM", "", ""},
         ListingCase{"empty_point_job", "e.BDT", "", ""},
         ListingCase{"empty_listing", "e.TXT", "", ""},
         ListingCase{"listing_keeps_blank_lines", "l.txt", "\n\nx\n", "\r\n\r\nx\r\n"}),

@@ -134,6 +134,70 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectCase{"Missing", ""}),
     [](const ::testing::TestParamInfo<RejectCase>& p) { return std::string(p.param.what); });
 
+// --- ostrel listing on raw measurement files ----------------------------------
+
+struct ListingCase {
+  const char* what;
+  const char* name;
+  std::string input;
+  std::string output;
+};
+
+class ListingRawCli : public ::testing::TestWithParam<ListingCase> {};
+
+TEST_P(ListingRawCli, WritesTheDecodedListing) {
+  TempDir dir;
+  const std::string out = dir.File("out.TXT");
+  const ToolRun run = RunTool(dir, {"listing", dir.Write(GetParam().name, GetParam().input), out});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_TRUE(std::filesystem::exists(out));
+  EXPECT_EQ(TempDir::Read(out), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ListingRawCli,
+    ::testing::Values(
+        ListingCase{"Empty", "e.TSM", "", ""},
+        ListingCase{"OneInst", "i.tsm", InstBlock("ZK-P", "3.1", "N77"),
+                    "INST: ZK-P,V3.1,No.N77\r\n"},
+        ListingCase{"UnitsSwitchHalfWay", "u.TSM",
+                    InstBlock("VXR512") + UnitBlock(0, 0, kLsb) + Dist("P1", 0, kLsb) +
+                        UnitBlock(1, 2, kLsb) + Dist("P2", 0, kLsb) +
+                        RawBlock(0x80, kLsb).Name("ignored").Bytes(),
+                    "INST: VXR512,V1.0,No.123456\r\n"
+                    "UNIT: 0,0,1,2\r\n"
+                    "EDM:  68,29.92,0,0,0,1.000000\r\n"
+                    "DIST: P1,1.500,342.5607,90.0000,123.456\r\n"
+                    "UNIT: 1,2,1,2\r\n"
+                    "EDM:  68,29.92,0,0,0,1.000000\r\n"
+                    "DIST: P2,4.92,5715.588,1500.000,405.04\r\n"},
+        // Only ".TSM" and ".tsm" name raw data; other spellings are text.
+        ListingCase{"MixedCaseIsText", "m.Tsm", "abc\rdef", "abc\r\ndef\r\n"}),
+    [](const ::testing::TestParamInfo<ListingCase>& p) { return std::string(p.param.what); });
+
+class ListingRawCliRejects : public ::testing::TestWithParam<RejectCase> {};
+
+TEST_P(ListingRawCliRejects, ExitOneAndNoOutput) {
+  TempDir dir;
+  const std::string in =
+      GetParam().input.empty() ? dir.File("missing.TSM") : dir.Write("in.TSM", GetParam().input);
+  const std::string out = dir.File("out.TXT");
+  const ToolRun run = RunTool(dir, {"listing", in, out});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err, "");
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ListingRawCliRejects,
+    ::testing::Values(RejectCase{"SizeNotWholeBlocks", InstBlock("X") + "\x03"},
+                      RejectCase{"OneBlockShort", InstBlock("X").substr(0, 41)},
+                      RejectCase{"FirstBlockNotInst",
+                                 RawBlock(RawBlockKind::Job).Name("J").Bytes() + InstBlock("X")},
+                      RejectCase{"Missing", ""}),
+    [](const ::testing::TestParamInfo<RejectCase>& p) { return std::string(p.param.what); });
+
 TEST(ExportPolarCliUsage, WrongArgumentCount) {
   TempDir dir;
   const ToolRun run = RunTool(dir, {"export", "polar", dir.File("in.TSM")});
