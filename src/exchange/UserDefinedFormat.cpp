@@ -12,6 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kSettingsFile = "Commpara";
 constexpr std::string_view kSectionHeader = "[UserDefFormat1]";
 constexpr std::string_view kNameKey = "DefName=";
 constexpr std::string_view kExtKey = "DefFileExt=";
@@ -59,7 +60,7 @@ SettingsDirs DefaultSettingsDirs() {
 std::optional<std::string> LocateSettingsFile(const SettingsDirs& dirs) {
   for (const std::string* dir : {&dirs.workingDir, &dirs.programDir}) {
     if (dir->empty()) continue;
-    const std::string path = (fs::path(*dir) / kSettingsFileName).string();
+    const std::string path = (fs::path(*dir) / kSettingsFile).string();
     if (IsRegularFile(path)) return path;
   }
   return std::nullopt;
@@ -136,7 +137,7 @@ void WriteUserDefinedFormat(const UserDefinedFormat& format, const SettingsDirs&
   if (const std::optional<std::string> path = LocateSettingsFile(dirs)) {
     lines = ReadLineFile(*path);
   }
-  const std::string target = (fs::path(dirs.workingDir) / kSettingsFileName).string();
+  const std::string target = (fs::path(dirs.workingDir) / kSettingsFile).string();
   WriteLineFile(target, ReplaceUserDefinedSection(lines, format));
 }
 

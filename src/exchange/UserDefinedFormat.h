@@ -52,8 +52,6 @@ struct SettingsDirs {
   std::string programDir;
 };
 
-inline constexpr std::string_view kSettingsFileName = "Commpara";
-
 // The process's current directory and the directory of its executable.
 SettingsDirs DefaultSettingsDirs();
 
