@@ -1,13 +1,66 @@
+// ostrel receive [--port NAME] [--baud RATE] OUTPUT
+//
+// Receives from the instrument with the transfer dialog's exchange and saves
+// what was accepted to OUTPUT as Save writes the received job: points as a
+// point job, measurements as raw blocks (OUTPUT ending in .TSM/.tsm, with raw
+// data) or as the listing text.
+#include <exception>
 #include <ostream>
 
+#include "app/serial/QtSerialPort.h"
 #include "cli/cli.h"
+#include "cli/cli_transfer.h"
+#include "document/job.h"
+#include "document/job_commands.h"
+#include "document/line_file.h"
+#include "link/TransferCommands.h"
 
 namespace ostrel::cli {
 
-// Placeholder until the subcommand lands.
-int RunReceive(const std::vector<std::string>& /*args*/, Streams io) {
-  io.err << "ostrel: 'receive' is not available yet\n";
-  return kExitFailure;
+namespace {
+
+void SaveReceived(Job& job, JobPrompts& prompts, const std::string& path) {
+  if (job.PointMode) {
+    BuildLinesFromTable(job, prompts);
+    WriteLineFile(path, job.JobLines);
+    return;
+  }
+  const std::string ext = FileExtension(path);
+  if ((ext == ".TSM" || ext == ".tsm") && job.HasRawData) {
+    WriteFileSafely(path, job.RawStream);
+  } else {
+    WriteLineFile(path, job.JobLines);
+  }
+}
+
+}  // namespace
+
+int RunReceive(const std::vector<std::string>& args, Streams io) {
+  const auto parsed = ParseTransferArgs(args);
+  if (!parsed) {
+    PrintUsage(io.err);
+    return kExitUsage;
+  }
+  try {
+    EnsureQtApplication();
+    Job job;
+    CliPrompts prompts(io.err);
+    QtSerialPort port;
+    CliTransferHost host(io.err, *parsed, /*receiving=*/true);
+    host.openError = [&port] { return port.LastOpenError(); };
+    TransferResult result;
+    MenuReceiveClick(job, prompts, [&](Job& j) { return result = RunTransferDialog(j, port, host); });
+
+    if (result.recordCount > 0) SaveReceived(job, prompts, parsed->file);
+    switch (host.End()) {
+      case TransferEnd::Finished: return kExitOk;
+      case TransferEnd::Cancelled: io.err << "ostrel: 已取消\n"; return kExitFailure;
+      default: return kExitFailure;
+    }
+  } catch (const std::exception& e) {
+    io.err << "ostrel: " << e.what() << "\n";
+    return kExitFailure;
+  }
 }
 
 }  // namespace ostrel::cli

@@ -1,13 +1,49 @@
+// ostrel send [--port NAME] [--baud RATE] INPUT
+//
+// Opens INPUT as a point job, rebuilds it as Send does and sends it with the
+// transfer dialog's exchange.
+#include <exception>
 #include <ostream>
 
+#include "app/serial/QtSerialPort.h"
 #include "cli/cli.h"
+#include "cli/cli_transfer.h"
+#include "document/job.h"
+#include "document/job_commands.h"
+#include "link/TransferCommands.h"
 
 namespace ostrel::cli {
 
-// Placeholder until the subcommand lands.
-int RunSend(const std::vector<std::string>& /*args*/, Streams io) {
-  io.err << "ostrel: 'send' is not available yet\n";
-  return kExitFailure;
+int RunSend(const std::vector<std::string>& args, Streams io) {
+  const auto parsed = ParseTransferArgs(args);
+  if (!parsed) {
+    PrintUsage(io.err);
+    return kExitUsage;
+  }
+  try {
+    Job job;
+    CliPrompts prompts(io.err);
+    // Whatever its name, the file is read as point record lines.
+    OpenJobFileAs(job, prompts, parsed->file, JobFileKind::CoordinateRecord);
+
+    EnsureQtApplication();
+    QtSerialPort port;
+    CliTransferHost host(io.err, *parsed, /*receiving=*/false);
+    host.openError = [&port] { return port.LastOpenError(); };
+    const bool ran = Menu_SendClick(job, prompts, [&](Job& j) { return RunTransferDialog(j, port, host); });
+    if (!ran) {
+      if (job.JobLines.empty()) io.err << "ostrel: " << parsed->file << " 中没有可发送的点\n";
+      return kExitFailure;
+    }
+    switch (host.End()) {
+      case TransferEnd::Finished: return kExitOk;
+      case TransferEnd::Cancelled: io.err << "ostrel: 已取消\n"; return kExitFailure;
+      default: return kExitFailure;
+    }
+  } catch (const std::exception& e) {
+    io.err << "ostrel: " << e.what() << "\n";
+    return kExitFailure;
+  }
 }
 
 }  // namespace ostrel::cli

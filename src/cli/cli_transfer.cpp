@@ -1,0 +1,144 @@
+#include "cli/cli_transfer.h"
+
+#include <csignal>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <thread>
+
+#include "document/job.h"
+#include "link/PortSettings.h"
+
+namespace ostrel::cli {
+
+namespace {
+
+// SIGINT presses the cancel button; the handler only counts presses, the
+// transfer looks at the count where the dialog lets events run.
+std::atomic<int> g_cancelPresses{0};
+
+extern "C" void OnSigint(int) { g_cancelPresses.fetch_add(1); }
+
+}  // namespace
+
+std::optional<TransferArgs> ParseTransferArgs(const std::vector<std::string>& args) {
+  TransferArgs out;
+  bool haveFile = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--port" || a == "--baud") {
+      if (i + 1 >= args.size()) return std::nullopt;
+      const std::string& value = args[++i];
+      if (a == "--port") {
+        if (value.empty()) return std::nullopt;
+        out.port = value;
+      } else {
+        std::int32_t rate = 0;
+        const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
+        if (ec != std::errc() || ptr != value.data() + value.size() || rate <= 0) return std::nullopt;
+        out.baud = rate;
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      return std::nullopt;
+    } else {
+      if (haveFile) return std::nullopt;
+      out.file = a;
+      haveFile = true;
+    }
+  }
+  if (!haveFile) return std::nullopt;
+  return out;
+}
+
+bool CliPrompts::AskYesNo(std::string_view text, std::string_view, MessageIcon) {
+  err_ << "ostrel: " << text << "\n";
+  return false;
+}
+
+void CliPrompts::ShowMessage(std::string_view text, std::string_view, MessageIcon) {
+  err_ << "ostrel: " << text << "\n";
+}
+
+CliTransferHost::CliTransferHost(std::ostream& err, const TransferArgs& args, bool receiving)
+    : err_(err), args_(args), receiving_(receiving) {
+  struct sigaction sa {};
+  sa.sa_handler = OnSigint;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, nullptr);
+  pressesSeen_ = g_cancelPresses.load();
+}
+
+CliTransferHost::~CliTransferHost() { std::signal(SIGINT, SIG_DFL); }
+
+void CliTransferHost::RunPortSettings(PortSettings& settings) {
+  // The stored settings as the transfer loads them; the flags then win and
+  // are not stored.
+  LoadStoredPortSettings(settings, ProgramDirectory(), std::filesystem::current_path().string());
+  if (args_.port) settings.port = *args_.port;
+  if (args_.baud) {
+    settings.baudRate = *args_.baud;
+    settings.customBaud = false;
+  }
+  portName_ = settings.port;
+}
+
+void CliTransferHost::ShowPortWarning() {
+  portFailed_ = true;
+  err_ << "ostrel: " << kTextPortWarning << " (" << portName_;
+  if (openError) {
+    const std::string why = openError();
+    if (!why.empty()) err_ << ": " << why;
+  }
+  err_ << ")\n";
+}
+
+void CliTransferHost::SetStatusText(std::string_view text) {
+  status_ = std::string(text);
+  if (text == kTextLineError) err_ << "ostrel: " << text << "\n";
+}
+
+void CliTransferHost::SetRecordCount(std::int32_t count) {
+  count_ = count;
+  if (count > 0) err_ << kTextRecordsLabel << ": " << count << "\n";
+}
+
+void CliTransferHost::ProcessEvents() {
+  const int presses = g_cancelPresses.load();
+  while (pressesSeen_ < presses) {
+    ++pressesSeen_;
+    cancelled_ = true;
+    if (protocol_ != nullptr) protocol_->CancelButton();
+  }
+}
+
+void CliTransferHost::Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::int64_t CliTransferHost::NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void CliTransferHost::PointLimitPassed(std::int32_t points) {
+  err_ << "ostrel: 已接收 " << points << " 个点，超过一个工作文件最多可存的 " << kMaxPoints
+       << " 个点\n";
+}
+
+TransferEnd CliTransferHost::End() const {
+  if (portFailed_) return TransferEnd::PortFailed;
+  const std::string_view done = receiving_ ? kTextReceiveEnded : kTextSendDone;
+  if (status_ == done) return TransferEnd::Finished;
+  if (status_ == kTextLineError) return TransferEnd::LineError;
+  if (cancelled_) return TransferEnd::Cancelled;
+  return TransferEnd::Running;
+}
+
+std::string ProgramDirectory() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path().string();
+  return exe.parent_path().string();
+}
+
+}  // namespace ostrel::cli

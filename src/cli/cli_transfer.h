@@ -1,0 +1,89 @@
+#pragma once
+// What `ostrel receive` and `ostrel send` share: their arguments, the
+// transfer dialog played on the terminal (SIGINT is the cancel button), and
+// prompts that answer on standard error.
+#include <atomic>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "document/job_prompts.h"
+#include "link/TransferProtocol.h"
+
+namespace ostrel::cli {
+
+struct TransferArgs {
+  std::optional<std::string> port;
+  std::optional<std::int32_t> baud;
+  std::string file;
+};
+
+// Parses [--port NAME] [--baud RATE] FILE; nothing on a wrong flag, a
+// missing value or file, or a rate that is no positive whole number.
+std::optional<TransferArgs> ParseTransferArgs(const std::vector<std::string>& args);
+
+// Messages go to standard error; questions are answered No, save dialogs
+// cancelled (the command line asks nothing).
+class CliPrompts : public JobPrompts {
+ public:
+  explicit CliPrompts(std::ostream& err) : err_(err) {}
+  SaveAnswer AskSaveChanges() override { return SaveAnswer::No; }
+  std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
+  bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  void ShowProgress(std::string_view) override {}
+  void ProcessEvents() override {}
+
+ private:
+  std::ostream& err_;
+};
+
+// How a transfer on the command line ended.
+enum class TransferEnd { Running, Finished, PortFailed, LineError, Cancelled };
+
+// The transfer dialog on a terminal: stored port settings, then the flags;
+// the record count on standard error as it goes; no display waits; SIGINT
+// presses the cancel button.
+class CliTransferHost : public TransferHost {
+ public:
+  CliTransferHost(std::ostream& err, const TransferArgs& args, bool receiving);
+  ~CliTransferHost() override;
+
+  void RunPortSettings(PortSettings& settings) override;
+  void ShowPortWarning() override;
+  void SetStatusText(std::string_view text) override;
+  void SetRecordCount(std::int32_t count) override;
+  void ProcessEvents() override;
+  void Pause(int ms) override;
+  void DisplayWait(int) override {}
+  std::int64_t NowMs() override;
+  void PointLimitPassed(std::int32_t points) override;
+  void Attach(TransferProtocol* protocol) override { protocol_ = protocol; }
+
+  // Set by the caller before the dialog runs: the port's open failure text.
+  std::function<std::string()> openError;
+
+  TransferEnd End() const;
+  std::int32_t Count() const { return count_; }
+
+ private:
+  std::ostream& err_;
+  TransferArgs args_;
+  bool receiving_;
+  TransferProtocol* protocol_ = nullptr;
+  std::string status_;
+  std::string portName_;
+  bool portFailed_ = false;
+  bool cancelled_ = false;
+  int pressesSeen_ = 0;
+  std::int32_t count_ = 0;
+};
+
+// The directory of the running program (where "Commpara" lives).
+std::string ProgramDirectory();
+
+}  // namespace ostrel::cli
