@@ -3,6 +3,7 @@
 // transfer dialog played on the terminal (SIGINT is the cancel button), and
 // prompts that answer on standard error.
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>

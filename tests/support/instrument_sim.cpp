@@ -42,7 +42,9 @@ std::uint8_t Checksum(const std::string& bytes) {
 }  // namespace
 
 InstrumentSim::InstrumentSim() {
-  master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+  // Close-on-exec: a program started from the test must not hold the
+  // instrument's end open, or a hang-up would never reach it.
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
     throw std::runtime_error("cannot create a pseudo-terminal");
   }
@@ -51,7 +53,7 @@ InstrumentSim::InstrumentSim() {
   slavePath_ = name;
   // Keep one end of the terminal open so the master reads no end of line
   // before the program has opened it; raw, so no byte is changed.
-  slave_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+  slave_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave_ < 0) throw std::runtime_error("cannot open " + slavePath_);
   termios t{};
   ::tcgetattr(slave_, &t);
@@ -89,8 +91,9 @@ void InstrumentSim::PlayRecords(std::vector<SimRecord> records, int programPid) 
       Fail("the program never opened the port");
       return;
     }
-    // The program empties its queues right after opening.
-    Sleep(replyDelayMs);
+    // The program empties its queues right after opening; a program that
+    // has just started needs longer to get there.
+    Sleep(programPid == 0 ? 50 : 250);
     PlayRecordsBody(records);
   });
 }
@@ -238,8 +241,10 @@ void InstrumentSim::PlayRecordsBody(const std::vector<SimRecord>& records) {
       return;
     }
   }
-  Sleep(replyDelayMs);
-  Send(std::string(1, static_cast<char>(kEnd)));
+  if (sendEnd) {
+    Sleep(replyDelayMs);
+    Send(std::string(1, static_cast<char>(kEnd)));
+  }
   completed_ = true;
 }
 

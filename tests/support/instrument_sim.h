@@ -55,6 +55,9 @@ class InstrumentSim {
   // request after 0xAA): a real instrument is never instant, and the
   // program discards its input right after some of its own writes.
   int replyDelayMs = 15;
+  // Whether the instrument ends a receive with 0xEE; without it, it falls
+  // silent after the last record.
+  bool sendEnd = true;
 
   // Receive direction: once the process `programPid` (0: this process)
   // has opened the port, announce each record, send it, retry while the

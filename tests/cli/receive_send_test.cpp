@@ -1,0 +1,228 @@
+// `ostrel receive` and `ostrel send`, run as the built program against the
+// instrument simulator on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fcntl.h>
+#include <thread>
+
+#include "document/String_func.h"
+#include "document/line_file.h"
+#include "link/WireRecords.h"
+#include "support/instrument_sim.h"
+#include "support/temp_dir.h"
+
+namespace ostrel::test {
+namespace {
+
+// The tool running in the background, standard error going to a file.
+class Tool {
+ public:
+  Tool(const std::vector<std::string>& args, const std::string& errFile) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, 2);
+      std::vector<char*> argv;
+      std::string bin = OSTREL_CLI_BINARY;
+      argv.push_back(bin.data());
+      std::vector<std::string> copy = args;
+      for (auto& a : copy) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(bin.c_str(), argv.data());
+      ::_exit(127);
+    }
+  }
+  int Pid() const { return pid_; }
+  // The exit code; -1 when it had to be killed.
+  int Wait() {
+    for (int i = 0; i < 3000; ++i) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    return -1;
+  }
+
+ private:
+  int pid_ = -1;
+};
+
+std::string Coded(const std::string& name, const std::string& n) {
+  return LineToPointRecord(BuildPointRecordLine(name, "", n, "2", "3"));
+}
+
+std::string Padded(std::string text, std::size_t length, char fill) {
+  text.resize(length, fill);
+  return text;
+}
+
+std::string Block(std::uint8_t kind, char fill) {
+  std::string b(42, fill);
+  b[0] = static_cast<char>(kind);
+  return b;
+}
+
+class CliTransfer : public ::testing::Test {
+ protected:
+  TempDir dir;
+  InstrumentSim sim;
+  std::string err = dir.File("stderr.txt");
+
+  int Receive(const std::vector<SimRecord>& records, const std::string& out) {
+    Tool tool({"receive", "--port", sim.PortPath(), "--baud", "9600", out}, err);
+    sim.PlayRecords(records, tool.Pid());
+    const int rc = tool.Wait();
+    sim.Wait(5000);
+    return rc;
+  }
+  std::string Err() const { return TempDir::Read(err); }
+};
+
+TEST_F(CliTransfer, ReceivedPointsAreSavedAsAPointJob) {
+  const std::string out = dir.File("OUT.BDT");
+  EXPECT_EQ(Receive({{0xAA, Coded("P1", "100")}, {0x06, Padded("P2,K,1.5,2.5,3.5", 53, '\0')}}, out), 0)
+      << Err();
+  EXPECT_EQ(InstrumentSim::Hex(sim.FromProgram()), "BB 00 BB 00");
+  EXPECT_EQ(TempDir::Read(out),
+            BuildPointRecordLine("P1", "", "100.000", "2.000", "3.000") + "\r\n" +
+                BuildPointRecordLine("P2", "K", "1.5", "2.5", "3.5") + "\r\n");
+  EXPECT_NE(Err().find("已传输记录数: 2"), std::string::npos);
+}
+
+struct MeasurementCase {
+  const char* name;
+  const char* output;
+  bool raw;  // raw blocks expected in the file, else the listing text
+};
+
+class CliMeasurements : public CliTransfer, public ::testing::WithParamInterface<MeasurementCase> {};
+
+TEST_P(CliMeasurements, SavedAsRawBlocksOrListing) {
+  const std::string out = dir.File(GetParam().output);
+  const std::string inst = Block(0x81, '\0');
+  const std::string job = Block(0x82, ' ');
+  ASSERT_EQ(Receive({{0xA8, inst}, {0xA8, job}}, out), 0) << Err();
+  const std::string saved = TempDir::Read(out);
+  if (GetParam().raw) {
+    EXPECT_EQ(saved, inst + job);
+  } else {
+    EXPECT_NE(saved, inst + job);
+    EXPECT_EQ(saved.substr(saved.size() - 2), "\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, CliMeasurements,
+                         ::testing::Values(MeasurementCase{"UpperTsm", "RAW.TSM", true},
+                                           MeasurementCase{"LowerTsm", "raw.tsm", true},
+                                           MeasurementCase{"MixedCaseTsm", "raw.Tsm", false},
+                                           MeasurementCase{"Text", "RAW.TXT", false}),
+                         [](const ::testing::TestParamInfo<MeasurementCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+TEST_F(CliTransfer, ObservationsWithoutRawDataGoOutAsListingEvenForTsm) {
+  const std::string out = dir.File("OBS.TSM");
+  ASSERT_EQ(Receive({{0xA1, Padded("P7      K1      123.456 90.1234 45.3020 1.500", 47, ' ')}}, out), 0);
+  EXPECT_EQ(TempDir::Read(out), std::string(60, '-') +
+                                    "\r\nPt.:P7 Tgt.h:1.500m HAR:45.3020 ZA:90.1234 Sdist:123.456m Code:K1\r\n");
+}
+
+TEST_F(CliTransfer, NothingAcceptedWritesNoFile) {
+  const std::string out = dir.File("NONE.BDT");
+  EXPECT_EQ(Receive({}, out), 0);
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(CliTransfer, HangUpSavesWhatCameAndFails) {
+  const std::string out = dir.File("CUT.BDT");
+  EXPECT_EQ(Receive({{0xAA, Coded("P1", "1")}, {0xAA, Coded("P2", "2"), SimFault::HangUp}}, out), 1);
+  EXPECT_NE(Err().find("通讯错误!请重新连接！"), std::string::npos);
+  EXPECT_EQ(TempDir::Read(out), BuildPointRecordLine("P1", "", "1.000", "2.000", "3.000") + "\r\n");
+}
+
+TEST_F(CliTransfer, InterruptActsAsCancelAndKeepsWhatCame) {
+  const std::string out = dir.File("PART.BDT");
+  sim.sendEnd = false;
+  Tool tool({"receive", "--port", sim.PortPath(), out}, err);
+  sim.PlayRecords({{0xAA, Coded("P1", "1")}}, tool.Pid());
+  ASSERT_TRUE(sim.Wait(5000));
+  ::kill(tool.Pid(), SIGINT);
+  EXPECT_EQ(tool.Wait(), 1);
+  EXPECT_EQ(InstrumentSim::Hex(sim.FromProgram()), "BB 00");  // no 0xEE while waiting
+  EXPECT_EQ(TempDir::Read(out), BuildPointRecordLine("P1", "", "1.000", "2.000", "3.000") + "\r\n");
+}
+
+TEST_F(CliTransfer, PortThatWillNotOpenFails) {
+  Tool tool({"receive", "--port", dir.File("no-such-port"), dir.File("X.BDT")}, err);
+  EXPECT_EQ(tool.Wait(), 1);
+  EXPECT_NE(Err().find("无法打开串口！程序无法正常运行！"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("X.BDT")));
+}
+
+TEST_F(CliTransfer, SendsAPointJob) {
+  const std::string in = dir.Write("IN.BDT", BuildPointRecordLine("p1", "k", "100", "200.5", "0.000") + "\r\n" +
+                                                 BuildPointRecordLine("P2", "", "1", "2", "3") + "\r\n");
+  sim.TakePoints({{0xBB}, {0xB7}});
+  Tool tool({"send", "--port", sim.PortPath(), "--baud", "19200", in}, err);
+  EXPECT_EQ(tool.Wait(), 0) << Err();
+  ASSERT_TRUE(sim.Wait(5000));
+  EXPECT_TRUE(sim.Completed()) << sim.Failure();
+  const auto records = sim.ReceivedRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(InstrumentSim::Hex(records[0]),
+            "1A 01 FF FF FF FF FF FF 15 FF FF FF FF FF FF FF 00 00 10 00 00 00 00 20 05 00 00 00 00 00 00 00");
+  EXPECT_EQ(records[1], Padded("P2", 8, ' ') + std::string(8, ' ') + Padded("1", 11, ' ') +
+                            Padded("2", 11, ' ') + Padded("3", 11, ' '));
+  // Every byte reached the instrument before the port closed.
+  EXPECT_EQ(sim.FromProgram().back(), '\xEE');
+}
+
+TEST_F(CliTransfer, SendWithoutPointsOpensNoPort) {
+  const std::string in = dir.Write("EMPTY.BDT", "\r\n");
+  Tool tool({"send", "--port", sim.PortPath(), in}, err);
+  EXPECT_EQ(tool.Wait(), 1);
+  EXPECT_NE(Err().find("没有可发送的点"), std::string::npos);
+  EXPECT_TRUE(sim.FromProgram().empty());
+}
+
+TEST_F(CliTransfer, SendFailsWhenTheInstrumentHangsUp) {
+  const std::string in = dir.Write("IN.BDT", BuildPointRecordLine("P1", "", "1", "2", "3") + "\r\n");
+  sim.TakePoints({{0xBB, SimFault::HangUp}});
+  Tool tool({"send", "--port", sim.PortPath(), in}, err);
+  EXPECT_EQ(tool.Wait(), 1);
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+class CliTransferUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliTransferUsage, ExitsTwo) {
+  TempDir dir;
+  Tool tool(GetParam().args, dir.File("err"));
+  EXPECT_EQ(tool.Wait(), 2);
+  EXPECT_NE(TempDir::Read(dir.File("err")).find("usage"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, CliTransferUsage,
+    ::testing::Values(UsageCase{"NoFile", {"receive"}}, UsageCase{"TwoFiles", {"send", "a", "b"}},
+                      UsageCase{"PortWithoutName", {"receive", "x", "--port"}},
+                      UsageCase{"BaudZero", {"send", "--baud", "0", "x"}},
+                      UsageCase{"BaudNotANumber", {"receive", "--baud", "96OO", "x"}},
+                      UsageCase{"UnknownFlag", {"send", "--parity", "even", "x"}}),
+    [](const ::testing::TestParamInfo<UsageCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace ostrel::test
