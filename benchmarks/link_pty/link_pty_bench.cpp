@@ -1,0 +1,90 @@
+// A receive of a full job (15999 point records) over a pseudo-terminal with
+// the program's own serial adapter and protocol, against the simulated
+// instrument. Reports records per second and the program's reply latency
+// (from the instrument's last byte to the program's answer byte).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "app/serial/QtSerialPort.h"
+#include "document/String_func.h"
+#include "link/TransferCommands.h"
+#include "link/WireRecords.h"
+#include "support/instrument_sim.h"
+
+namespace {
+
+using namespace ostrel;
+
+class QuietHost : public TransferHost {
+ public:
+  explicit QuietHost(std::string path) : path_(std::move(path)) {}
+  void RunPortSettings(PortSettings& s) override {
+    s.port = path_;
+    s.baudRate = 115200;
+  }
+  void ShowPortWarning() override { failed = true; }
+  void SetStatusText(std::string_view) override {}
+  void SetRecordCount(std::int32_t) override {}
+  void ProcessEvents() override {}
+  void Pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void DisplayWait(int) override {}
+  std::int64_t NowMs() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  bool failed = false;
+
+ private:
+  std::string path_;
+};
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+void BM_ReceiveFullJobOverPty(benchmark::State& state) {
+  EnsureQtApplication();
+  const int count = static_cast<int>(state.range(0));
+  std::vector<test::SimRecord> records;
+  records.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::string line = BuildPointRecordLine("P" + std::to_string(i), "K", std::to_string(1000 + i) + ".125",
+                                                   "2000.5", "-3.25");
+    records.push_back({0xAA, LineToPointRecord(line)});
+  }
+  for (auto _ : state) {
+    test::InstrumentSim sim;
+    sim.replyDelayMs = 0;
+    QtSerialPort port;
+    QuietHost host(sim.PortPath());
+    Job job;
+    job.Direction = TransferDirection::Receive;
+    sim.PlayRecords(records);
+    const auto start = std::chrono::steady_clock::now();
+    const TransferResult result = RunTransferDialog(job, port, host);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sim.Wait(10000);
+    if (result.recordCount != count || static_cast<int>(job.JobLines.size()) != count) {
+      state.SkipWithError("not every record arrived");
+      return;
+    }
+    const auto latencies = sim.LatenciesUs();
+    state.SetIterationTime(seconds);
+    state.counters["records_per_s"] = count / seconds;
+    state.counters["reply_median_us"] = Percentile(latencies, 0.5);
+    state.counters["reply_p99_us"] = Percentile(latencies, 0.99);
+    state.counters["retries"] = sim.Retries();
+  }
+}
+
+BENCHMARK(BM_ReceiveFullJobOverPty)->Arg(15999)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
