@@ -1,5 +1,6 @@
 #include "exchange/ExportCommand.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "document/gbk.h"
