@@ -1,0 +1,168 @@
+// The user-defined format dialog over a settings file in a folder of the
+// test's own: what it shows on opening, what OK stores, that Cancel stores
+// nothing, and the byte limits of its edit boxes.
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/Unit4.h"
+#include "document/gbk.h"
+#include "support/temp_dir.h"
+
+using namespace ostrel;
+
+namespace {
+
+const std::string kPortSection =
+    "[ComPort1]\r\nComPort=ttyS0\r\n\r\nBaudRate=9600\r\n";
+
+std::string Gbk(const char* utf8) { return Utf8ToGbk(utf8); }
+
+// Types the text one character at a time as key presses that carry it, as
+// an input method delivers Chinese characters.
+void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+}  // namespace
+
+class UserFormatDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void opensWithInitialValuesAndStoresThemOnOk() {
+    test::TempDir dir;
+    TForm4 form({dir.Path(), dir.Path() + "/none"});
+    form.show();
+    QCOMPARE(form.windowTitle(), QStringLiteral("自定义数据格式"));
+    QCOMPARE(form.GroupBox1->title(), QStringLiteral("数据格式"));
+    QCOMPARE(form.Edit1->text(), QStringLiteral("自定义1"));
+    QCOMPARE(form.Edit2->text(), QStringLiteral("dat"));
+    QVERIFY(!form.CheckBox1->isChecked());
+    QCOMPARE(form.CheckBox1->text(), QStringLiteral("添加序号"));
+    const QStringList items{"点号", "N", "E", "Z", "特征码"};
+    for (int tag = 0; tag < 5; ++tag) {
+      QComboBox* box = form.ComboBox[tag];
+      QCOMPARE(box->property("tag").toInt(), tag);
+      QVERIFY(box->isEditable());
+      QCOMPARE(box->count(), 5);
+      for (int i = 0; i < 5; ++i) QCOMPARE(box->itemText(i), items[i]);
+      QCOMPARE(box->currentIndex(), tag);
+    }
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(test::TempDir::Read(dir.File("Commpara")),
+             "\r\n[UserDefFormat1]\r\nDefName=" + Gbk("自定义1") +
+                 "\r\nDefFileExt=dat\r\nDefOrderWord=012340\r\n");
+  }
+
+  void showsTheStoredFormatAndKeepsThePortSection() {
+    test::TempDir dir;
+    dir.Write("Commpara", kPortSection + "\r\n[UserDefFormat1]\r\nDefName=" + Gbk("南方") +
+                              "\r\nDefFileExt=txt\r\nDefOrderWord=312401\r\n");
+    TForm4 form({dir.Path(), ""});
+    QCOMPARE(form.Edit1->text(), QStringLiteral("南方"));
+    QCOMPARE(form.Edit2->text(), QStringLiteral("txt"));
+    QVERIFY(form.CheckBox1->isChecked());
+    const int order[5] = {3, 1, 2, 4, 0};
+    for (int tag = 0; tag < 5; ++tag) QCOMPARE(form.ComboBox[tag]->currentIndex(), order[tag]);
+
+    form.ComboBox[0]->setCurrentIndex(0);
+    form.CheckBox1->setChecked(false);
+    form.BitBtn1Click();
+    QCOMPARE(test::TempDir::Read(dir.File("Commpara")),
+             "[ComPort1]\r\nComPort=ttyS0\r\nBaudRate=9600\r\n\r\n[UserDefFormat1]\r\nDefName=" +
+                 Gbk("南方") + "\r\nDefFileExt=txt\r\nDefOrderWord=012400\r\n");
+  }
+
+  // The settings file of the program's directory is read when the working
+  // directory has none; OK writes to the working directory.
+  void readsTheProgramDirectoryWritesTheWorkingOne() {
+    test::TempDir work;
+    test::TempDir program;
+    program.Write("Commpara",
+                  "[UserDefFormat1]\r\nDefName=X\r\nDefFileExt=\r\nDefOrderWord=000000\r\n");
+    TForm4 form({work.Path(), program.Path()});
+    QCOMPARE(form.Edit1->text(), QStringLiteral("X"));
+    QCOMPARE(form.Edit2->text(), QString());
+    form.BitBtn1Click();
+    QCOMPARE(test::TempDir::Read(work.File("Commpara")),
+             std::string("\r\n[UserDefFormat1]\r\nDefName=X\r\nDefFileExt=\r\nDefOrderWord=000000\r\n"));
+  }
+
+  void cancelWritesNothing() {
+    test::TempDir dir;
+    dir.Write("Commpara", kPortSection);
+    TForm4 form({dir.Path(), ""});
+    form.show();
+    form.Edit1->setText("changed");
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QCOMPARE(test::TempDir::Read(dir.File("Commpara")), kPortSection);
+  }
+
+  // Text typed over a list that names none of its items stores -1, which
+  // makes the section invalid: the next opening shows the initial values.
+  void typedTextSelectsTheItemItNamesOrNone() {
+    test::TempDir dir;
+    {
+      TForm4 form({dir.Path(), ""});
+      form.show();
+      QComboBox* first = form.ComboBox[0];
+      first->setFocus();
+      first->lineEdit()->selectAll();
+      QTest::keyClicks(first->lineEdit(), "Z");
+      QComboBox* second = form.ComboBox[1];
+      second->lineEdit()->selectAll();
+      QTest::keyClicks(second->lineEdit(), "xyz");
+      QCOMPARE(second->count(), 5);
+      form.BitBtn1Click();
+    }
+    const std::string stored = test::TempDir::Read(dir.File("Commpara"));
+    QVERIFY2(stored.ends_with("DefOrderWord=3-12340\r\n"), stored.c_str());
+    TForm4 reopened({dir.Path(), ""});
+    QCOMPARE(reopened.Edit1->text(), QStringLiteral("自定义1"));
+    QCOMPARE(reopened.ComboBox[0]->currentIndex(), 0);
+  }
+
+  // The limits count GBK bytes: a Chinese character takes two.
+  void editLimitsCountBytes_data() {
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("extension ascii") << 2 << "abcd" << "abc";
+    QTest::newRow("extension chinese") << 2 << "中文" << "中";
+    QTest::newRow("extension mixed") << 2 << "a中b" << "a中";
+    QTest::newRow("name ascii") << 1 << QString(35, 'n') << QString(30, 'n');
+    QTest::newRow("name chinese")
+        << 1 << QStringLiteral("一二三四五六七八九十一二三四五六七") << QStringLiteral("一二三四五六七八九十一二三四五");
+    QTest::newRow("name odd") << 1 << QString(29, 'n') + QStringLiteral("中")
+                              << QString(29, 'n');
+  }
+  void editLimitsCountBytes() {
+    QFETCH(int, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    test::TempDir dir;
+    TForm4 form({dir.Path(), ""});
+    form.show();
+    QLineEdit* line = edit == 1 ? form.Edit1 : form.Edit2;
+    line->clear();
+    line->setFocus();
+    TypeText(line, typed);
+    QCOMPARE(line->text(), kept);
+  }
+};
+
+QTEST_MAIN(UserFormatDialogTest)
+#include "test_user_format_dialog.moc"
