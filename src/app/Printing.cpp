@@ -1,0 +1,73 @@
+#include "app/Printing.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <stdexcept>
+
+#include "document/gbk.h"
+
+namespace ostrel {
+
+namespace {
+
+QString FromGbkBytes(std::string_view bytes) { return QString::fromStdString(GbkToUtf8(bytes)); }
+
+}  // namespace
+
+TextMeasurer PrinterMeasurer(const QFont& font, QPaintDevice* device) {
+  const QFontMetrics metrics(font, device);
+  TextMeasurer measurer;
+  measurer.width = [metrics](std::string_view text) {
+    return metrics.horizontalAdvance(FromGbkBytes(text));
+  };
+  // The height of a line of text in the font, whatever the characters.
+  measurer.height = [metrics](std::string_view) { return metrics.height(); };
+  return measurer;
+}
+
+PageSize PrinterPage(const QPrinter& printer) {
+  const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+  return {area.width(), area.height()};
+}
+
+void PaintJobListing(const Job& job, QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer))
+    throw std::runtime_error("打印机无法开始打印。");
+  const QFontMetrics metrics(painter.font(), &printer);
+  const std::vector<PrintedText> texts =
+      LayoutJobListing(job, PrinterPage(printer), PrinterMeasurer(painter.font(), &printer));
+  int page = 0;
+  for (const PrintedText& text : texts) {
+    while (page < text.page) {
+      if (!printer.newPage()) {
+        painter.end();
+        throw std::runtime_error("打印机无法开始新的一页。");
+      }
+      ++page;
+    }
+    // The layout places the top of each text; the painter wants its baseline.
+    painter.drawText(QPoint(text.x, text.y + metrics.ascent()), FromGbkBytes(text.text));
+  }
+  painter.end();
+}
+
+PrintDialogFn StandardPrintDialog(QWidget* parent) {
+  return [parent](QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    return dialog.exec() == QDialog::Accepted;
+  };
+}
+
+bool MenuJobPrintClick(const Job& job, QPrinter& printer, const PrintDialogFn& dialog) {
+  if (job.JobLines.empty()) return false;
+  printer.setDocName(QString::fromStdString(PrintJobTitle(job)));
+  if (!dialog(printer)) return false;
+  PaintJobListing(job, printer);
+  return true;
+}
+
+}  // namespace ostrel

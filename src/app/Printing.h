@@ -1,0 +1,37 @@
+#pragma once
+// Printing the job's listing on a QPrinter: the print dialog, then the texts
+// that the listing layout places, painted page by page in the printer's
+// default font.
+#include <functional>
+
+#include "document/job.h"
+#include "document/print_layout.h"
+
+class QFont;
+class QPaintDevice;
+class QPrinter;
+class QWidget;
+
+namespace ostrel {
+
+// Text measured in `font` on `device` (its pixels), for GBK texts.
+TextMeasurer PrinterMeasurer(const QFont& font, QPaintDevice* device);
+
+// The printable area of `printer` in its pixels.
+PageSize PrinterPage(const QPrinter& printer);
+
+// Paints the job's listing on `printer` (begin, pages, end). A printer that
+// cannot begin or cannot start a new page ends what was begun and throws
+// std::runtime_error with a UTF-8 message.
+void PaintJobListing(const Job& job, QPrinter& printer);
+
+// Asks the user for the printer and its settings; false on Cancel.
+using PrintDialogFn = std::function<bool(QPrinter&)>;
+// The program's own: a modal QPrintDialog over `parent`.
+PrintDialogFn StandardPrintDialog(QWidget* parent);
+
+// The Print command: nothing without lines; the print job's title; the
+// dialog; the listing of the job's view. Returns whether it printed.
+bool MenuJobPrintClick(const Job& job, QPrinter& printer, const PrintDialogFn& dialog);
+
+}  // namespace ostrel

@@ -1,0 +1,157 @@
+// Printing to a PDF file and reading the pages back with pdftotext: the
+// headings, the numbering and the rows of each page must be those of the
+// listing layout, and the Chinese texts must survive.
+#include <QFont>
+#include <QPrinter>
+#include <QProcess>
+#include <QTest>
+
+#include "app/Printing.h"
+#include "document/String_func.h"
+#include "document/gbk.h"
+#include "support/temp_dir.h"
+
+using namespace ostrel;
+
+namespace {
+
+// The pages of a PDF as pdftotext lays them out, each a list of its
+// non-blank lines with the trailing blanks removed.
+QList<QStringList> PdfPages(const std::string& path) {
+  QProcess run;
+  run.start("pdftotext", {"-layout", "-enc", "UTF-8", QString::fromStdString(path), "-"});
+  if (!run.waitForFinished(60000) || run.exitCode() != 0) return {};
+  QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split('\f');
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  QList<QStringList> result;
+  for (const QString& page : pages) {
+    QStringList lines;
+    for (const QString& line : page.split('\n')) {
+      if (!line.trimmed().isEmpty()) lines << line.trimmed();
+    }
+    result << lines;
+  }
+  return result;
+}
+
+// A page's text with runs of blanks shown as one, since the PDF's own
+// spacing depends on the font's widths.
+QString Words(const QString& line) { return line.simplified(); }
+
+struct PdfPrinter {
+  explicit PdfPrinter(const test::TempDir& dir) : path(dir.File("listing.pdf")) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+  }
+  int RowsPerPage() {
+    return PrintRowsPerPage(PrinterPage(printer), PrinterMeasurer(QFont(), &printer));
+  }
+  std::string path;
+  QPrinter printer;
+};
+
+Job PointJob(int count) {
+  Job job;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = i % 2 ? "P" + std::to_string(i + 1) : Utf8ToGbk("点") + std::to_string(i + 1);
+    job.JobLines.push_back(BuildPointRecordLine(name, Utf8ToGbk("房角"), std::to_string(1000 + i) + ".000",
+                                                "2000.500", "5.250"));
+  }
+  return job;
+}
+
+const QString kStars(58, '*');
+
+}  // namespace
+
+class PrintingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pointListingPagesHeadingsAndNumbering() {
+    test::TempDir dir;
+    PdfPrinter pdf(dir);
+    const int perPage = pdf.RowsPerPage() - 5;
+    QVERIFY(perPage > 10);
+    // Two full pages and three lines on a third.
+    const int count = 2 * perPage + 3;
+    Job job = PointJob(count);
+    job.Caption = "Job1--全站仪坐标记录文件";
+    bool asked = false;
+    QVERIFY(MenuJobPrintClick(job, pdf.printer, [&](QPrinter&) { return asked = true; }));
+    QVERIFY(asked);
+    QCOMPARE(pdf.printer.docName(), QStringLiteral("打印全站仪坐标文件Job1--全站仪坐标记录文件"));
+
+    const QList<QStringList> pages = PdfPages(pdf.path);
+    QCOMPARE(pages.size(), 3);
+    int number = 1;
+    for (int p = 0; p < pages.size(); ++p) {
+      const QStringList& lines = pages[p];
+      QCOMPARE(lines.value(0), kStars);
+      if (p == 0) {
+        QCOMPARE(lines.value(1), QStringLiteral("全站仪坐标记录文件"));
+      } else {
+        QCOMPARE(Words(lines.value(1)), QStringLiteral("* 全站仪坐标记录文件 *"));
+      }
+      QCOMPARE(lines.value(2), kStars);
+      QCOMPARE(Words(lines.value(3)), QStringLiteral("NO. PT CODE N E Z"));
+      const int rows = p < 2 ? perPage : 3;
+      QCOMPARE(lines.size(), 4 + rows);
+      for (int r = 0; r < rows; ++r, ++number) {
+        const QString name = number % 2 == 0 ? QStringLiteral("P%1").arg(number)
+                                              : QStringLiteral("点%1").arg(number);
+        QCOMPARE(Words(lines[4 + r]),
+                 QStringLiteral("%1 %2 房角 %3.000 2000.500 5.250").arg(number).arg(name).arg(999 + number));
+      }
+    }
+  }
+
+  // A listing that ends on the last row of a page prints no further page.
+  void lastLineOnTheLastRowEndsThePrint() {
+    test::TempDir dir;
+    PdfPrinter pdf(dir);
+    const Job job = PointJob(pdf.RowsPerPage() - 5);
+    QVERIFY(MenuJobPrintClick(job, pdf.printer, [](QPrinter&) { return true; }));
+    QCOMPARE(PdfPages(pdf.path).size(), 1);
+  }
+
+  void measurementListingIsPlain() {
+    test::TempDir dir;
+    PdfPrinter pdf(dir);
+    const int rows = pdf.RowsPerPage();
+    Job job;
+    job.PointMode = false;
+    job.Caption = "Job1--全站仪测量数据文件";
+    for (int i = 0; i < rows + 1; ++i) job.JobLines.push_back(Utf8ToGbk("测站点: S") + std::to_string(i));
+    QVERIFY(MenuJobPrintClick(job, pdf.printer, [](QPrinter&) { return true; }));
+    QCOMPARE(pdf.printer.docName(), QStringLiteral("打印文件Job1--全站仪测量数据文件"));
+    const QList<QStringList> pages = PdfPages(pdf.path);
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages[0].size(), rows);
+    QCOMPARE(Words(pages[0].first()), QStringLiteral("测站点: S0"));
+    QCOMPARE(pages[1], QStringList{QStringLiteral("测站点: S%1").arg(rows)});
+  }
+
+  void nothingWithoutLinesOrOnCancel() {
+    test::TempDir dir;
+    PdfPrinter pdf(dir);
+    Job empty;
+    bool asked = false;
+    QVERIFY(!MenuJobPrintClick(empty, pdf.printer, [&](QPrinter&) { return asked = true; }));
+    QVERIFY(!asked);
+    QVERIFY(!MenuJobPrintClick(PointJob(3), pdf.printer, [](QPrinter&) { return false; }));
+    QVERIFY(!QFile::exists(QString::fromStdString(pdf.path)));
+  }
+
+  void aPrinterThatCannotBeginFails() {
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName("/nonexistent-folder/listing.pdf");
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             MenuJobPrintClick(PointJob(2), printer, [](QPrinter&) { return true; }));
+  }
+};
+
+QTEST_MAIN(PrintingTest)
+#include "test_printing.moc"
