@@ -1,11 +1,20 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <exception>
+
+#include "app/app_setup.h"
+#include "app/Zurodo_main.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Ostrel-Com");
-  QMainWindow window;
-  window.setWindowTitle("Ostrel-Com");
-  window.show();
-  return QApplication::exec();
+  ostrel::OstrelApplication app(argc, argv);
+  ostrel::SetUpApplication(app);
+  try {
+    ostrel::StartOptions options;
+    options.arguments = QApplication::arguments().mid(1);
+    ostrel::TForm1 window(options);
+    window.show();
+    return QApplication::exec();
+  } catch (const std::exception& error) {
+    ostrel::ShowFailure(QString::fromUtf8(error.what()));
+    return 1;
+  }
 }

@@ -1,0 +1,89 @@
+#include "app/About.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "app/fonts.h"
+#include "app/tool_icons.h"
+
+namespace ostrel {
+
+namespace {
+
+QLabel* PlaceLabel(QWidget* parent, const QString& text, QRect geometry, const QFont& font) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(geometry);
+  label->setFont(font);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  // Clicks fall through to the window, which closes on any click.
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return label;
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), timer1_(new QTimer(this)) {
+  setObjectName(QStringLiteral("AboutBox"));
+  setWindowTitle(QStringLiteral("关于"));
+  setModal(true);
+  setFixedSize(409, 230);
+  setAutoFillBackground(true);
+  QPalette windowPalette = palette();
+  windowPalette.setColor(QPalette::Window, QColor(121, 208, 251));
+  setPalette(windowPalette);
+
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("Panel1"));
+  panel->setGeometry(0, 0, 409, 230);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setLineWidth(2);
+  panel->setAutoFillBackground(true);
+  QPalette panelPalette = panel->palette();
+  panelPalette.setColor(QPalette::Window, QColor(255, 243, 215));
+  panel->setPalette(panelPalette);
+  panel->setFont(SongFont(17));
+  panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  auto* logo = new QLabel(panel);
+  logo->setObjectName(QStringLiteral("ProgramIcon"));
+  logo->setGeometry(13, 8, 101, 48);
+  logo->setPixmap(MakeAboutLogo());
+
+  QFont title = SongFont(32, true);
+  title.setUnderline(true);
+  PlaceLabel(panel, QStringLiteral("全站仪通讯软件"), QRect(42, 81, 231, 33), title)
+      ->setObjectName(QStringLiteral("ProductName"));
+  // Wide enough for the text in the fonts found here; the place is fixed.
+  PlaceLabel(panel, QStringLiteral("适用于：Ostrel系列全站仪"), QRect(43, 127, 221, 19),
+             SongFont(19))
+      ->setObjectName(QStringLiteral("Comments"));
+  PlaceLabel(panel, QStringLiteral("软件版本号: V3.0"), QRect(43, 155, 175, 19), SongFont(19))
+      ->setObjectName(QStringLiteral("Version"));
+
+  auto* picture = new QLabel(panel);
+  picture->setObjectName(QStringLiteral("Image1"));
+  picture->setGeometry(264, 24, 128, 184);
+  picture->setPixmap(MakeAboutIllustration());
+
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer1_->setInterval(1500);
+  timer1_->setSingleShot(true);
+  connect(timer1_, &QTimer::timeout, this, &QDialog::accept);
+
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TAboutBox::EnableSplashTimer() { timer1_->start(); }
+
+void TAboutBox::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  accept();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,27 @@
+#pragma once
+// The About window. At start it serves as the splash and closes itself after
+// 1500 ms; from the Help menu it stays until clicked. A click anywhere on it
+// closes it.
+#include <QDialog>
+
+class QTimer;
+
+namespace ostrel {
+
+class TAboutBox : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TAboutBox(QWidget* parent = nullptr);
+  // The splash form: the timer closes the window after 1500 ms.
+  void EnableSplashTimer();
+  QTimer* Timer1() const { return timer1_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QTimer* timer1_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,525 @@
+#include "app/Zurodo_main.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/About.h"
+#include "app/fonts.h"
+#include "app/gbk_text.h"
+#include "app/point_grid.h"
+#include "app/point_table_model.h"
+#include "app/qt_job_prompts.h"
+#include "app/tool_icons.h"
+#include "document/job_commands.h"
+#include "document/table_editing.h"
+
+namespace ostrel {
+
+namespace {
+
+QAction* AddItem(QMenu* menu, const char* objectName, const char* caption,
+                 const QKeySequence& shortcut = {}) {
+  auto* action = menu->addAction(QString::fromUtf8(caption));
+  action->setObjectName(QString::fromLatin1(objectName));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  return action;
+}
+
+QFrame* Separator(QWidget* bar, int x) {
+  auto* line = new QFrame(bar);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setGeometry(x, 6, 4, 28);
+  return line;
+}
+
+}  // namespace
+
+TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  ownPrompts_ = std::make_unique<QtJobPrompts>(*this);
+  prompts_ = ownPrompts_.get();
+
+  // The splash: the About window, closing itself after 1500 ms or on a click.
+  if (options.splash) {
+    TAboutBox splash;
+    splash.EnableSplashTimer();
+    splash.exec();
+  }
+
+  setFont(SongFont(16));
+  resize(559, 735);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+
+  BuildMenus();
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* bar = new QFrame(central);
+  bar->setObjectName(QStringLiteral("ToolBar1"));
+  bar->setFixedHeight(40);
+  bar->setFrameShape(QFrame::NoFrame);
+  BuildToolBar(bar);
+  layout->addWidget(bar);
+
+  model_ = new PointTableModel(job_.Table, this);
+  StringGrid1 = new PointGridView(central);
+  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+  StringGrid1->setFont(SongFont(15));
+  StringGrid1->SetPointModel(model_);
+  for (int col = 0; col < kColumnCount; ++col)
+    StringGrid1->setColumnWidth(col, kColumnWidths[static_cast<std::size_t>(col)]);
+  StringGrid1->selectCell = [this](int col, int row) { return StringGrid1SelectCell(col, row); };
+  StringGrid1->cellMoved = [this](int col, int row) { StringGrid1Click(col, row); };
+  StringGrid1->keyDown = [this](QKeyEvent* event) { return StringGrid1KeyDown(event); };
+  StringGrid1->keyPressRefused = [this](QKeyEvent* event) { return StringGrid1KeyPress(event); };
+  StringGrid1->isCommandShortcut = [this](const QKeyEvent* event) {
+    return IsCommandShortcut(event);
+  };
+  layout->addWidget(StringGrid1, 1);
+
+  RichEdit1 = new QPlainTextEdit(central);
+  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+  RichEdit1->setReadOnly(true);
+  RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  RichEdit1->setFont(ListingFont(14));
+  RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  RichEdit1->hide();
+  layout->addWidget(RichEdit1, 1);
+  setCentralWidget(central);
+
+  BuildStatusBar();
+
+  // The file dialogs start in the program's own folder.
+  const QString programDir = QCoreApplication::applicationDirPath();
+  openDialog_ = new QFileDialog(this);
+  openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+  openDialog_->setDirectory(programDir);
+  saveDialog_ = new QFileDialog(this);
+  saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
+  saveDialog_->setDirectory(programDir);
+
+  // The idle handler runs whenever the event loop is about to wait.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TForm1::RecountOnIdle);
+
+  std::vector<std::string> args;
+  for (const QString& arg : options.arguments) args.push_back(QFile::encodeName(arg).toStdString());
+  RunCommand([&] { OpenStartupArgument(job_, Prompts(), args); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::SetPrompts(JobPrompts* prompts) { prompts_ = prompts ? prompts : ownPrompts_.get(); }
+
+// ---- building the window ---------------------------------------------------------
+
+void TForm1::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  JOB = bar->addMenu(QStringLiteral("文  件"));
+  JOB->setObjectName(QStringLiteral("JOB"));
+  MenuJobNew = AddItem(JOB, "MenuJobNew", "新    建 ", QKeySequence(Qt::CTRL | Qt::Key_N));
+  MenuJobOpen = AddItem(JOB, "MenuJobOpen", "打    开", QKeySequence(Qt::CTRL | Qt::Key_O));
+  MenuJobSave = AddItem(JOB, "MenuJobSave", "保    存", QKeySequence(Qt::CTRL | Qt::Key_S));
+  MenuJobSaveAs = AddItem(JOB, "MenuJobSaveAs", "另 存 为");
+  JOB->addSeparator();
+  MenuJobPrint = AddItem(JOB, "MenuJobPrint", "打    印", QKeySequence(Qt::CTRL | Qt::Key_P));
+  JOB->addSeparator();
+  MenuJobImport = AddItem(JOB, "MenuJobImport", "导    入");
+  MenuJobExport = AddItem(JOB, "MenuJobExport", "导    出");
+  JOB->addSeparator();
+  MenuJobExit = AddItem(JOB, "MenuJobExit", "退    出", QKeySequence(Qt::CTRL | Qt::Key_X));
+
+  MenuRecord = bar->addMenu(QStringLiteral("记  录"));
+  MenuRecord->setObjectName(QStringLiteral("MenuRecord"));
+  MenuSortRec = AddItem(MenuRecord, "MenuSortRec", "整   理", QKeySequence(Qt::CTRL | Qt::Key_U));
+  MenuDelRec = AddItem(MenuRecord, "MenuDelRec", "删   除", QKeySequence(Qt::CTRL | Qt::Key_E));
+  MenuClearRec = AddItem(MenuRecord, "MenuClearRec", "清   空", QKeySequence(Qt::CTRL | Qt::Key_L));
+
+  COMM = bar->addMenu(QStringLiteral("通  讯"));
+  COMM->setObjectName(QStringLiteral("COMM"));
+  MenuReceive = AddItem(COMM, "MenuReceive", "接 收 ", QKeySequence(Qt::Key_F9));
+  Menu_Send = AddItem(COMM, "Menu_Send", "发 送 ", QKeySequence(Qt::Key_F10));
+
+  MenuTools = bar->addMenu(QStringLiteral("工  具"));
+  MenuTools->setObjectName(QStringLiteral("MenuTools"));
+  MenuDefDataForm = AddItem(MenuTools, "MenuDefDataForm", "自定义导出数据格式");
+
+  HELP = bar->addMenu(QStringLiteral("帮  助"));
+  HELP->setObjectName(QStringLiteral("HELP"));
+  HelpAbout = AddItem(HELP, "HelpAbout", "关    于");
+
+  connect(MenuJobNew, &QAction::triggered, this, &TForm1::MenuJobNewClick);
+  connect(MenuJobOpen, &QAction::triggered, this, &TForm1::MenuJobOpenClick);
+  connect(MenuJobSave, &QAction::triggered, this, &TForm1::MenuJobSaveClick);
+  connect(MenuJobSaveAs, &QAction::triggered, this, &TForm1::MenuJobSaveAsClick);
+  connect(MenuJobPrint, &QAction::triggered, this, &TForm1::MenuJobPrintClick);
+  connect(MenuJobImport, &QAction::triggered, this, &TForm1::MenuJobImportClick);
+  connect(MenuJobExport, &QAction::triggered, this, &TForm1::MenuJobExportClick);
+  connect(MenuJobExit, &QAction::triggered, this, &TForm1::MenuJobExitClick);
+  connect(MenuSortRec, &QAction::triggered, this, &TForm1::MenuSortRecClick);
+  connect(MenuDelRec, &QAction::triggered, this, &TForm1::MenuDelRecClick);
+  connect(MenuClearRec, &QAction::triggered, this, &TForm1::MenuClearRecClick);
+  connect(MenuReceive, &QAction::triggered, this, &TForm1::MenuReceiveClick);
+  connect(Menu_Send, &QAction::triggered, this, &TForm1::Menu_SendClick);
+  connect(MenuDefDataForm, &QAction::triggered, this, &TForm1::MenuDefDataFormClick);
+  connect(HelpAbout, &QAction::triggered, this, &TForm1::HelpAboutClick);
+}
+
+void TForm1::BuildToolBar(QWidget* bar) {
+  auto button = [bar](const char* name, int x, ToolIcon icon, const char* tip,
+                      const char* status) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, 6, 28, 28);
+    b->setIcon(MakeToolIcon(icon));
+    b->setIconSize(QSize(22, 22));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(QString::fromUtf8(tip));
+    b->setStatusTip(QString::fromUtf8(status));
+    return b;
+  };
+  Button_New = button("Button_New", 10, ToolIcon::New, "新建", "新建工作文件");
+  Button_Save = button("Button_Save", 42, ToolIcon::Save, "保存", "工作文件存盘");
+  Button_Open = button("Button_Open", 74, ToolIcon::Open, "打开", "打开一个工作文件");
+  Button_Print = button("Button_Print", 106, ToolIcon::Print, "打印", "打印工作文件");
+  Separator(bar, 145);
+  Button_Sort = button("Button_Sort", 158, ToolIcon::Sort, "整理", "整理刷新点号记录");
+  Button_Del = button("Button_Del", 190, ToolIcon::Delete, "删除", "删除一条点号记录");
+  Button_Clear = button("Button_Clear", 222, ToolIcon::Clear, "清空", "清空所有点号记录");
+  Separator(bar, 263);
+  Edit1 = new QLineEdit(bar);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setGeometry(278, 7, 120, 26);
+  Edit1->setFont(SongFont(16));
+  Edit1->setToolTip(QStringLiteral("键入点号名搜索"));
+  Edit1->setStatusTip(QStringLiteral("键入点号名搜索"));
+  Button_Find = button("Button_Find", 408, ToolIcon::Find, "查找", "根据点号名查找点号");
+  Separator(bar, 452);
+  Button_Import = button("Button_Import", 466, ToolIcon::Receive, "接收", "从全站仪输入文件");
+  Button_Export = button("Button_Export", 508, ToolIcon::Send, "发送", "向全站仪输出文件");
+
+  connect(Button_New, &QToolButton::clicked, this, &TForm1::MenuJobNewClick);
+  connect(Button_Save, &QToolButton::clicked, this, &TForm1::MenuJobSaveClick);
+  connect(Button_Open, &QToolButton::clicked, this, &TForm1::MenuJobOpenClick);
+  connect(Button_Print, &QToolButton::clicked, this, &TForm1::MenuJobPrintClick);
+  connect(Button_Sort, &QToolButton::clicked, this, &TForm1::Button_SortClick);
+  connect(Button_Del, &QToolButton::clicked, this, &TForm1::Button_DelClick);
+  connect(Button_Clear, &QToolButton::clicked, this, &TForm1::Button_ClearClick);
+  connect(Button_Find, &QToolButton::clicked, this, &TForm1::Button_FindClick);
+  connect(Button_Import, &QToolButton::clicked, this, &TForm1::MenuReceiveClick);
+  connect(Button_Export, &QToolButton::clicked, this, &TForm1::Menu_SendClick);
+  connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::Edit1KeyDown);
+}
+
+void TForm1::BuildStatusBar() {
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setFixedHeight(25);
+  panelBox_ = new QWidget(StatusBar1);
+  auto* row = new QHBoxLayout(panelBox_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  const int widths[3] = {340, 105, 120};
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new QLabel(panelBox_);
+    panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setFixedWidth(widths[i]);
+    panel->setTextFormat(Qt::PlainText);
+    row->addWidget(panel);
+    panels_[i] = panel;
+  }
+  row->addStretch(1);
+  simpleText_ = new QLabel(StatusBar1);
+  simpleText_->setObjectName(QStringLiteral("SimpleText"));
+  simpleText_->setTextFormat(Qt::PlainText);
+  simpleText_->hide();
+  StatusBar1->addWidget(panelBox_, 1);
+  StatusBar1->addWidget(simpleText_, 1);
+  setStatusBar(StatusBar1);
+}
+
+// ---- showing the job ---------------------------------------------------------------
+
+void TForm1::ShowJob() {
+  setWindowTitle(FromUtf8(job_.Caption));
+  ApplyView();
+  model_->Refresh();
+  ShowListing();
+  if (job_.PointViewShown)
+    StringGrid1->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
+  ShowStatus();
+}
+
+void TForm1::ShowPointView() {
+  ostrel::ShowPointView(job_);
+  ShowJob();
+}
+
+void TForm1::ShowMeasurementView() {
+  ostrel::ShowMeasurementView(job_);
+  ShowJob();
+}
+
+void TForm1::ApplyView() {
+  const bool points = job_.PointViewShown;
+  StringGrid1->setVisible(points);
+  RichEdit1->setVisible(!points);
+  MenuRecord->menuAction()->setEnabled(points);
+  MenuJobImport->setEnabled(points);
+  MenuJobExport->setEnabled(points || job_.HasRawData);
+  Menu_Send->setEnabled(points);
+  Edit1->setEnabled(points);
+  for (QToolButton* b : {Button_Sort, Button_Del, Button_Clear, Button_Find, Button_Export})
+    b->setEnabled(points);
+  panelBox_->setVisible(points);
+  simpleText_->setVisible(!points);
+}
+
+void TForm1::ShowListing() {
+  if (job_.PointViewShown) return;
+  if (listingShown_ && shownListing_ == job_.JobLines) return;
+  QString text;
+  for (std::size_t i = 0; i < job_.JobLines.size(); ++i) {
+    if (i) text += QLatin1Char('\n');
+    text += FromGbk(job_.JobLines[i]);
+  }
+  RichEdit1->setPlainText(text);
+  shownListing_ = job_.JobLines;
+  listingShown_ = true;
+}
+
+void TForm1::ShowStatus() {
+  for (int i = 0; i < 3; ++i) panels_[i]->setText(FromUtf8(job_.Panels[static_cast<std::size_t>(i)]));
+  simpleText_->setText(FromUtf8(job_.SimpleStatusText));
+}
+
+QString TForm1::PanelText(int panel) const { return panels_[panel]->text(); }
+QString TForm1::SimpleStatusText() const { return simpleText_->text(); }
+bool TForm1::StatusPanelsShown() const { return !panelBox_->isHidden(); }
+
+void TForm1::ShowError(const QString& text) {
+  ShowMessageBox(this, text, QStringLiteral("Ostrel-Com"), MessageIcon::Error, QMessageBox::Ok);
+}
+
+QFileDialog& TForm1::OpenDialog1() { return *openDialog_; }
+QFileDialog& TForm1::SaveDialog1() { return *saveDialog_; }
+
+void TForm1::ShowProgressText(const QString& text) {
+  job_.Panels[0] = ToUtf8(text);
+  panels_[0]->setText(text);
+  panels_[0]->repaint();
+}
+
+void TForm1::LetEventsRun() {
+  // A long load moves the current row along: let the table follow it. The
+  // user's input waits until the command is done.
+  model_->RefreshShape();
+  if (job_.PointViewShown)
+    StringGrid1->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
+  ShowStatus();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TForm1::TableHasFocus() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == StringGrid1 || StringGrid1->isAncestorOf(focus));
+}
+
+template <class Command>
+void TForm1::RunCommand(Command&& command) {
+  const bool tableFocus = TableHasFocus();
+  ++commandDepth_;
+  StringGrid1->DropEditor();
+  StringGrid1->SuspendEditing(true);
+  QString failure;
+  try {
+    command();
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  StringGrid1->SuspendEditing(false);
+  ShowJob();
+  --commandDepth_;
+  if (!failure.isEmpty()) ShowError(failure);
+  if (tableFocus && job_.PointViewShown) StringGrid1->OpenEditor();
+}
+
+// ---- commands ----------------------------------------------------------------------
+
+void TForm1::MenuJobNewClick() {
+  RunCommand([&] { ostrel::MenuJobNewClick(job_, Prompts()); });
+}
+
+void TForm1::MenuJobOpenClick() {
+  RunCommand([&] { ostrel::MenuJobOpenClick(job_, Prompts()); });
+}
+
+void TForm1::MenuJobSaveClick() {
+  RunCommand([&] { ostrel::MenuJobSaveClick(job_, Prompts()); });
+}
+
+void TForm1::MenuJobSaveAsClick() {
+  RunCommand([&] { ostrel::MenuJobSaveAsClick(job_, Prompts()); });
+}
+
+void TForm1::MenuJobExitClick() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool mayEnd = false;
+  RunCommand([&] { mayEnd = ostrel::MenuJobExitClick(job_, Prompts()); });
+  if (mayEnd) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TForm1::MenuJobPrintClick() {}
+void TForm1::MenuJobImportClick() {}
+void TForm1::MenuJobExportClick() {}
+void TForm1::MenuReceiveClick() {}
+void TForm1::Menu_SendClick() {}
+void TForm1::MenuDefDataFormClick() {}
+
+void TForm1::Button_SortClick() {
+  if (!job_.PointViewShown) return;
+  RunCommand([&] { ostrel::Button_SortClick(job_, Prompts()); });
+}
+
+void TForm1::Button_DelClick() {
+  if (!job_.PointViewShown) return;
+  RunCommand([&] { ostrel::Button_DelClick(job_, Prompts()); });
+}
+
+void TForm1::Button_ClearClick() {
+  if (!job_.PointViewShown) return;
+  RunCommand([&] { ostrel::Button_ClearClick(job_, Prompts()); });
+}
+
+void TForm1::Button_FindClick() {
+  if (!job_.PointViewShown) return;
+  int found = 0;
+  const std::string name = ToGbk(Edit1->text());
+  RunCommand([&] { found = ostrel::Button_FindClick(job_, Prompts(), name); });
+  if (found > 0) {
+    StringGrid1->setFocus();
+    StringGrid1->OpenEditor();
+  }
+}
+
+void TForm1::Edit1KeyDown() { Button_FindClick(); }
+
+void TForm1::HelpAboutClick() {
+  TAboutBox about(this);
+  about.exec();
+}
+
+// ---- hints and idle time --------------------------------------------------------------
+
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    ShowAppHint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TForm1::ShowAppHint(const QString& statusText) {
+  if (job_.PointMode) {
+    job_.Panels[0] = ToUtf8(statusText);
+  } else {
+    job_.SimpleStatusText = ToUtf8(statusText);
+  }
+  ShowStatus();
+}
+
+void TForm1::RecountOnIdle() {
+  if (commandDepth_ > 0) return;
+  if (ostrel::RecountOnIdle(job_)) ShowStatus();
+}
+
+// ---- the table's rules ------------------------------------------------------------------
+
+bool TForm1::StringGrid1SelectCell(int col, int row) {
+  const int leftCol = job_.Table.currentCol;
+  const int leftRow = job_.Table.currentRow;
+  const bool moved = MoveCurrentCell(job_, Prompts(), col, row);
+  model_->CellChanged(leftCol, leftRow);
+  ShowStatus();
+  return moved;
+}
+
+void TForm1::StringGrid1Click(int col, int row) {
+  // Moves the view makes on its own (the first focus after a reset) have no
+  // cell being left; the job follows them.
+  if (job_.Table.currentCol != col || job_.Table.currentRow != row) SetCurrentCell(job_, col, row);
+  ShowStatus();
+}
+
+bool TForm1::StringGrid1KeyDown(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter) {
+    MarkTableKeyDown(job_);
+    return false;
+  }
+  const int leftCol = job_.Table.currentCol;
+  const int leftRow = job_.Table.currentRow;
+  StringGrid1->DropEditor();
+  TableKeyDown(job_, Prompts(), kKeyEnter);
+  model_->CellChanged(leftCol, leftRow);
+  StringGrid1->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
+  ShowStatus();
+  StringGrid1->OpenEditor();
+  return true;
+}
+
+bool TForm1::StringGrid1KeyPress(QKeyEvent* event) {
+  // Keys held with Ctrl are the clipboard and command keys: control
+  // characters, which every column takes.
+  if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+  const QString text = event->text();
+  if (text.isEmpty()) return false;
+  const int col = StringGrid1->CurrentCol();
+  for (const char byte : ToGbk(text)) {
+    if (!KeyPressAccepted(col, static_cast<unsigned char>(byte))) return true;
+  }
+  return false;
+}
+
+bool TForm1::IsCommandShortcut(const QKeyEvent* event) const {
+  const QKeySequence pressed(event->keyCombination());
+  for (const QAction* action : {MenuJobNew, MenuJobOpen, MenuJobSave, MenuJobPrint, MenuJobExit,
+                                MenuSortRec, MenuDelRec, MenuClearRec, MenuReceive, Menu_Send}) {
+    if (action->isEnabled() && action->shortcut() == pressed) return true;
+  }
+  return false;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,184 @@
+#pragma once
+// TForm1: the main window. It owns the job for the life of the program and
+// shows it: the point table (StringGrid1) or the measurement listing
+// (RichEdit1), the caption and the status bar. Every command runs the core
+// command on the job and then shows the job again; the rules live in the
+// core (document/), the window only shows, asks and passes keys on.
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/job.h"
+#include "document/job_prompts.h"
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QStatusBar;
+class QToolButton;
+
+namespace ostrel {
+
+class PointGridView;
+class PointTableModel;
+
+struct StartOptions {
+  // Show the About window as a splash for 1500 ms while the window is built.
+  bool splash = true;
+  // The program's arguments after its name; one ".BDT" file is opened.
+  QStringList arguments;
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(const StartOptions& options = {}, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  Job& CurrentJob() { return job_; }
+  // The questions, file dialogs and messages of the commands. The window's
+  // own dialogs unless replaced (tests answer by script); nullptr restores
+  // the window's own.
+  JobPrompts& Prompts() { return *prompts_; }
+  void SetPrompts(JobPrompts* prompts);
+
+  // Brings everything shown up to date with the job: caption, view and its
+  // commands, table, listing, status bar and the current cell.
+  void ShowJob();
+  // Switch the view and the commands that go with it (and the job's
+  // display state). Callers set PointMode to match.
+  void ShowPointView();
+  void ShowMeasurementView();
+
+  // The status texts as shown.
+  QString PanelText(int panel) const;
+  QString SimpleStatusText() const;
+  bool StatusPanelsShown() const;
+
+  // One place for failures a command does not handle: a message box with
+  // the failure's own text.
+  void ShowError(const QString& text);
+
+  // Used by the window's prompts.
+  QFileDialog& OpenDialog1();
+  QFileDialog& SaveDialog1();
+  void ShowProgressText(const QString& text);
+  void LetEventsRun();
+
+  PointTableModel* PointModel() const { return model_; }
+
+  // ---- controls (their designer names) ----
+  PointGridView* StringGrid1 = nullptr;
+  QPlainTextEdit* RichEdit1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+
+  QMenu* JOB = nullptr;
+  QMenu* MenuRecord = nullptr;
+  QMenu* COMM = nullptr;
+  QMenu* MenuTools = nullptr;
+  QMenu* HELP = nullptr;
+  QAction* MenuJobNew = nullptr;
+  QAction* MenuJobOpen = nullptr;
+  QAction* MenuJobSave = nullptr;
+  QAction* MenuJobSaveAs = nullptr;
+  QAction* MenuJobPrint = nullptr;
+  QAction* MenuJobImport = nullptr;
+  QAction* MenuJobExport = nullptr;
+  QAction* MenuJobExit = nullptr;
+  QAction* MenuSortRec = nullptr;
+  QAction* MenuDelRec = nullptr;
+  QAction* MenuClearRec = nullptr;
+  QAction* MenuReceive = nullptr;
+  QAction* Menu_Send = nullptr;
+  QAction* MenuDefDataForm = nullptr;
+  QAction* HelpAbout = nullptr;
+
+  QToolButton* Button_New = nullptr;
+  QToolButton* Button_Save = nullptr;
+  QToolButton* Button_Open = nullptr;
+  QToolButton* Button_Print = nullptr;
+  QToolButton* Button_Sort = nullptr;
+  QToolButton* Button_Del = nullptr;
+  QToolButton* Button_Clear = nullptr;
+  QToolButton* Button_Find = nullptr;
+  QToolButton* Button_Import = nullptr;
+  QToolButton* Button_Export = nullptr;
+
+ public slots:
+  // ---- job commands ----
+  void MenuJobNewClick();
+  void MenuJobOpenClick();
+  void MenuJobSaveClick();
+  void MenuJobSaveAsClick();
+  void MenuJobExitClick();
+  // ---- commands that later parts of the program fill in ----
+  void MenuJobPrintClick();
+  void MenuJobImportClick();
+  void MenuJobExportClick();
+  void MenuReceiveClick();
+  void Menu_SendClick();
+  void MenuDefDataFormClick();
+  // ---- record commands ----
+  void Button_SortClick();
+  void MenuSortRecClick() { Button_SortClick(); }
+  void Button_DelClick();
+  void MenuDelRecClick() { Button_DelClick(); }
+  void Button_ClearClick();
+  void MenuClearRecClick() { Button_ClearClick(); }
+  void Button_FindClick();
+  void Edit1KeyDown();
+  void HelpAboutClick();
+
+  // The application's hint handler: a control's status text goes to panel 0
+  // (the simple text in the measurement view).
+  void ShowAppHint(const QString& statusText);
+  // The application's idle handler: the point total once the user has
+  // moved to another row.
+  void RecountOnIdle();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  // Runs a command: the cell editor closed, failures reported in one place,
+  // the job shown again afterwards.
+  template <class Command>
+  void RunCommand(Command&& command);
+  void BuildMenus();
+  void BuildToolBar(QWidget* bar);
+  void BuildStatusBar();
+  void ApplyView();
+  void ShowListing();
+  void ShowStatus();
+  bool TableHasFocus() const;
+
+  // The table's rules.
+  bool StringGrid1SelectCell(int col, int row);
+  void StringGrid1Click(int col, int row);
+  bool StringGrid1KeyDown(QKeyEvent* event);
+  bool StringGrid1KeyPress(QKeyEvent* event);
+  bool IsCommandShortcut(const QKeyEvent* event) const;
+
+  Job job_;
+  std::unique_ptr<JobPrompts> ownPrompts_;
+  JobPrompts* prompts_ = nullptr;
+  PointTableModel* model_ = nullptr;
+  QFileDialog* openDialog_ = nullptr;
+  QFileDialog* saveDialog_ = nullptr;
+  QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+  QLabel* simpleText_ = nullptr;
+  QWidget* panelBox_ = nullptr;
+  std::vector<std::string> shownListing_;
+  bool listingShown_ = false;
+  int commandDepth_ = 0;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,40 @@
+#include "app/app_setup.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+#include <exception>
+
+#include "app/fonts.h"
+
+namespace ostrel {
+
+OstrelApplication::OstrelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool OstrelApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowFailure(QString::fromUtf8(error.what()));
+  }
+  return false;
+}
+
+void SetUpApplication(QApplication& app) {
+  QApplication::setApplicationName(QStringLiteral("Ostrel-Com"));
+  QApplication::setApplicationDisplayName(QString());
+  QApplication::setFont(SongFont(14));
+  // Qt's own dialogs (file dialogs, buttons of message boxes) in Chinese.
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  }
+}
+
+void ShowFailure(const QString& text) {
+  QMessageBox::critical(nullptr, QStringLiteral("Ostrel-Com"), text);
+}
+
+}  // namespace ostrel

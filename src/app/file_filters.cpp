@@ -1,0 +1,51 @@
+#include "app/file_filters.h"
+
+#include "app/gbk_text.h"
+
+namespace ostrel {
+
+namespace {
+
+QStringList Items(std::string_view pairs) { return FromUtf8(pairs).split(QLatin1Char('|')); }
+
+QString CaselessGlob(const QString& pattern) {
+  QString glob;
+  for (const QChar c : pattern) {
+    if (c.isLetter() && c.toLower() != c.toUpper()) {
+      glob += QLatin1Char('[') + c.toUpper() + c.toLower() + QLatin1Char(']');
+    } else {
+      glob += c;
+    }
+  }
+  return glob;
+}
+
+}  // namespace
+
+QStringList QtNameFilters(std::string_view pairs) {
+  const QStringList items = Items(pairs);
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < items.size(); i += 2) {
+    QStringList globs;
+    for (const QString& pattern : items[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+      globs << CaselessGlob(pattern.trimmed());
+    filters << items[i] + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return filters;
+}
+
+QString PatternExtension(const QString& pattern) {
+  const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0) return {};
+  const QString ext = pattern.mid(dot + 1);
+  if (ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?'))) return {};
+  return ext;
+}
+
+QString PatternOfEntry(std::string_view pairs, int index) {
+  const QStringList items = Items(pairs);
+  const qsizetype at = 2 * static_cast<qsizetype>(index) + 1;
+  return at < items.size() ? items[at] : QString();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,204 @@
+#include "app/point_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace ostrel {
+
+// ---- CellDelegate -------------------------------------------------------------
+
+CellDelegate::CellDelegate(PointGridView* view) : QStyledItemDelegate(view), view_(view) {}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
+  auto* editor = new QLineEdit(parent);
+  editor->setFrame(false);
+  editor->setAttribute(Qt::WA_InputMethodEnabled, false);
+  editor->setContextMenuPolicy(Qt::NoContextMenu);
+  QPersistentModelIndex cell(index);
+  QAbstractItemModel* model = view_->model();
+  connect(editor, &QLineEdit::textEdited, editor, [model, cell](const QString& text) {
+    if (cell.isValid()) model->setData(cell, text, Qt::EditRole);
+  });
+  view_->EditorCreated(editor);
+  return editor;
+}
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+  auto* editor = qobject_cast<QLineEdit*>(object);
+  if (editor && event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Left unaccepted, the key goes on to the menu command.
+    if (view_->isCommandShortcut && view_->isCommandShortcut(key)) return true;
+  }
+  if (editor && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (view_->keyDown && view_->keyDown(key)) return true;
+    if (view_->IsCellNavigation(key)) {
+      view_->NavigateFromEditor(key);
+      return true;
+    }
+    // Escape would close the editor; the editor stays open in a grid.
+    if (key->key() == Qt::Key_Escape) return true;
+    if (view_->keyPressRefused && view_->keyPressRefused(key)) return true;
+    return false;  // the line edit takes the key
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// ---- GatedSelectionModel ----------------------------------------------------------
+
+GatedSelectionModel::GatedSelectionModel(QAbstractItemModel* model, PointGridView* view)
+    : QItemSelectionModel(model, view), view_(view) {}
+
+void GatedSelectionModel::setCurrentIndex(const QModelIndex& index,
+                                          QItemSelectionModel::SelectionFlags command) {
+  if (!view_->bypassGate_ && index.isValid() && currentIndex().isValid() &&
+      index != currentIndex() && !view_->AllowMove(index))
+    return;
+  QItemSelectionModel::setCurrentIndex(index, command);
+}
+
+// ---- PointGridView --------------------------------------------------------------
+
+PointGridView::PointGridView(QWidget* parent) : QTableView(parent) {
+  setItemDelegate(new CellDelegate(this));
+  setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed |
+                  QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setTabKeyNavigation(true);
+  setWordWrap(false);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(8);
+  verticalHeader()->setDefaultSectionSize(22);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setStretchLastSection(false);
+}
+
+void PointGridView::SetPointModel(QAbstractItemModel* model) {
+  QItemSelectionModel* old = selectionModel();
+  setModel(model);
+  setSelectionModel(new GatedSelectionModel(model, this));
+  delete old;
+}
+
+void PointGridView::EditorCreated(QLineEdit* editor) { editor_ = editor; }
+
+QLineEdit* PointGridView::Editor() const { return editor_.data(); }
+
+int PointGridView::CurrentCol() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
+int PointGridView::CurrentRow() const { return currentIndex().isValid() ? currentIndex().row() + 1 : 1; }
+
+void PointGridView::ShowCurrentCell(int col, int row) {
+  if (!model()) return;
+  const QModelIndex target = model()->index(row - 1, col);
+  if (!target.isValid()) return;
+  if (target == currentIndex()) return;
+  DropEditor();
+  bypassGate_ = true;
+  selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+  bypassGate_ = false;
+}
+
+void PointGridView::DropEditor() {
+  if (QLineEdit* editor = editor_.data()) {
+    editor_.clear();
+    ++holdEditor_;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    --holdEditor_;
+  }
+}
+
+void PointGridView::OpenEditor() {
+  if (!isVisible() || !currentIndex().isValid()) return;
+  if (editor_ && state() == QAbstractItemView::EditingState) return;
+  edit(currentIndex(), QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+bool PointGridView::AllowMove(const QModelIndex& to) {
+  DropEditor();
+  ++holdEditor_;
+  const bool allowed = !selectCell || selectCell(to.column(), to.row() + 1);
+  --holdEditor_;
+  if (!allowed) OpenEditor();
+  return allowed;
+}
+
+bool PointGridView::IsCellNavigation(const QKeyEvent* event) const {
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return ctrl;
+    case Qt::Key_Left: {
+      // At the left end of the text (or with all of it selected) the arrow
+      // leaves the cell; elsewhere it moves the text cursor.
+      if (!editor_) return true;
+      const int start = editor_->hasSelectedText() ? editor_->selectionStart() : editor_->cursorPosition();
+      return start == 0;
+    }
+    case Qt::Key_Right: {
+      if (!editor_) return true;
+      if (editor_->hasSelectedText())
+        return editor_->selectionStart() == 0 && editor_->selectedText().size() == editor_->text().size();
+      return editor_->cursorPosition() == editor_->text().size();
+    }
+    default:
+      return false;
+  }
+}
+
+void PointGridView::NavigateFromEditor(QKeyEvent* event) { QTableView::keyPressEvent(event); }
+
+void PointGridView::keyPressEvent(QKeyEvent* event) {
+  if (keyDown && keyDown(event)) return;
+  if (keyPressRefused && keyPressRefused(event)) return;
+  QTableView::keyPressEvent(event);
+}
+
+void PointGridView::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex target = indexAt(event->position().toPoint());
+  if (target.isValid() && currentIndex().isValid() && target != currentIndex()) {
+    if (!AllowMove(target)) {
+      event->accept();
+      return;
+    }
+    bypassGate_ = true;
+    QTableView::mousePressEvent(event);
+    bypassGate_ = false;
+    return;
+  }
+  QTableView::mousePressEvent(event);
+}
+
+void PointGridView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  if (!editor_ && holdEditor_ == 0) OpenEditor();
+}
+
+bool PointGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (editingSuspended_) return false;
+  return QTableView::edit(index, trigger, event);
+}
+
+void PointGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (current.isValid() && cellMoved) cellMoved(current.column(), current.row() + 1);
+}
+
+}  // namespace ostrel

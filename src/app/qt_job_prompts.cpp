@@ -1,0 +1,114 @@
+#include "app/qt_job_prompts.h"
+
+#include <QFileDialog>
+
+#include "app/Zurodo_main.h"
+#include "app/file_filters.h"
+#include "app/gbk_text.h"
+#include "document/job_commands.h"
+
+namespace ostrel {
+
+namespace {
+
+QMessageBox::Icon QtIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::None:
+      return QMessageBox::NoIcon;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text,
+                                           const QString& caption, MessageIcon icon,
+                                           QMessageBox::StandardButtons buttons) {
+  QMessageBox box(QtIcon(icon), caption, text, buttons, parent);
+  for (QMessageBox::StandardButton first :
+       {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel}) {
+    if (buttons & first) {
+      box.setDefaultButton(first);
+      break;
+    }
+  }
+  if (buttons & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+std::optional<FileChoice> RunFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
+                                        bool save) {
+  const QStringList filters = QtNameFilters(request.filter);
+  dialog.setWindowTitle(FromUtf8(request.title));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+  dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
+  // A name typed without an extension gets the one of the chosen entry
+  // (the command's default extension while no entry names one).
+  const QString fallback = PatternExtension(FromUtf8(request.defaultExtension));
+  const std::string pairs = request.filter;
+  auto suffixFor = [&dialog, pairs, fallback, filters](const QString& filter) {
+    const QString ext = PatternExtension(PatternOfEntry(pairs, static_cast<int>(filters.indexOf(filter))));
+    dialog.setDefaultSuffix(ext.isEmpty() ? fallback : ext);
+  };
+  suffixFor(dialog.selectedNameFilter());
+  const QMetaObject::Connection link =
+      QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffixFor);
+  if (save) dialog.selectFile(FromUtf8(request.fileName));
+  const int result = dialog.exec();
+  QObject::disconnect(link);
+  if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  FileChoice choice;
+  choice.path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  const qsizetype entry = filters.indexOf(dialog.selectedNameFilter());
+  choice.filterIndex = entry < 0 ? 1 : static_cast<int>(entry) + 1;
+  return choice;
+}
+
+SaveAnswer QtJobPrompts::AskSaveChanges() {
+  switch (ShowMessageBox(&window_, FromUtf8(kSaveChangesQuestion), FromUtf8(kInfoCaption),
+                         MessageIcon::Question,
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      return SaveAnswer::Yes;
+    case QMessageBox::No:
+      return SaveAnswer::No;
+    default:
+      return SaveAnswer::Cancel;
+  }
+}
+
+std::optional<FileChoice> QtJobPrompts::ChooseOpenFile(const FileDialogRequest& request) {
+  return RunFileDialog(window_.OpenDialog1(), request, false);
+}
+
+std::optional<FileChoice> QtJobPrompts::ChooseSaveFile(const FileDialogRequest& request) {
+  return RunFileDialog(window_.SaveDialog1(), request, true);
+}
+
+bool QtJobPrompts::AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) {
+  return ShowMessageBox(&window_, FromUtf8(text), FromUtf8(caption), icon,
+                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtJobPrompts::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
+  ShowMessageBox(&window_, FromUtf8(text), FromUtf8(caption), icon, QMessageBox::Ok);
+}
+
+void QtJobPrompts::ShowProgress(std::string_view text) { window_.ShowProgressText(FromUtf8(text)); }
+
+void QtJobPrompts::ProcessEvents() { window_.LetEventsRun(); }
+
+}  // namespace ostrel
