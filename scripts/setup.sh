@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   socat poppler-utils python3 python3-ezdxf
-  fonts-wqy-zenhei fonts-arphic-uming
+  fonts-wqy-zenhei fonts-arphic-uming qt6-translations-l10n
   xvfb xauth xdotool imagemagick
 )
 

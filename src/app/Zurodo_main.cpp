@@ -131,7 +131,17 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   RunCommand([&] { OpenStartupArgument(job_, Prompts(), args); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The table view and its model refer to the job, which goes before the
+  // child widgets would: take them down first.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    disconnect(dispatcher, nullptr, this, nullptr);
+  StringGrid1->DropEditor();
+  delete StringGrid1;
+  StringGrid1 = nullptr;
+  delete model_;
+  model_ = nullptr;
+}
 
 void TForm1::SetPrompts(JobPrompts* prompts) { prompts_ = prompts ? prompts : ownPrompts_.get(); }
 
@@ -256,6 +266,11 @@ void TForm1::BuildStatusBar() {
     panels_[i] = panel;
   }
   row->addStretch(1);
+  // The three panels are wider than the window allows at its start size;
+  // like any status bar they are cut at the window's edge instead of
+  // widening it.
+  row->setSizeConstraint(QLayout::SetNoConstraint);
+  panelBox_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   simpleText_ = new QLabel(StatusBar1);
   simpleText_->setObjectName(QStringLiteral("SimpleText"));
   simpleText_->setTextFormat(Qt::PlainText);

@@ -34,6 +34,16 @@ QStringList QtNameFilters(std::string_view pairs) {
   return filters;
 }
 
+int FilterEntryIndex(const QStringList& filters, const QString& selected) {
+  const qsizetype exact = filters.indexOf(selected);
+  if (exact >= 0) return static_cast<int>(exact);
+  // With the patterns hidden the dialog may report the shown text only.
+  for (qsizetype i = 0; i < filters.size(); ++i) {
+    if (!selected.isEmpty() && filters[i].startsWith(selected)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 QString PatternExtension(const QString& pattern) {
   const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
   if (dot < 0) return {};
@@ -43,6 +53,7 @@ QString PatternExtension(const QString& pattern) {
 }
 
 QString PatternOfEntry(std::string_view pairs, int index) {
+  if (index < 0) return {};
   const QStringList items = Items(pairs);
   const qsizetype at = 2 * static_cast<qsizetype>(index) + 1;
   return at < items.size() ? items[at] : QString();

@@ -12,6 +12,8 @@ namespace ostrel {
 // match regardless of case, as file dialogs do on the instrument users'
 // systems, so "*.BDT" also lists "a.bdt".
 QStringList QtNameFilters(std::string_view pairs);
+// The 0-based entry of `filters` that the dialog reports as `selected`, or -1.
+int FilterEntryIndex(const QStringList& filters, const QString& selected);
 // The extension of a pattern such as "*.BDT" ("BDT"), or "" for "*.*".
 QString PatternExtension(const QString& pattern);
 // The pattern of entry `index` (0-based) of the pairs, "" when none.

@@ -1,21 +1,18 @@
 #include "app/gbk_text.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "document/gbk.h"
 
 namespace ostrel {
 
+// The core's converter, so the window and the command-line tool show the
+// same thing for bytes that are not GBK (a visible replacement character).
 QString FromGbk(std::string_view bytes) {
-  // Stateless: a double-byte character cut in half at the end of a cell
-  // shows as a replacement character instead of vanishing.
-  QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-  return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return QString::fromStdString(GbkToUtf8(bytes));
+  }
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-std::string ToGbk(const QString& text) {
-  QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-  const QByteArray bytes = encoder.encode(text);
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+std::string ToGbk(const QString& text) { return Utf8ToGbk(text.toStdString()); }
 
 }  // namespace ostrel

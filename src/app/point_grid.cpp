@@ -191,6 +191,11 @@ void PointGridView::focusInEvent(QFocusEvent* event) {
   if (!editor_ && holdEditor_ == 0) OpenEditor();
 }
 
+void PointGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (editor == editor_.data()) editor_.clear();
+  QTableView::closeEditor(editor, hint);
+}
+
 bool PointGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (editingSuspended_) return false;
   return QTableView::edit(index, trigger, event);

@@ -60,7 +60,7 @@ std::optional<FileChoice> RunFileDialog(QFileDialog& dialog, const FileDialogReq
   const QString fallback = PatternExtension(FromUtf8(request.defaultExtension));
   const std::string pairs = request.filter;
   auto suffixFor = [&dialog, pairs, fallback, filters](const QString& filter) {
-    const QString ext = PatternExtension(PatternOfEntry(pairs, static_cast<int>(filters.indexOf(filter))));
+    const QString ext = PatternExtension(PatternOfEntry(pairs, FilterEntryIndex(filters, filter)));
     dialog.setDefaultSuffix(ext.isEmpty() ? fallback : ext);
   };
   suffixFor(dialog.selectedNameFilter());
@@ -72,8 +72,8 @@ std::optional<FileChoice> RunFileDialog(QFileDialog& dialog, const FileDialogReq
   if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   FileChoice choice;
   choice.path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
-  const qsizetype entry = filters.indexOf(dialog.selectedNameFilter());
-  choice.filterIndex = entry < 0 ? 1 : static_cast<int>(entry) + 1;
+  const int entry = FilterEntryIndex(filters, dialog.selectedNameFilter());
+  choice.filterIndex = entry < 0 ? 1 : entry + 1;
   return choice;
 }
 

@@ -1,0 +1,575 @@
+// The main window driven as a user drives it: start state, the views and
+// their commands, the job and record commands with their dialogs.
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QFileDialog>
+#include <QStatusBar>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/app_setup.h"
+#include "app/point_table_model.h"
+#include "document/String_func.h"
+#include "document/job_commands.h"
+#include "support/window_fixture.h"
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+const QString kCaptionSuffix = QStringLiteral("--全站仪坐标记录文件");
+
+std::string ReadAll(const std::string& path) { return TempDir::Read(path); }
+
+// Rows 1, 5 and 9 hold points; the rest is blank.
+void TypeSparsePoints(Job& job) {
+  job.Table.SetCell(kColName, 1, "A1");
+  job.Table.SetCell(kColN, 1, "1");
+  job.Table.SetCell(kColE, 1, "2");
+  job.Table.SetCell(kColName, 5, "A5");
+  job.Table.SetCell(kColN, 5, "5");
+  job.Table.SetCell(kColE, 5, "6");
+  job.Table.SetCell(kColZ, 5, "7");
+  job.Table.SetCell(kColName, 9, "A9");
+  job.Table.SetCell(kColN, 9, "9");
+  job.Table.SetCell(kColE, 9, "10");
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { SetUpApplication(*qApp); }
+
+  void startState() {
+    WindowFixture f;
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Job1") + kCaptionSuffix);
+    QCOMPARE(f.window->PanelText(0), QString());
+    QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:"));
+    QCOMPARE(f.window->PanelText(2), QStringLiteral("当前行:"));
+    QVERIFY(f.window->StatusPanelsShown());
+    QVERIFY(f.grid()->isVisible());
+    QVERIFY(!f.window->RichEdit1->isVisible());
+    QVERIFY(f.window->RichEdit1->isReadOnly());
+
+    QAbstractItemModel* model = f.grid()->model();
+    QCOMPARE(model->rowCount(), 3000);
+    QCOMPARE(model->columnCount(), 5);
+    const QStringList headers{QStringLiteral("  点    号"), QStringLiteral("      N"),
+                              QStringLiteral("      E"), QStringLiteral("      Z"),
+                              QStringLiteral("  特 征 码")};
+    const int widths[] = {96, 110, 110, 110, 96};
+    for (int col = 0; col < 5; ++col) {
+      QCOMPARE(model->headerData(col, Qt::Horizontal).toString(), headers[col]);
+      QCOMPARE(f.grid()->columnWidth(col), widths[col]);
+    }
+    QCOMPARE(f.grid()->verticalHeader()->defaultSectionSize(), 22);
+    for (int row = 1; row <= 3000; ++row) {
+      for (int col = 0; col < 5; ++col) QVERIFY(f.Cell(col, row).empty());
+    }
+    QCOMPARE(f.window->size(), QSize(559, 735));
+    QCOMPARE(f.window->StatusBar1->height(), 25);
+  }
+
+  void modelPassesTheModelTester() {
+    WindowFixture f;
+    QAbstractItemModelTester tester(f.grid()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const std::string path = f.dir.Write("A.BDT", NumberedPointFile(3500));
+    f.OpenFile(path);
+    QCOMPARE(f.grid()->model()->rowCount(), 3500);
+    f.window->MenuClearRec->trigger();
+    f.job().Table.SetCell(kColName, 7, "X");
+    f.job().Table.SetCell(kColN, 7, "1");
+    f.job().Table.SetCell(kColE, 7, "1");
+    f.window->MenuSortRec->trigger();
+    QCOMPARE(f.grid()->model()->data(f.grid()->model()->index(0, 0)).toString(), QStringLiteral("X"));
+    QVERIFY(f.grid()->model()->setData(f.grid()->model()->index(2, 1), QStringLiteral("12")));
+    QCOMPARE(f.Cell(kColN, 3), std::string("12"));
+  }
+
+  void menusCaptionsAndShortcuts() {
+    WindowFixture f;
+    struct Item {
+      QAction* action;
+      const char* caption;
+      QKeySequence shortcut;
+    };
+    const Item items[] = {
+        {f.window->MenuJobNew, "新    建 ", QKeySequence(QStringLiteral("Ctrl+N"))},
+        {f.window->MenuJobOpen, "打    开", QKeySequence(QStringLiteral("Ctrl+O"))},
+        {f.window->MenuJobSave, "保    存", QKeySequence(QStringLiteral("Ctrl+S"))},
+        {f.window->MenuJobSaveAs, "另 存 为", QKeySequence()},
+        {f.window->MenuJobPrint, "打    印", QKeySequence(QStringLiteral("Ctrl+P"))},
+        {f.window->MenuJobImport, "导    入", QKeySequence()},
+        {f.window->MenuJobExport, "导    出", QKeySequence()},
+        {f.window->MenuJobExit, "退    出", QKeySequence(QStringLiteral("Ctrl+X"))},
+        {f.window->MenuSortRec, "整   理", QKeySequence(QStringLiteral("Ctrl+U"))},
+        {f.window->MenuDelRec, "删   除", QKeySequence(QStringLiteral("Ctrl+E"))},
+        {f.window->MenuClearRec, "清   空", QKeySequence(QStringLiteral("Ctrl+L"))},
+        {f.window->MenuReceive, "接 收 ", QKeySequence(QStringLiteral("F9"))},
+        {f.window->Menu_Send, "发 送 ", QKeySequence(QStringLiteral("F10"))},
+        {f.window->MenuDefDataForm, "自定义导出数据格式", QKeySequence()},
+        {f.window->HelpAbout, "关    于", QKeySequence()},
+    };
+    for (const Item& item : items) {
+      QCOMPARE(item.action->text(), QString::fromUtf8(item.caption));
+      QCOMPARE(item.action->shortcut(), item.shortcut);
+    }
+    QStringList titles;
+    for (QAction* menu : f.window->menuBar()->actions()) titles << menu->text();
+    QCOMPARE(titles, QStringList({QStringLiteral("文  件"), QStringLiteral("记  录"),
+                                  QStringLiteral("通  讯"), QStringLiteral("工  具"),
+                                  QStringLiteral("帮  助")}));
+  }
+
+  void toolButtonsInOrderWithHints() {
+    WindowFixture f;
+    struct Button {
+      QWidget* widget;
+      int x;
+      const char* tip;
+      const char* status;
+    };
+    const Button buttons[] = {
+        {f.window->Button_New, 10, "新建", "新建工作文件"},
+        {f.window->Button_Save, 42, "保存", "工作文件存盘"},
+        {f.window->Button_Open, 74, "打开", "打开一个工作文件"},
+        {f.window->Button_Print, 106, "打印", "打印工作文件"},
+        {f.window->Button_Sort, 158, "整理", "整理刷新点号记录"},
+        {f.window->Button_Del, 190, "删除", "删除一条点号记录"},
+        {f.window->Button_Clear, 222, "清空", "清空所有点号记录"},
+        {f.window->Edit1, 278, "键入点号名搜索", "键入点号名搜索"},
+        {f.window->Button_Find, 408, "查找", "根据点号名查找点号"},
+        {f.window->Button_Import, 466, "接收", "从全站仪输入文件"},
+        {f.window->Button_Export, 508, "发送", "向全站仪输出文件"},
+    };
+    for (const Button& b : buttons) {
+      QCOMPARE(b.widget->x(), b.x);
+      QCOMPARE(b.widget->toolTip(), QString::fromUtf8(b.tip));
+      QCOMPARE(b.widget->statusTip(), QString::fromUtf8(b.status));
+      if (auto* tool = qobject_cast<QToolButton*>(b.widget)) {
+        QCOMPARE(tool->size(), QSize(28, 28));
+        QVERIFY(!tool->icon().isNull());
+      }
+    }
+    QCOMPARE(f.window->Edit1->size(), QSize(120, 26));
+  }
+
+  void statusTextOfTheControlUnderTheMouse() {
+    WindowFixture f;
+    QStatusTipEvent tip(f.window->Button_Sort->statusTip());
+    QApplication::sendEvent(f.window->Button_Sort, &tip);
+    QCOMPARE(f.window->PanelText(0), QStringLiteral("整理刷新点号记录"));
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(f.window->Button_Sort, &none);
+    QCOMPARE(f.window->PanelText(0), QString());
+
+    // The measurement view shows it as its one simple text.
+    f.OpenFile(f.dir.Write("L.TXT", "listing\r\n"));
+    QStatusTipEvent open(f.window->Button_Open->statusTip());
+    QApplication::sendEvent(f.window->Button_Open, &open);
+    QCOMPARE(f.window->SimpleStatusText(), QStringLiteral("打开一个工作文件"));
+    QVERIFY(!f.window->StatusPanelsShown());
+  }
+
+  void commandsFollowTheView() {
+    WindowFixture f;
+    auto check = [&f](bool points, bool exportEnabled) {
+      QCOMPARE(f.window->MenuRecord->menuAction()->isEnabled(), points);
+      QCOMPARE(f.window->MenuJobImport->isEnabled(), points);
+      QCOMPARE(f.window->MenuJobExport->isEnabled(), exportEnabled);
+      QCOMPARE(f.window->Menu_Send->isEnabled(), points);
+      QCOMPARE(f.window->Edit1->isEnabled(), points);
+      for (QToolButton* b : {f.window->Button_Sort, f.window->Button_Del, f.window->Button_Clear,
+                             f.window->Button_Find, f.window->Button_Export})
+        QCOMPARE(b->isEnabled(), points);
+      QCOMPARE(f.grid()->isVisible(), points);
+      QCOMPARE(f.window->RichEdit1->isVisible(), !points);
+      QCOMPARE(f.window->StatusPanelsShown(), points);
+      // Always enabled.
+      for (QAction* a : {f.window->MenuJobNew, f.window->MenuJobOpen, f.window->MenuJobSave,
+                         f.window->MenuJobSaveAs, f.window->MenuJobPrint, f.window->MenuJobExit,
+                         f.window->MenuReceive, f.window->MenuDefDataForm, f.window->HelpAbout})
+        QVERIFY(a->isEnabled());
+      for (QToolButton* b : {f.window->Button_New, f.window->Button_Save, f.window->Button_Open,
+                             f.window->Button_Print, f.window->Button_Import})
+        QVERIFY(b->isEnabled());
+    };
+    check(true, true);
+
+    f.OpenFile(f.dir.Write("Points.Bdt", NumberedPointFile(3)));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Points.Bdt"));
+    QVERIFY(f.window->RichEdit1->toPlainText().startsWith(QStringLiteral("P1 ")));
+    check(false, false);
+
+    // A listing with raw data keeps Export.
+    f.job().HasRawData = true;
+    f.window->ShowMeasurementView();
+    check(false, true);
+
+    f.job().PointMode = true;
+    f.window->ShowPointView();
+    check(true, true);
+  }
+
+  void openingTwentyThousandLinesKeepsTheFirst15999() {
+    WindowFixture f;
+    const std::string path = f.dir.Write("BIG.BDT", NumberedPointFile(20000));
+    f.OpenFile(path);
+    QCOMPARE(f.prompts->openRequests.size(), std::size_t{1});
+    const FileDialogRequest& request = f.prompts->openRequests.front();
+    QCOMPARE(request.title, std::string("打开"));
+    QCOMPARE(request.defaultExtension, std::string("*.BDT"));
+    QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:15999"));
+    QCOMPARE(f.window->PanelText(0), QString());
+    QCOMPARE(f.grid()->model()->rowCount(), 15999);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("BIG.BDT") + kCaptionSuffix);
+    QCOMPARE(f.Cell(kColName, 15999), std::string("P15999"));
+    QCOMPARE(f.grid()->model()->data(f.grid()->model()->index(15998, 1)).toString(),
+             QStringLiteral("16999.125"));
+    QCOMPARE(f.grid()->CurrentRow(), 1);
+    QCOMPARE(f.grid()->CurrentCol(), 0);
+    QCOMPARE(f.answerer.seen.size(), std::size_t{0});
+  }
+
+  void startArgument_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("upper case") << "a.BDT" << true;
+    QTest::newRow("lower case is ignored") << "a.bdt" << false;
+    QTest::newRow("text file is ignored") << "a.TXT" << false;
+  }
+  void startArgument() {
+    QFETCH(QString, name);
+    QFETCH(bool, opened);
+    TempDir dir;
+    const std::string path = dir.Write(name.toStdString(), NumberedPointFile(20000));
+    WindowFixture f({QString::fromStdString(path)});
+    if (opened) {
+      QCOMPARE(f.window->windowTitle(), name + kCaptionSuffix);
+      QCOMPARE(f.window->PanelText(1), QStringLiteral("点号总数:15999"));
+      QCOMPARE(f.Cell(kColName, 2), std::string("P2"));
+      QVERIFY(!f.job().Modified);
+      QVERIFY(!f.job().Untitled);
+    } else {
+      QCOMPARE(f.window->windowTitle(), QStringLiteral("Job1") + kCaptionSuffix);
+      QVERIFY(f.Cell(kColName, 1).empty());
+      QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:"));
+    }
+  }
+
+  void twoArgumentsAreIgnored() {
+    TempDir dir;
+    const std::string path = dir.Write("a.BDT", NumberedPointFile(2));
+    WindowFixture f({QString::fromStdString(path), QString::fromStdString(path)});
+    QVERIFY(f.Cell(kColName, 1).empty());
+  }
+
+  void sortPacksThePoints() {
+    WindowFixture f;
+    TypeSparsePoints(f.job());
+    f.job().Table.SetCell(kColName, 12, "HALF");  // name and E, no N: not a point
+    f.job().Table.SetCell(kColE, 12, "3");
+    f.window->Button_Sort->click();
+    QCOMPARE(f.Cell(kColName, 1), std::string("A1"));
+    QCOMPARE(f.Cell(kColName, 2), std::string("A5"));
+    QCOMPARE(f.Cell(kColName, 3), std::string("A9"));
+    QCOMPARE(f.Cell(kColZ, 1), std::string("0.000"));
+    QCOMPARE(f.Cell(kColZ, 2), std::string("7"));
+    QVERIFY(f.Cell(kColName, 4).empty());
+    QVERIFY(f.Cell(kColName, 12).empty());
+    QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:3"));
+    QCOMPARE(f.grid()->model()->data(f.grid()->model()->index(2, 0)).toString(), QStringLiteral("A9"));
+  }
+
+  void sortOnAnEmptyTable() {
+    WindowFixture f;
+    f.window->MenuSortRec->trigger();
+    QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:0"));
+  }
+
+  void deleteAsksFirst_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes blanks the row") << true;
+    QTest::newRow("no leaves it") << false;
+  }
+  void deleteAsksFirst() {
+    QFETCH(bool, yes);
+    WindowFixture f;
+    f.OpenFile(f.dir.Write("D.BDT", NumberedPointFile(5)));
+    f.ClickCell(kColName, 2);
+    f.answerer.Queue(yes ? QMessageBox::Yes : QMessageBox::No);
+    f.window->Button_Del->click();
+    QCOMPARE(f.answerer.seen.size(), std::size_t{1});
+    const SeenBox& box = f.answerer.seen.front();
+    QCOMPARE(box.text, QStringLiteral("确定要删除该记录吗?"));
+    QCOMPARE(box.title, QStringLiteral("确认"));
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    if (yes) {
+      for (int col = 0; col < 5; ++col) QVERIFY(f.Cell(col, 2).empty());
+      QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:4"));
+    } else {
+      QCOMPARE(f.Cell(kColName, 2), std::string("P2"));
+      QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:5"));
+    }
+  }
+
+  void clearEmptiesTheJob() {
+    WindowFixture f;
+    f.OpenFile(f.dir.Write("C.BDT", NumberedPointFile(5)));
+    f.ClickCell(kColE, 4);
+    f.window->MenuClearRec->trigger();
+    QVERIFY(f.answerer.seen.empty());
+    QVERIFY(f.Cell(kColName, 1).empty());
+    QVERIFY(f.job().JobLines.empty());
+    QCOMPARE(f.window->PanelText(1), QStringLiteral("点号总数:0"));
+    QCOMPARE(f.grid()->CurrentRow(), 1);
+    QCOMPARE(f.grid()->CurrentCol(), 0);
+    QCOMPARE(f.window->PanelText(2), QStringLiteral("当前行:1"));
+  }
+
+  void find_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<int>("foundRow");  // 0: the "not found" message
+    QTest::newRow("case is ignored") << "p12" << 1 << 12;
+    QTest::newRow("no prefix match") << "P1X" << 1 << 0;
+    QTest::newRow("next of the same name") << "TWIN" << 3 << 7;
+    QTest::newRow("wraps round") << "TWIN" << 7 << 3;
+    QTest::newRow("spaces find a blank name") << "   " << 1 << 21;
+    QTest::newRow("trimmed search text") << "  P2 " << 5 << 2;
+  }
+  void find() {
+    QFETCH(QString, search);
+    QFETCH(int, startRow);
+    QFETCH(int, foundRow);
+    WindowFixture f;
+    const std::string bytes = PointFileBytes({{"P1", "", "1", "1", "1"},   {"P2", "", "1", "1", "1"},
+                            {"TWIN", "", "1", "1", "1"}, {"P4", "", "1", "1", "1"},
+                            {"P5", "", "1", "1", "1"},   {"P6", "", "1", "1", "1"},
+                            {"TWIN", "", "1", "1", "1"}, {"P8", "", "1", "1", "1"},
+                            {"P9", "", "1", "1", "1"},   {"P10", "", "1", "1", "1"},
+                            {"P11", "", "1", "1", "1"},  {"P12", "", "1", "1", "1"},
+                            {"P13", "", "1", "1", "1"},  {"P14", "", "1", "1", "1"},
+                            {"P15", "", "1", "1", "1"},  {"P16", "", "1", "1", "1"},
+                            {"P17", "", "1", "1", "1"},  {"P18", "", "1", "1", "1"},
+                            {"P19", "", "1", "1", "1"},  {"P20", "", "1", "1", "1"}});
+    f.OpenFile(f.dir.Write("F.BDT", bytes));
+    f.ClickCell(kColName, startRow);
+    f.window->Edit1->setText(search);
+    if (foundRow == 0) f.answerer.Queue(QMessageBox::Ok);
+    f.window->Button_Find->click();
+    if (foundRow == 0) {
+      QCOMPARE(f.answerer.seen.size(), std::size_t{1});
+      QCOMPARE(f.answerer.seen[0].text, QStringLiteral("当前文件中无此点号。"));
+      QCOMPARE(f.answerer.seen[0].title, QStringLiteral("提示"));
+      QCOMPARE(f.answerer.seen[0].icon, QMessageBox::NoIcon);
+      QCOMPARE(f.answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+      QCOMPARE(f.grid()->CurrentRow(), startRow);
+    } else {
+      QVERIFY(f.answerer.seen.empty());
+      QCOMPARE(f.grid()->CurrentRow(), foundRow);
+      QCOMPARE(f.grid()->CurrentCol(), 0);
+      QCOMPARE(f.window->PanelText(2), QStringLiteral("当前行:%1").arg(foundRow));
+      QVERIFY(f.grid()->isAncestorOf(QApplication::focusWidget()) ||
+              QApplication::focusWidget() == f.grid());
+    }
+  }
+
+  void enterInTheSearchBoxFinds() {
+    WindowFixture f;
+    f.OpenFile(f.dir.Write("F.BDT", NumberedPointFile(30)));
+    f.window->Edit1->setFocus();
+    QTest::keyClicks(f.window->Edit1, QStringLiteral("p25"));
+    QTest::keyClick(f.window->Edit1, Qt::Key_Return);
+    QCOMPARE(f.grid()->CurrentRow(), 25);
+  }
+
+  void findInATypedJobDoesNothing() {
+    WindowFixture f;
+    TypeSparsePoints(f.job());
+    f.window->Edit1->setText(QStringLiteral("A5"));
+    f.window->Button_Find->click();
+    QVERIFY(f.answerer.seen.empty());
+    QCOMPARE(f.grid()->CurrentRow(), 1);
+  }
+
+  void newOnAnUntouchedJobDoesNothing() {
+    WindowFixture f;
+    f.window->MenuJobNew->trigger();
+    QVERIFY(f.answerer.seen.empty());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Job1") + kCaptionSuffix);
+    QCOMPARE(f.job().JobNumber, 1);
+  }
+
+  void saveQuestion_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveAsChosen");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("no drops the changes") << int(QMessageBox::No) << false << "Job2--全站仪坐标记录文件";
+    QTest::newRow("cancel keeps the job") << int(QMessageBox::Cancel) << false << "Job1--全站仪坐标记录文件";
+    QTest::newRow("yes saves first") << int(QMessageBox::Yes) << true << "Job2--全站仪坐标记录文件";
+    QTest::newRow("yes, Save As cancelled, still new")
+        << int(QMessageBox::Yes) << false << "Job2--全站仪坐标记录文件";
+  }
+  void saveQuestion() {
+    QFETCH(int, answer);
+    QFETCH(bool, saveAsChosen);
+    QFETCH(QString, caption);
+    WindowFixture f;
+    f.FocusTable();
+    WindowFixture::Type(QStringLiteral("K1"));
+    WindowFixture::Key(Qt::Key_Return);
+    WindowFixture::Type(QStringLiteral("10"));
+    WindowFixture::Key(Qt::Key_Return);
+    WindowFixture::Type(QStringLiteral("20"));
+    WindowFixture::Key(Qt::Key_Return);
+    QVERIFY(f.job().Modified);
+    const std::string target = f.dir.File("SAVED.BDT");
+    if (saveAsChosen) f.prompts->saveAnswers.push_back(FileChoice{target, 1});
+    f.answerer.Queue(static_cast<QMessageBox::StandardButton>(answer));
+    f.window->Button_New->click();
+    QCOMPARE(f.answerer.seen.size(), std::size_t{1});
+    QCOMPARE(f.answerer.seen[0].text, QStringLiteral("您要保存对工作文件所作的更改吗？"));
+    QCOMPARE(f.answerer.seen[0].title, QStringLiteral("提示"));
+    QCOMPARE(f.answerer.seen[0].icon, QMessageBox::Question);
+    QCOMPARE(f.answerer.seen[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(f.window->windowTitle(), caption);
+    const bool cancelled = answer == QMessageBox::Cancel;
+    QCOMPARE(f.Cell(kColName, 1), cancelled ? std::string("K1") : std::string());
+    QCOMPARE(f.job().Modified, cancelled);
+    QCOMPARE(f.prompts->saveRequests.size(), std::size_t{answer == QMessageBox::Yes ? 1u : 0u});
+    if (saveAsChosen) {
+      QCOMPARE(ReadAll(target), BuildPointRecordLine("K1", "", "10", "20", "0.000") + "\r\n");
+    }
+    if (!cancelled) QCOMPARE(f.window->PanelText(1), QStringLiteral("点号总数:0"));
+  }
+
+  void saveAsTextReopensAsAListing() {
+    WindowFixture f;
+    TypeSparsePoints(f.job());
+    f.job().Modified = true;
+    const std::string path = f.dir.File("POINTS.TXT");
+    f.prompts->saveAnswers.push_back(FileChoice{path, 2});
+    f.window->MenuJobSaveAs->trigger();
+    const FileDialogRequest& request = f.prompts->saveRequests.at(0);
+    QCOMPARE(request.title, std::string("另存为"));
+    QCOMPARE(request.filter, std::string("全站仪坐标记录文件(*.BDT)|*.BDT|文本文件(*.TXT)|*.TXT"));
+    QCOMPARE(request.fileName, std::string("Job1"));
+    QVERIFY(request.confirmOverwrite);
+    const std::string expected = BuildPointRecordLine("A1", "", "1", "2", "0.000") + "\r\n" +
+                                 BuildPointRecordLine("A5", "", "5", "6", "7") + "\r\n" +
+                                 BuildPointRecordLine("A9", "", "9", "10", "0.000") + "\r\n";
+    QCOMPARE(ReadAll(path), expected);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("POINTS.TXT") + kCaptionSuffix);
+    QVERIFY(!f.job().Modified);
+
+    f.OpenFile(path);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("POINTS.TXT"));
+    QVERIFY(f.window->RichEdit1->isVisible());
+    QVERIFY(!f.grid()->isVisible());
+    QCOMPARE(f.window->RichEdit1->toPlainText(),
+             QString::fromLatin1(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).chopped(1));
+  }
+
+  void saveWritesTheJobsFile() {
+    WindowFixture f;
+    const std::string path = f.dir.Write("S.BDT", NumberedPointFile(3));
+    f.OpenFile(path);
+    f.job().Table.SetCell(kColName, 2, "");  // row 2 no longer a point
+    f.window->MenuJobSave->trigger();
+    const std::string saved = ReadAll(path);
+    QCOMPARE(saved, BuildPointRecordLine("P1", "C", "1001.125", "2001.5", "30.000") + "\r\n" +
+                        BuildPointRecordLine("P3", "C", "1003.125", "2003.5", "30.000") + "\r\n");
+  }
+
+  void listingShowsGbkText() {
+    WindowFixture f;
+    // "控制点" and "坐标" in GBK.
+    const std::string name = "\xbf\xd8\xd6\xc6\xb5\xe3";
+    const std::string code = "\xd7\xf8\xb1\xea";
+    f.OpenFile(f.dir.Write("G.BDT", PointFileBytes({{name, code, "1", "2", "3"}})));
+    QAbstractItemModel* model = f.grid()->model();
+    QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("控制点"));
+    QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("坐标"));
+    f.OpenFile(f.dir.Write("G.TXT", name + " 1.000\r\n"));
+    QCOMPARE(f.window->RichEdit1->toPlainText(), QStringLiteral("控制点 1.000"));
+  }
+
+  void failuresShowTheirText() {
+    WindowFixture f;
+    f.answerer.Queue(QMessageBox::Ok);
+    f.OpenFile(f.dir.File("MISSING.BDT"));
+    QCOMPARE(f.answerer.seen.size(), std::size_t{1});
+    QVERIFY(f.answerer.seen[0].text.contains(QStringLiteral("MISSING.BDT")));
+    QCOMPARE(f.answerer.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(f.answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("MISSING.BDT") + kCaptionSuffix);
+  }
+
+  void closingRunsExit_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("cancel stays") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("no leaves") << int(QMessageBox::No) << true;
+  }
+  void closingRunsExit() {
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    WindowFixture f;
+    f.FocusTable();
+    WindowFixture::Key(Qt::Key_Down);  // any key marks the job changed
+    QVERIFY(f.job().Modified);
+    f.answerer.Queue(static_cast<QMessageBox::StandardButton>(answer));
+    f.window->close();
+    QCOMPARE(f.answerer.seen.size(), std::size_t{1});
+    QCOMPARE(f.window->isVisible(), !closed);
+  }
+
+  void exitMenuClosesAnUnchangedJob() {
+    WindowFixture f;
+    f.window->MenuJobExit->trigger();
+    QVERIFY(f.answerer.seen.empty());
+    QVERIFY(!f.window->isVisible());
+  }
+
+  void realFileDialogIsConfigured() {
+    WindowFixture f;
+    f.window->SetPrompts(nullptr);  // the window's own dialogs
+    const std::string path = f.dir.Write("R.bdt", NumberedPointFile(2));
+    QString title;
+    QStringList filters;
+    QString suffix;
+    f.answerer.onFileDialog = [&](QFileDialog* dialog) {
+      title = dialog->windowTitle();
+      filters = dialog->nameFilters();
+      suffix = dialog->defaultSuffix();
+      // Typed into the name box, as a user would.
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      name->setText(QString::fromStdString(path));
+      QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    };
+    f.window->MenuJobOpen->trigger();
+    QCOMPARE(title, QStringLiteral("打开"));
+    QCOMPARE(filters.size(), 3);
+    QVERIFY(filters[0].startsWith(QStringLiteral("全站仪坐标记录文件(*.BDT) (")));
+    QCOMPARE(suffix, QStringLiteral("BDT"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("R.bdt") + kCaptionSuffix);
+    QCOMPARE(f.Cell(kColName, 2), std::string("P2"));
+  }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
