@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into fuzz/corpus/<target>/.
+
+The seeds are small, well-formed examples of each input (plus a few near
+misses), so that the fuzzers start from the shapes the readers accept.
+Run again after changing it; the files it writes are kept in the repository.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "..", "tests", "data", "exchange")
+
+
+def put(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def block(kind, fields=(), lsb=False):
+    b = bytearray(42)
+    b[0] = kind
+    for at, value in fields:
+        b[at:at + len(value)] = value
+    return bytes(b)
+
+
+def u32(v, lsb):
+    return struct.pack("<I" if lsb else ">I", v & 0xFFFFFFFF)
+
+
+def f32(v, lsb):
+    return struct.pack("<f" if lsb else ">f", v)
+
+
+def coord(whole, thousandths, lsb):
+    return struct.pack("<ih" if lsb else ">ih", whole, thousandths)
+
+
+def raw_stream(lsb):
+    model = b"QLM417    " if lsb else b"OTHER1    "
+    blocks = [
+        block(0x81, [(1, model), (11, b"1.0 "), (15, b"12345678")]),
+        block(0x82, [(1, b"JOB1")]),
+        block(0x83, [(1, b"\x00"), (2, b"\x00"), (3, b"\x01"), (4, b"\x02"),
+                     (13, f32(1.0, lsb))]),
+        block(0x03, [(1, b"S1"), (10, b"K1"), (19, f32(1.5, lsb)),
+                     (23, coord(100, 0, lsb)), (29, coord(200, 500, lsb)),
+                     (35, coord(5, 0, lsb)), (41, b"\x01")]),
+        block(0x06, [(1, b"B1"), (19, f32(1.6, lsb)), (23, coord(110, 0, lsb)),
+                     (29, coord(210, 0, lsb)), (35, coord(6, 0, lsb)), (41, b"\x01")]),
+        block(0x01, [(1, b"P1"), (19, f32(1.5, lsb)), (23, f32(123.456, lsb)),
+                     (27, u32(324000, lsb)), (31, u32(1234567, lsb)), (41, b"\x01")]),
+        block(0x02, [(1, b"P2"), (27, u32(10, lsb)), (31, u32(20, lsb))]),
+        block(0x05, [(1, b"P3"), (27, u32(30, lsb)), (31, u32(40, lsb))]),
+        block(0x00, [(1, b"C1"), (23, coord(-1, -1, lsb)), (29, coord(2, 2, lsb)),
+                     (35, coord(3, 3, lsb))]),
+        block(0x04, [(1, b"PT1"), (19, coord(1, 1, lsb)), (25, coord(2, 2, lsb)),
+                     (31, coord(3, 3, lsb))]),
+        block(0x83, [(1, b"\x02"), (2, b"\x01"), (13, f32(float("nan"), lsb))]),
+        block(0x01, [(1, b"P9"), (19, f32(float("inf"), lsb)), (41, b"\x01")]),
+        block(0x80),
+    ]
+    return b"".join(blocks)
+
+
+def main():
+    msb, lsb = raw_stream(False), raw_stream(True)
+    # The settings byte first, then the file.
+    put("fuzz_tsm", "msb.bin", b"\x00" + msb)
+    put("fuzz_tsm", "lsb.bin", b"\x00" + lsb)
+    put("fuzz_tsm", "feet_gon.bin", b"\x0b" + msb)
+    put("fuzz_tsm", "not_inst_first.bin", b"\x00" + msb[42:])
+    put("fuzz_tsm", "ragged.bin", b"\x00" + msb[:43])
+    put("fuzz_polar_list", "msb.bin", b"\x00" + msb)
+    put("fuzz_polar_list", "lsb.bin", b"\x01" + lsb)
+
+    with open(os.path.join(DATA, "points.pts"), "rb") as f:
+        pts = f.read().splitlines()
+    comma_lines = pts + [
+        b"P1,200.000,100.000,5.000,K1", b"P 1, 1,2,3,CODE", b"1,P1,K,100,200,5",
+        b"A,B,10000000,-1000000,1e999", b"", b",,,,,,", b"\xc8\xab\xd5\xbe,1,2,3,\xb5\xe3",
+    ]
+    for i, line in enumerate(comma_lines):
+        put("fuzz_comma_reader", "line%02d.txt" % i, line)
+
+    csv_lines = [b'"P 1",100,200,5,K', b"P 1,100,200,5", b'"a""b",1,2,,c', b"  x  y ",
+                 b'"unterminated,1,2', b""]
+    with open(os.path.join(DATA, "points.CSV"), "rb") as f:
+        csv_lines += f.read().splitlines()
+    for i, line in enumerate(csv_lines):
+        put("fuzz_csv", "line%02d.txt" % i, line)
+
+    with open(os.path.join(DATA, "points_scs2002.dat"), "rb") as f:
+        scs = f.read()
+    put("fuzz_scs2002", "points.dat", scs)
+    put("fuzz_scs2002", "one.dat", b"1\r\nP1\r\n\r\n123.4567\r\n-2000000\r\nabc\r\nE")
+    put("fuzz_scs2002", "count_off.dat", b"3\r\nP1\r\n\r\n1\r\n2\r\n3\r\nE\r\n")
+
+    put("fuzz_line_file", "mixed.txt", b"a\r\nb\rc\nd\r\r\n\n\re")
+    put("fuzz_line_file", "bdt.txt", open(os.path.join(DATA, "points.BDT"), "rb").read())
+
+    user = (b"[ComPort1]\r\nPort=COM1\r\nBaudRate=9600\r\n\r\n[UserDefFormat1]\r\n"
+            b"DefName=\xd7\xd4\xb6\xa8\xd2\xe51\r\nDefFileExt=dat\r\nDefOrderWord=012340\r\n")
+    put("fuzz_commpara_user", "both.ini", user)
+    put("fuzz_commpara_user", "seq.ini", b"\n[UserDefFormat1]\nDefName=X\nDefFileExt=\nDefOrderWord=312401\n")
+    put("fuzz_commpara_user", "bad_order.ini", b"[UserDefFormat1]\nDefName=X\nDefFileExt=txt\nDefOrderWord=-112340\n")
+
+    # Record kinds by their index in the record table, then the payload.
+    lengths = [32, 53, 51, 56, 47, 39, 56, 42]
+    coded_point = (bytes([0x19, 0x1A, 0, 0, 0, 0, 0, 0]) + bytes(8) +
+                   bytes([0x01, 0x00, 0x00, 0x00, 0x00]) * 3)[:31] + b"\x00"
+    put("fuzz_records", "kind0.bin", b"\x00" + coded_point)
+    put("fuzz_records", "kind1.bin", b"\x01" + b"P1,K1,100.000,200.000,5.000".ljust(53, b"\x00"))
+    for kind in range(2, 7):
+        put("fuzz_records", "kind%d.bin" % kind,
+            bytes([kind]) + (b"P1      K1      1234567  2345678  ").ljust(lengths[kind], b" "))
+    put("fuzz_records", "kind7.bin", b"\x07" + msb[42 * 5:42 * 6])
+
+
+if __name__ == "__main__":
+    main()

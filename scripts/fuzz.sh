@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehavior-
+# Sanitizer) into build-fuzz/ and runs each for SECONDS (default 60):
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 600 fuzz_tsm
+#
+# Each target starts from its seeds in fuzz/corpus/<target>/ and keeps what
+# it finds in build-fuzz/corpus/<target>/ (carried over between runs). A
+# crash stops the script with a non-zero status; the input that caused it is
+# left in build-fuzz/artifacts/<target>/ — replay it with
+#   build-fuzz/bin/<target> <file>
+# and keep it as a regression test of the module it hit.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+shift || true
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_WERROR=ON \
+  -DCMAKE_CXX_COMPILER=clang++ -DOSTREL_BUILD_FUZZERS=ON \
+  -DOSTREL_BUILD_APP=OFF -DOSTREL_BUILD_TESTS=OFF >/dev/null
+cmake --build build-fuzz
+
+if (($#)); then
+  targets=("$@")
+else
+  targets=()
+  for f in fuzz/fuzz_*.cpp; do
+    targets+=("$(basename "$f" .cpp)")
+  done
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+failed=()
+for t in "${targets[@]}"; do
+  work=build-fuzz/corpus/$t
+  artifacts=build-fuzz/artifacts/$t
+  mkdir -p "$work" "$artifacts" "fuzz/corpus/$t"
+  echo "== $t: ${seconds}s"
+  if ! "build-fuzz/bin/$t" "$work" "fuzz/corpus/$t" \
+      -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" >"build-fuzz/$t.log" 2>&1; then
+    tail -n 60 "build-fuzz/$t.log"
+    failed+=("$t")
+  else
+    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "build-fuzz/$t.log" | tail -n 2 || true
+  fi
+done
+
+if ((${#failed[@]})); then
+  echo "fuzz targets that failed: ${failed[*]} (inputs in build-fuzz/artifacts/)"
+  exit 1
+fi
+echo "fuzz: ${#targets[@]} targets ran ${seconds}s each without a finding"
