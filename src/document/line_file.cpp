@@ -1,10 +1,12 @@
 #include "document/line_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +23,39 @@ std::string Describe(const std::string& path, const std::string& reason, bool wr
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
+// Holds SIGPIPE back from the calling thread while it writes into a pipe or
+// device: a reader that went away must end the write with EPIPE (reported
+// like any failed write), not end the program and the job it holds. A
+// SIGPIPE the write raised is taken off again before the mask is restored.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~SigpipeHeld() {
+    if (!wasPending_) {
+      const timespec zero{};
+      while (sigtimedwait(&pipe_, nullptr, &zero) > 0) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SigpipeHeld(const SigpipeHeld&) = delete;
+  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t old_{};
+  bool wasPending_ = false;
+};
+
 void WriteInPlace(const std::string& path, std::string_view bytes) {
+  const SigpipeHeld held;
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) throw FileError(path, ErrnoText(errno), true);
   std::size_t written = 0;
