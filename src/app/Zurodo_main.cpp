@@ -443,10 +443,7 @@ void TForm1::Button_FindClick() {
   int found = 0;
   const std::string name = ToGbk(Edit1->text());
   RunCommand([&] { found = ostrel::Button_FindClick(job_, Prompts(), name); });
-  if (found > 0) {
-    StringGrid1->setFocus();
-    StringGrid1->OpenEditor();
-  }
+  if (found > 0) StringGrid1->FocusCell();
 }
 
 void TForm1::Edit1KeyDown() { Button_FindClick(); }

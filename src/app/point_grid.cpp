@@ -123,6 +123,15 @@ void PointGridView::OpenEditor() {
   edit(currentIndex(), QAbstractItemView::AllEditTriggers, nullptr);
 }
 
+void PointGridView::FocusCell() {
+  if (QLineEdit* editor = editor_.data()) {
+    editor->setFocus();
+    return;
+  }
+  setFocus();
+  OpenEditor();
+}
+
 bool PointGridView::AllowMove(const QModelIndex& to) {
   DropEditor();
   ++holdEditor_;

@@ -73,6 +73,10 @@ class PointGridView : public QTableView {
   // Opens the editor in the current cell (when the table is shown).
   void OpenEditor();
   QLineEdit* Editor() const;
+  // Gives the input focus to the current cell's editor.
+  void FocusCell();
+  // A grid has no type-ahead search: typed text belongs in the cell.
+  void keyboardSearch(const QString&) override {}
 
   // While a command runs the editor stays closed: the job's table is
   // changing under it.

@@ -429,12 +429,12 @@ class TestMainWindow : public QObject {
     QFETCH(QString, caption);
     WindowFixture f;
     f.FocusTable();
-    WindowFixture::Type(QStringLiteral("K1"));
-    WindowFixture::Key(Qt::Key_Return);
-    WindowFixture::Type(QStringLiteral("10"));
-    WindowFixture::Key(Qt::Key_Return);
-    WindowFixture::Type(QStringLiteral("20"));
-    WindowFixture::Key(Qt::Key_Return);
+    f.Type(QStringLiteral("K1"));
+    f.Key(Qt::Key_Return);
+    f.Type(QStringLiteral("10"));
+    f.Key(Qt::Key_Return);
+    f.Type(QStringLiteral("20"));
+    f.Key(Qt::Key_Return);
     QVERIFY(f.job().Modified);
     const std::string target = f.dir.File("SAVED.BDT");
     if (saveAsChosen) f.prompts->saveAnswers.push_back(FileChoice{target, 1});
@@ -529,7 +529,7 @@ class TestMainWindow : public QObject {
     QFETCH(bool, closed);
     WindowFixture f;
     f.FocusTable();
-    WindowFixture::Key(Qt::Key_Down);  // any key marks the job changed
+    f.Key(Qt::Key_Down);  // any key marks the job changed
     QVERIFY(f.job().Modified);
     f.answerer.Queue(static_cast<QMessageBox::StandardButton>(answer));
     f.window->close();

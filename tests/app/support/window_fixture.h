@@ -2,6 +2,8 @@
 // A fresh main window per test, shown offscreen, with scripted file dialogs
 // and an answerer for message boxes.
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
 #include <memory>
 
@@ -44,17 +46,28 @@ struct WindowFixture {
     grid()->scrollTo(index);
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(index).center());
   }
-  // Types into whatever has the focus (the cell editor, once a cell is current).
-  static void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-  static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  // Types into the window's focus widget (the cell editor, once a cell is
+  // current). The window's own record of it: offscreen, a window is not
+  // always made active again after a message box closes.
+  QWidget* Focus() {
+    QWidget* focus = window->focusWidget();
+    return focus ? focus : window.get();
+  }
+  void Type(const QString& text) { QTest::keyClicks(Focus(), text); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(Focus(), key, modifiers);
   }
   void FocusTable() {
     grid()->setFocus();
     QApplication::processEvents();
   }
-  // Lets the event loop go idle once (the idle handler runs).
-  static void Idle() { QTest::qWait(30); }
+  // Runs a real event loop for a moment, so it goes idle and waits (which
+  // is when the idle handler runs; QTest::qWait never waits that way).
+  static void Idle() {
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
 
   TempDir dir;
   DialogAnswerer answerer;
