@@ -353,13 +353,18 @@ void TForm1::ShowProgressText(const QString& text) {
 }
 
 void TForm1::LetEventsRun() {
-  // A long load moves the current row along: let the table follow it. The
-  // user's input waits until the command is done.
+  // A long load asks for this every 100 rows. Painting the window that often
+  // would cost more than the load itself, so the window is brought up to
+  // date (the table following the current row, the progress text) at most
+  // every 40 ms: still smooth to the eye, and quick.
+  if (eventsLastRun_.isValid() && eventsLastRun_.elapsed() < 40) return;
+  // The user's input waits until the command is done.
   model_->RefreshShape();
   if (job_.PointViewShown)
     StringGrid1->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
   ShowStatus();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  eventsLastRun_.restart();
 }
 
 bool TForm1::TableHasFocus() const {
@@ -371,6 +376,7 @@ template <class Command>
 void TForm1::RunCommand(Command&& command) {
   const bool tableFocus = TableHasFocus();
   ++commandDepth_;
+  eventsLastRun_.invalidate();
   StringGrid1->DropEditor();
   StringGrid1->SuspendEditing(true);
   QString failure;

@@ -4,6 +4,7 @@
 // (RichEdit1), the caption and the status bar. Every command runs the core
 // command on the job and then shows the job again; the rules live in the
 // core (document/), the window only shows, asks and passes keys on.
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
@@ -179,6 +180,7 @@ class TForm1 : public QMainWindow {
   std::vector<std::string> shownListing_;
   bool listingShown_ = false;
   int commandDepth_ = 0;
+  QElapsedTimer eventsLastRun_;
 };
 
 }  // namespace ostrel
