@@ -1,0 +1,160 @@
+#include "app/Trans.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+
+#include "app/Unit3.h"
+#include "app/serial/QtSerialPort.h"
+#include "app/settings_location.h"
+
+namespace ostrel {
+
+namespace {
+
+QString Text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
+TForm2::TForm2(Job& job, SerialPort& port, std::string programDirectory,
+               std::string workingDirectory, std::vector<std::string> systemPorts, QWidget* parent)
+    : QDialog(parent),
+      job_(job),
+      port_(port),
+      programDirectory_(std::move(programDirectory)),
+      workingDirectory_(std::move(workingDirectory)),
+      systemPorts_(std::move(systemPorts)) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(Text(kTransferCaption));
+  // Always on top, a title but no system buttons.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowStaysOnTopHint);
+  setWindowModality(Qt::ApplicationModal);
+
+  Label1 = new QLabel(Text(kTextTransferring), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label2 = new QLabel(Text(kTextRecordsLabel), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label3 = new QLabel(QStringLiteral("0"), this);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label3->setMinimumWidth(Label3->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+  Button1 = new QPushButton(QStringLiteral("取 消"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(Label1, 0, 0, 1, 3);
+  layout->addWidget(Label2, 1, 0);
+  layout->addWidget(Label3, 1, 1);
+  layout->addWidget(Button1, 2, 1, Qt::AlignHCenter);
+  layout->setColumnStretch(2, 1);
+  setMinimumWidth(Label1->sizeHint().width() + 60);
+
+  adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+TransferResult TForm2::Run() {
+  finished_ = false;
+  show();
+  raise();
+  QCoreApplication::processEvents();
+  TransferResult result = RunTransferDialog(job_, port_, *this);
+  finished_ = true;
+  hide();
+  return result;
+}
+
+void TForm2::RunPortSettings(PortSettings& settings) {
+  TForm3 settingsDialog(settings, programDirectory_, workingDirectory_, systemPorts_, this);
+  settingsDialog.exec();
+}
+
+void TForm2::ShowPortWarning() {
+  QMessageBox box(QMessageBox::Warning, Text(kCaptionWarning), Text(kTextPortWarning),
+                  QMessageBox::Ok, this);
+  box.exec();
+}
+
+void TForm2::SetStatusText(std::string_view text) {
+  Label1->setText(Text(text));
+  Label1->repaint();
+}
+
+void TForm2::SetRecordCount(std::int32_t count) {
+  Label3->setText(QString::number(count));
+  // The count moves while records arrive, even where no events run.
+  Label3->repaint();
+}
+
+void TForm2::ProcessEvents() {
+  emit EventsLetRun(protocol_ != nullptr && protocol_->State() == TransferState::Busy);
+  QCoreApplication::processEvents();
+}
+
+void TForm2::WaitPainted(int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents,
+                                    static_cast<int>(std::min<qint64>(deadline.remainingTime(), 50)));
+    QThread::msleep(static_cast<unsigned long>(std::min<qint64>(deadline.remainingTime(), 20)));
+  }
+}
+
+void TForm2::Pause(int ms) { WaitPainted(ms); }
+
+void TForm2::DisplayWait(int ms) { WaitPainted(ms); }
+
+std::int64_t TForm2::NowMs() {
+  static const QElapsedTimer clock = [] {
+    QElapsedTimer started;
+    started.start();
+    return started;
+  }();
+  return clock.elapsed();
+}
+
+void TForm2::Attach(TransferProtocol* protocol) { protocol_ = protocol; }
+
+void TForm2::Button1Click() {
+  if (protocol_ != nullptr) protocol_->CancelButton();
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+  if (finished_) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TForm2::reject() {
+  if (finished_) QDialog::reject();
+}
+
+TransferDialogFn DesktopTransferDialog(QWidget* parent) {
+  return [parent](Job& job) {
+    QtSerialPort port;
+    const SettingsDirs dirs = AppSettingsDirs();
+    TForm2 dialog(job, port, dirs.programDir, dirs.workingDir, SystemSerialPorts(), parent);
+    return dialog.Run();
+  };
+}
+
+}  // namespace ostrel

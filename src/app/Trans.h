@@ -1,0 +1,84 @@
+#pragma once
+// TForm2: the transfer dialog. It shows the serial settings dialog, opens
+// the port and runs the link's protocol with the instrument, showing the
+// status text and the record count. It stays painted while it waits; a
+// press of its cancel button is seen wherever the protocol lets events run.
+#include <QDialog>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/TransferCommands.h"
+#include "link/TransferProtocol.h"
+
+class QLabel;
+class QPushButton;
+
+namespace ostrel {
+
+class TForm2 : public QDialog, public TransferHost {
+  Q_OBJECT
+
+ public:
+  // `programDirectory`/`workingDirectory`: where the settings file is
+  // looked for; `systemPorts`: the ports the settings dialog lists.
+  TForm2(Job& job, SerialPort& port, std::string programDirectory, std::string workingDirectory,
+         std::vector<std::string> systemPorts, QWidget* parent = nullptr);
+
+  // Shows the dialog modally, runs the transfer the job's Direction names
+  // until it ends, and closes the dialog (which closes the port).
+  TransferResult Run();
+
+  // The protocol while it runs (null before and after).
+  const TransferProtocol* Protocol() const { return protocol_; }
+
+  // ---- controls (their designer names) ----
+  QLabel* Label1 = nullptr;  // status text
+  QLabel* Label2 = nullptr;  // "已传输记录数"
+  QLabel* Label3 = nullptr;  // record count
+  QPushButton* Button1 = nullptr;  // cancel
+
+  // ---- TransferHost ----
+  void RunPortSettings(PortSettings& settings) override;
+  void ShowPortWarning() override;
+  void SetStatusText(std::string_view text) override;
+  void SetRecordCount(std::int32_t count) override;
+  void ProcessEvents() override;
+  void Pause(int ms) override;
+  void DisplayWait(int ms) override;
+  std::int64_t NowMs() override;
+  void Attach(TransferProtocol* protocol) override;
+
+ signals:
+  // Emitted each time the dialog lets pending events run, just before they
+  // run; `inStep` tells whether a protocol step is running (as opposed to
+  // the dialog waiting for the line).
+  void EventsLetRun(bool inStep);
+
+ public slots:
+  void Button1Click();
+
+ protected:
+  // The dialog has no close box and ignores Escape: only the protocol (or
+  // the cancel button through it) ends a transfer.
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  // Keeps the window painted for `ms` without taking the user's input.
+  void WaitPainted(int ms);
+
+  Job& job_;
+  SerialPort& port_;
+  std::string programDirectory_;
+  std::string workingDirectory_;
+  std::vector<std::string> systemPorts_;
+  TransferProtocol* protocol_ = nullptr;
+  bool finished_ = false;
+};
+
+// How the desktop program's Receive and Send open their dialog: a port over
+// QSerialPort, the settings file of AppSettingsDirs(), the system's ports.
+TransferDialogFn DesktopTransferDialog(QWidget* parent);
+
+}  // namespace ostrel

@@ -1,0 +1,88 @@
+#include "app/Unit3.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace ostrel {
+
+TForm3::TForm3(PortSettings& port, const std::string& programDirectory,
+               const std::string& workingDirectory, std::vector<std::string> systemPorts,
+               QWidget* parent)
+    : QDialog(parent),
+      logic_(std::make_unique<PortSettingsDialog>(port, programDirectory, workingDirectory,
+                                                  std::move(systemPorts))) {
+  setObjectName(QStringLiteral("Form3"));
+  setWindowTitle(QStringLiteral("通讯设置"));
+  // A dialog border with the close box only.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setModal(true);
+
+  GroupBox1 = new QGroupBox(QStringLiteral("设  置"), this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  ComboBox1 = new QComboBox(GroupBox1);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox2 = new QComboBox(GroupBox1);
+  ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+  auto* form = new QFormLayout(GroupBox1);
+  form->addRow(QStringLiteral("串  口"), ComboBox1);
+  form->addRow(QStringLiteral("波特率"), ComboBox2);
+
+  for (const std::string& name : logic_->PortEntries()) ComboBox1->addItem(QString::fromStdString(name));
+  for (const PortSettingsDialog::BaudEntry& entry : PortSettingsDialog::kBaudEntries)
+    ComboBox2->addItem(QString::fromLatin1(entry.text));
+  // Showing the loaded settings is not a change of them.
+  ComboBox1->setCurrentIndex(logic_->SelectedPort());
+  ComboBox2->setCurrentIndex(logic_->SelectedBaud());
+  connect(ComboBox1, &QComboBox::activated, this, &TForm3::ComboBox1Change);
+  connect(ComboBox2, &QComboBox::activated, this, &TForm3::ComboBox1Change);
+
+  Button1 = new QPushButton(QStringLiteral("确 定"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setDefault(true);
+  connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(Button1);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(GroupBox1);
+  layout->addLayout(buttons);
+
+  adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+TForm3::~TForm3() = default;
+
+void TForm3::ComboBox1Change() {
+  if (ComboBox1->currentIndex() >= 0) logic_->SelectPort(ComboBox1->currentIndex());
+  logic_->SelectBaud(ComboBox2->currentIndex());
+}
+
+void TForm3::Button1Click() {
+  try {
+    logic_->Ok();
+  } catch (const std::exception& failure) {
+    // The settings could not be stored: say so and stay open.
+    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
+                         QString::fromUtf8(failure.what()));
+    return;
+  }
+  accept();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,43 @@
+#pragma once
+// TForm3: the serial settings dialog run before every transfer. It works
+// directly on the transfer's port settings: the stored settings are loaded
+// when it is created, a change of either list takes effect at once, and OK
+// also stores them in the settings file of the program's directory.
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/PortSettings.h"
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+
+namespace ostrel {
+
+class TForm3 : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `systemPorts`: the serial ports the system lists, in its order.
+  TForm3(PortSettings& port, const std::string& programDirectory,
+         const std::string& workingDirectory, std::vector<std::string> systemPorts,
+         QWidget* parent = nullptr);
+  ~TForm3() override;
+
+  // ---- controls (their designer names) ----
+  QGroupBox* GroupBox1 = nullptr;
+  QComboBox* ComboBox1 = nullptr;  // port
+  QComboBox* ComboBox2 = nullptr;  // baud rate
+  QPushButton* Button1 = nullptr;  // OK
+
+ public slots:
+  void ComboBox1Change();
+  void Button1Click();
+
+ private:
+  std::unique_ptr<PortSettingsDialog> logic_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,317 @@
+// Receive and Send through the real transfer and settings dialogs, against
+// the simulated instrument on a pseudo-terminal. The port comes from the
+// settings file in the program's directory (a folder of the test's own);
+// the settings dialog is answered by the test like a user would.
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "app/Trans.h"
+#include "app/Unit3.h"
+#include "app/settings_location.h"
+#include "document/String_func.h"
+#include "link/WireRecords.h"
+#include "support/instrument_sim.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
+
+using namespace ostrel;
+
+namespace {
+
+std::string Coded(const std::string& name, const std::string& n, const std::string& e,
+                  const std::string& z) {
+  return LineToPointRecord(BuildPointRecordLine(name, "K1", n, e, z));
+}
+
+std::string Padded(std::string text, std::size_t length) {
+  text.resize(length, ' ');
+  return text;
+}
+
+// Plays the user at the dialogs: confirms the settings dialog, answers the
+// port warning, and watches the transfer dialog each time it lets events run.
+class User : public QObject {
+ public:
+  User() {
+    timer_.setInterval(10);
+    connect(&timer_, &QTimer::timeout, this, &User::Look);
+    timer_.start();
+  }
+
+  // What the user saw.
+  QString settingsTitle, settingsGroup, settingsBaud;
+  int settingsPorts = -1;
+  QString warningText, warningTitle;
+  QString transferTitle, label1, label2, button1;
+  Qt::WindowFlags transferFlags;
+  QStringList countsSeen;
+  int waits = 0;
+
+  // Presses cancel: while waiting after `waitsBeforeCancel` waits, or at the
+  // first point where a step lets events run.
+  int waitsBeforeCancel = -1;
+  bool cancelInStep = false;
+  bool cancelled = false;
+  // Called each time the dialog waits, with the number of waits so far.
+  std::function<void(int)> onWait;
+
+ private:
+  void Look() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* settings = qobject_cast<TForm3*>(modal)) {
+      settingsTitle = settings->windowTitle();
+      settingsGroup = settings->GroupBox1->title();
+      settingsBaud = settings->ComboBox2->currentText();
+      settingsPorts = settings->ComboBox1->count();
+      if (auto* transfer = qobject_cast<TForm2*>(settings->parentWidget())) Watch(transfer);
+      QTest::mouseClick(settings->Button1, Qt::LeftButton);
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      warningText = box->text();
+      warningTitle = box->windowTitle();
+      box->button(QMessageBox::Ok)->click();
+    }
+  }
+
+  void Watch(TForm2* transfer) {
+    transferTitle = transfer->windowTitle();
+    transferFlags = transfer->windowFlags();
+    label2 = transfer->Label2->text();
+    button1 = transfer->Button1->text();
+    connect(transfer, &TForm2::EventsLetRun, this, [this, transfer](bool inStep) {
+      label1 = transfer->Label1->text();
+      if (countsSeen.isEmpty() || countsSeen.last() != transfer->Label3->text())
+        countsSeen << transfer->Label3->text();
+      if (!inStep && onWait) onWait(++waits);
+      else if (!inStep) ++waits;
+      const bool press = !cancelled && ((cancelInStep && inStep) ||
+                                        (waitsBeforeCancel >= 0 && waits > waitsBeforeCancel));
+      if (press) {
+        cancelled = true;
+        QTest::mouseClick(transfer->Button1, Qt::LeftButton);
+      }
+    });
+  }
+
+  QTimer timer_;
+};
+
+// A pseudo-terminal whose far end the test reads itself.
+struct QuietLine {
+  QuietLine() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    path = ptsname(master);
+    slave = open(path.c_str(), O_RDWR | O_NOCTTY);  // keeps the line up
+    fcntl(master, F_SETFL, O_NONBLOCK);
+  }
+  ~QuietLine() {
+    close(slave);
+    close(master);
+  }
+  std::string Received() const {
+    std::string bytes;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(master, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+    return bytes;
+  }
+  int master = -1;
+  int slave = -1;
+  std::string path;
+};
+
+}  // namespace
+
+class TransferDialogTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::TempDir> program_;
+  std::unique_ptr<test::TempDir> work_;
+
+  void UsePort(const std::string& path) {
+    program_->Write("Commpara", "[ComPort1]\r\nPort=" + path + "\r\nBaudRate=9600\r\n");
+  }
+
+ private slots:
+  void init() {
+    program_ = std::make_unique<test::TempDir>();
+    work_ = std::make_unique<test::TempDir>();
+    SetAppSettingsDirs(SettingsDirs{work_->Path(), program_->Path()});
+  }
+
+  void receivePoints() {
+    test::InstrumentSim sim;
+    UsePort(sim.PortPath());
+    sim.PlayRecords({{0xAA, Coded("P1", "100", "200.5", "-1.5")},
+                     {0xAA, Coded("P2", "101", "201", "2")},
+                     {0xAA, Coded("P3", "102", "202", "3")}});
+    User user;
+    Job job;
+    test::ScriptedPrompts prompts;
+    QVERIFY(MenuReceiveClick(job, prompts, DesktopTransferDialog(nullptr)));
+    QVERIFY(sim.Wait(10000));
+    QVERIFY2(sim.Completed(), sim.Failure().c_str());
+
+    QCOMPARE(user.settingsTitle, QStringLiteral("通讯设置"));
+    QCOMPARE(user.settingsGroup, QStringLiteral("设  置"));
+    QCOMPARE(user.settingsBaud, QStringLiteral("9600"));
+    QCOMPARE(user.transferTitle, QStringLiteral("数据传输"));
+    QVERIFY(user.transferFlags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!user.transferFlags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!user.transferFlags.testFlag(Qt::WindowSystemMenuHint));
+    QCOMPARE(user.label2, QStringLiteral("已传输记录数"));
+    QCOMPARE(user.button1, QStringLiteral("取 消"));
+    QCOMPARE(user.label1, QStringLiteral("数据转输终止!"));
+    // The count moved record by record while the dialog ran.
+    QCOMPARE(user.countsSeen, (QStringList{"0", "1", "2", "3"}));
+
+    QCOMPARE(job.JobLines.size(), std::size_t{3});
+    QCOMPARE(QString::fromStdString(RecordLineName(job.JobLines[0])), QStringLiteral("P1"));
+    QCOMPARE(QString::fromStdString(RecordLineE(job.JobLines[2])), QStringLiteral("202.000"));
+    QVERIFY(job.PointMode);
+    QVERIFY(job.PointViewShown);
+    QCOMPARE(QString::fromStdString(job.Caption), QStringLiteral("Job1--全站仪坐标记录文件"));
+    QCOMPARE(QString::fromStdString(job.Panels[1]), QStringLiteral("总数:3"));
+    QCOMPARE(job.Table.Cell(kColName, 2), std::string("P2"));
+    // OK in the settings dialog stored the port section where it was read.
+    const std::string stored = test::TempDir::Read(program_->File("Commpara"));
+    QVERIFY2(stored.find("Port=" + sim.PortPath()) != std::string::npos, stored.c_str());
+    QVERIFY(stored.find("DataBits=8") != std::string::npos);
+  }
+
+  void receiveMeasurement() {
+    test::InstrumentSim sim;
+    UsePort(sim.PortPath());
+    sim.PlayRecords({{0xAA, Coded("P1", "1", "2", "3")},
+                     {0xA1, Padded("P7      K1      123.456 90.1234 45.3020 1.500", 47)}});
+    User user;
+    Job job;
+    test::ScriptedPrompts prompts;
+    QVERIFY(MenuReceiveClick(job, prompts, DesktopTransferDialog(nullptr)));
+    QVERIFY(sim.Wait(10000));
+    QVERIFY2(sim.Completed(), sim.Failure().c_str());
+    QVERIFY(!job.PointMode);
+    QVERIFY(!job.PointViewShown);
+    QVERIFY(job.Modified);
+    QVERIFY(job.JobLines.size() > 1);
+    QCOMPARE(QString::fromStdString(job.Caption), QStringLiteral("Job1--全站仪测量数据文件"));
+  }
+
+  void sendPoints() {
+    test::InstrumentSim sim;
+    UsePort(sim.PortPath());
+    Job job;
+    job.Table.SetCell(kColName, 1, "A1");
+    job.Table.SetCell(kColN, 1, "10");
+    job.Table.SetCell(kColE, 1, "20");
+    job.Table.SetCell(kColName, 3, "A2");
+    job.Table.SetCell(kColN, 3, "11");
+    job.Table.SetCell(kColE, 3, "21");
+    sim.TakePoints({{0xBB}, {0xB7}});
+    User user;
+    test::ScriptedPrompts prompts;
+    QVERIFY(Menu_SendClick(job, prompts, DesktopTransferDialog(nullptr)));
+    QVERIFY(sim.Wait(10000));
+    QVERIFY2(sim.Completed(), sim.Failure().c_str());
+    QCOMPARE(sim.ReceivedRecords(),
+             (std::vector<std::string>{LineToPointRecord(job.JobLines[0]),
+                                       LineToPointFixedText(job.JobLines[1])}));
+    QCOMPARE(user.label1, QStringLiteral("数据传输结束!"));
+    QVERIFY(job.PointMode);
+  }
+
+  // Cancel while the dialog waits: it closes without a byte to the
+  // instrument, and nothing of the job changes.
+  void cancelWhileWaiting_data() {
+    QTest::addColumn<int>("direction");
+    QTest::newRow("receive") << int(TransferDirection::Receive);
+    QTest::newRow("send") << int(TransferDirection::Send);
+  }
+  void cancelWhileWaiting() {
+    QFETCH(int, direction);
+    QuietLine line;
+    UsePort(line.path);
+    User user;
+    user.waitsBeforeCancel = 5;
+    Job job;
+    job.JobLines = {BuildPointRecordLine("A1", "", "1", "2", "3")};
+    job.Direction = static_cast<TransferDirection>(direction);
+    const TransferResult result = DesktopTransferDialog(nullptr)(job);
+    QVERIFY(user.cancelled);
+    QVERIFY(result.portOpened);
+    QCOMPARE(result.recordCount, 0);
+    const std::string sent = line.Received();
+    // Sending polls with 0xAA while it waits; nothing else goes out.
+    QVERIFY(sent.find_first_not_of('\xAA') == std::string::npos);
+    QCOMPARE(sent.empty(), direction == int(TransferDirection::Receive));
+    QVERIFY(job.PointMode);
+    QCOMPARE(job.JobLines.size(), std::size_t{1});
+  }
+
+  // Cancel seen inside a step: 0xEE goes out first. In the header step
+  // the test plays the instrument's type byte itself once the dialog waits.
+  void cancelInHeaderStep() {
+    QuietLine line;
+    UsePort(line.path);
+    Job job;
+    job.Direction = TransferDirection::Receive;
+    User user;
+    user.cancelInStep = true;
+    user.onWait = [&](int waits) {
+      const char typeByte = '\xAA';
+      if (waits == 3) QVERIFY(write(line.master, &typeByte, 1) == 1);
+    };
+    const TransferResult result = DesktopTransferDialog(nullptr)(job);
+    QVERIFY(user.cancelled);
+    QCOMPARE(result.recordCount, 0);
+    QCOMPARE(test::InstrumentSim::Hex(line.Received()), std::string("EE"));
+    QVERIFY(job.JobLines.empty());
+    QVERIFY(job.PointMode);
+  }
+
+  void cancelInRequestStep() {
+    test::InstrumentSim sim;
+    UsePort(sim.PortPath());
+    Job job;
+    job.JobLines = {BuildPointRecordLine("A1", "", "1", "2", "3")};
+    job.Direction = TransferDirection::Send;
+    sim.TakePoints({{0xBB}});
+    User user;
+    user.cancelInStep = true;
+    const TransferResult result = DesktopTransferDialog(nullptr)(job);
+    sim.Wait(10000);
+    QVERIFY(user.cancelled);
+    QCOMPARE(result.recordCount, 0);
+    std::string sent = sim.FromProgram();
+    sent.erase(0, sent.find_first_not_of('\xAA'));
+    QCOMPARE(test::InstrumentSim::Hex(sent), std::string("EE"));
+    QVERIFY(sim.ReceivedRecords().empty());
+  }
+
+  void portThatCannotOpenWarns() {
+    UsePort("/dev/pts/no-such-terminal");
+    User user;
+    Job job;
+    job.Direction = TransferDirection::Receive;
+    const TransferResult result = DesktopTransferDialog(nullptr)(job);
+    QVERIFY(!result.portOpened);
+    QCOMPARE(user.warningText, QStringLiteral("无法打开串口！程序无法正常运行！"));
+    QCOMPARE(user.warningTitle, QStringLiteral("警告"));
+    QVERIFY(job.PointMode);
+  }
+};
+
+QTEST_MAIN(TransferDialogTest)
+#include "test_transfer_dialog.moc"
