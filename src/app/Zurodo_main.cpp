@@ -129,6 +129,8 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   std::vector<std::string> args;
   for (const QString& arg : options.arguments) args.push_back(QFile::encodeName(arg).toStdString());
   RunCommand([&] { OpenStartupArgument(job_, Prompts(), args); });
+  // The table has the focus from the start, its editor open in row 1.
+  StringGrid1->setFocus();
 }
 
 TForm1::~TForm1() {
@@ -337,7 +339,8 @@ void TForm1::ShowStatus() {
 
 QString TForm1::PanelText(int panel) const { return panels_[panel]->text(); }
 QString TForm1::SimpleStatusText() const { return simpleText_->text(); }
-bool TForm1::StatusPanelsShown() const { return !panelBox_->isHidden(); }
+bool TForm1::StatusPanelsShown() const { return panelBox_->isVisible(); }
+bool TForm1::SimpleStatusShown() const { return simpleText_->isVisible(); }
 
 void TForm1::ShowError(const QString& text) {
   ShowMessageBox(this, text, QStringLiteral("Ostrel-Com"), MessageIcon::Error, QMessageBox::Ok);

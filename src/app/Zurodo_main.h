@@ -61,6 +61,7 @@ class TForm1 : public QMainWindow {
   QString PanelText(int panel) const;
   QString SimpleStatusText() const;
   bool StatusPanelsShown() const;
+  bool SimpleStatusShown() const;
 
   // One place for failures a command does not handle: a message box with
   // the failure's own text.

@@ -180,6 +180,7 @@ class TestMainWindow : public QObject {
     QApplication::sendEvent(f.window->Button_Open, &open);
     QCOMPARE(f.window->SimpleStatusText(), QStringLiteral("打开一个工作文件"));
     QVERIFY(!f.window->StatusPanelsShown());
+    QVERIFY(f.window->SimpleStatusShown());
   }
 
   void commandsFollowTheView() {
@@ -196,6 +197,7 @@ class TestMainWindow : public QObject {
       QCOMPARE(f.grid()->isVisible(), points);
       QCOMPARE(f.window->RichEdit1->isVisible(), !points);
       QCOMPARE(f.window->StatusPanelsShown(), points);
+      QCOMPARE(f.window->SimpleStatusShown(), !points);
       // Always enabled.
       for (QAction* a : {f.window->MenuJobNew, f.window->MenuJobOpen, f.window->MenuJobSave,
                          f.window->MenuJobSaveAs, f.window->MenuJobPrint, f.window->MenuJobExit,
