@@ -395,6 +395,8 @@ void TForm1::RunCommand(Command&& command) {
   if (tableFocus && job_.PointViewShown) StringGrid1->OpenEditor();
 }
 
+void TForm1::RunJobCommand(const std::function<void()>& command) { RunCommand(command); }
+
 // ---- commands ----------------------------------------------------------------------
 
 void TForm1::MenuJobNewClick() {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,11 @@ class TForm1 : public QMainWindow {
   bool StatusPanelsShown() const;
   bool SimpleStatusShown() const;
 
+  // Runs a command on the job the way every menu command runs: the cell
+  // editor closed while it runs, a failure it throws shown in one message
+  // box with its text, the job shown again afterwards. For the commands
+  // that plug into this window (Receive, Send, Import, Export, Print ...).
+  void RunJobCommand(const std::function<void()>& command);
   // One place for failures a command does not handle: a message box with
   // the failure's own text.
   void ShowError(const QString& text);

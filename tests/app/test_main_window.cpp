@@ -270,6 +270,16 @@ class TestMainWindow : public QObject {
     }
   }
 
+  void startArgumentThatCannotBeRead() {
+    TempDir dir;
+    WindowFixture f({QString::fromStdString(dir.File("GONE.BDT"))});
+    QCOMPARE(f.answerer.seen.size(), std::size_t{1});
+    QVERIFY(f.answerer.seen[0].text.contains(QStringLiteral("GONE.BDT")));
+    QCOMPARE(f.answerer.seen[0].icon, QMessageBox::Critical);
+    QVERIFY(f.Cell(kColName, 1).empty());
+    QVERIFY(f.window->isVisible());
+  }
+
   void twoArgumentsAreIgnored() {
     TempDir dir;
     const std::string path = dir.Write("a.BDT", NumberedPointFile(2));
