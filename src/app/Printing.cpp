@@ -54,6 +54,12 @@ void PaintJobListing(const Job& job, QPrinter& printer) {
   painter.end();
 }
 
+QPrinter& ProgramPrinter() {
+  // Never destroyed: it outlives the application object.
+  static QPrinter* printer = new QPrinter;
+  return *printer;
+}
+
 PrintDialogFn StandardPrintDialog(QWidget* parent) {
   return [parent](QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);

@@ -25,6 +25,10 @@ PageSize PrinterPage(const QPrinter& printer);
 // std::runtime_error with a UTF-8 message.
 void PaintJobListing(const Job& job, QPrinter& printer);
 
+// The program's printer: the user's choice in the print dialog holds for
+// the rest of the run.
+QPrinter& ProgramPrinter();
+
 // Asks the user for the printer and its settings; false on Cancel.
 using PrintDialogFn = std::function<bool(QPrinter&)>;
 // The program's own: a modal QPrintDialog over `parent`.

@@ -23,6 +23,12 @@
 #include <QVBoxLayout>
 
 #include "app/About.h"
+#include "app/Printing.h"
+#include "app/Trans.h"
+#include "app/Unit4.h"
+#include "app/settings_location.h"
+#include "exchange/ExportCommand.h"
+#include "exchange/ImportCommand.h"
 #include "app/fonts.h"
 #include "app/gbk_text.h"
 #include "app/point_grid.h"
@@ -427,12 +433,32 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TForm1::MenuJobPrintClick() {}
-void TForm1::MenuJobImportClick() {}
-void TForm1::MenuJobExportClick() {}
-void TForm1::MenuReceiveClick() {}
-void TForm1::Menu_SendClick() {}
-void TForm1::MenuDefDataFormClick() {}
+void TForm1::MenuJobPrintClick() {
+  RunCommand([&] { ostrel::MenuJobPrintClick(job_, ProgramPrinter(), StandardPrintDialog(this)); });
+}
+
+void TForm1::MenuJobImportClick() {
+  RunCommand([&] { ostrel::MenuJobImportClick(job_, Prompts()); });
+}
+
+void TForm1::MenuJobExportClick() {
+  RunCommand([&] { ostrel::MenuJobExportClick(job_, Prompts(), AppSettingsDirs()); });
+}
+
+void TForm1::MenuReceiveClick() {
+  RunCommand([&] { ostrel::MenuReceiveClick(job_, Prompts(), DesktopTransferDialog(this)); });
+}
+
+void TForm1::Menu_SendClick() {
+  RunCommand([&] { ostrel::Menu_SendClick(job_, Prompts(), DesktopTransferDialog(this)); });
+}
+
+void TForm1::MenuDefDataFormClick() {
+  RunCommand([&] {
+    TForm4 form(AppSettingsDirs(), this);
+    form.exec();
+  });
+}
 
 void TForm1::Button_SortClick() {
   if (!job_.PointViewShown) return;

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -17,12 +18,13 @@
 #include <functional>
 
 #include "app/Trans.h"
+#include "app/Zurodo_main.h"
+#include "app/point_grid.h"
 #include "app/Unit3.h"
 #include "app/settings_location.h"
 #include "document/String_func.h"
 #include "link/WireRecords.h"
 #include "support/instrument_sim.h"
-#include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 
 using namespace ostrel;
@@ -158,9 +160,10 @@ class TransferDialogTest : public QObject {
                      {0xAA, Coded("P2", "101", "201", "2")},
                      {0xAA, Coded("P3", "102", "202", "3")}});
     User user;
-    Job job;
-    test::ScriptedPrompts prompts;
-    QVERIFY(MenuReceiveClick(job, prompts, DesktopTransferDialog(nullptr)));
+    TForm1 window(StartOptions{false, {}});
+    window.show();
+    window.MenuReceive->trigger();
+    const Job& job = window.CurrentJob();
     QVERIFY(sim.Wait(10000));
     QVERIFY2(sim.Completed(), sim.Failure().c_str());
 
@@ -181,10 +184,10 @@ class TransferDialogTest : public QObject {
     QCOMPARE(QString::fromStdString(RecordLineName(job.JobLines[0])), QStringLiteral("P1"));
     QCOMPARE(QString::fromStdString(RecordLineE(job.JobLines[2])), QStringLiteral("202.000"));
     QVERIFY(job.PointMode);
-    QVERIFY(job.PointViewShown);
-    QCOMPARE(QString::fromStdString(job.Caption), QStringLiteral("Job1--全站仪坐标记录文件"));
-    QCOMPARE(QString::fromStdString(job.Panels[1]), QStringLiteral("总数:3"));
-    QCOMPARE(job.Table.Cell(kColName, 2), std::string("P2"));
+    QVERIFY(window.StringGrid1->isVisible());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Job1--全站仪坐标记录文件"));
+    QCOMPARE(window.PanelText(1), QStringLiteral("总数:3"));
+    QCOMPARE(window.StringGrid1->model()->index(1, kColName).data().toString(), QStringLiteral("P2"));
     // OK in the settings dialog stored the port section where it was read.
     const std::string stored = test::TempDir::Read(program_->File("Commpara"));
     QVERIFY2(stored.find("Port=" + sim.PortPath()) != std::string::npos, stored.c_str());
@@ -197,22 +200,33 @@ class TransferDialogTest : public QObject {
     sim.PlayRecords({{0xAA, Coded("P1", "1", "2", "3")},
                      {0xA1, Padded("P7      K1      123.456 90.1234 45.3020 1.500", 47)}});
     User user;
-    Job job;
-    test::ScriptedPrompts prompts;
-    QVERIFY(MenuReceiveClick(job, prompts, DesktopTransferDialog(nullptr)));
+    TForm1 window(StartOptions{false, {}});
+    window.show();
+    window.MenuReceive->trigger();
+    Job& job = window.CurrentJob();
     QVERIFY(sim.Wait(10000));
     QVERIFY2(sim.Completed(), sim.Failure().c_str());
     QVERIFY(!job.PointMode);
-    QVERIFY(!job.PointViewShown);
     QVERIFY(job.Modified);
     QVERIFY(job.JobLines.size() > 1);
-    QCOMPARE(QString::fromStdString(job.Caption), QStringLiteral("Job1--全站仪测量数据文件"));
+    QVERIFY(window.RichEdit1->isVisible());
+    QVERIFY(!window.StringGrid1->isVisible());
+    QVERIFY(!window.StatusPanelsShown());
+    // The listing shows the point line first, then the observation.
+    const QStringList shown = window.RichEdit1->toPlainText().split('\n');
+    QCOMPARE(shown.size(), qsizetype(job.JobLines.size()));
+    QVERIFY(shown.first().startsWith(QStringLiteral("P1")));
+    QVERIFY(window.RichEdit1->toPlainText().contains(QStringLiteral("P7")));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Job1--全站仪测量数据文件"));
+    job.Modified = false;  // leave without the save question
   }
 
   void sendPoints() {
     test::InstrumentSim sim;
     UsePort(sim.PortPath());
-    Job job;
+    TForm1 window(StartOptions{false, {}});
+    window.show();
+    Job& job = window.CurrentJob();
     job.Table.SetCell(kColName, 1, "A1");
     job.Table.SetCell(kColN, 1, "10");
     job.Table.SetCell(kColE, 1, "20");
@@ -220,9 +234,9 @@ class TransferDialogTest : public QObject {
     job.Table.SetCell(kColN, 3, "11");
     job.Table.SetCell(kColE, 3, "21");
     sim.TakePoints({{0xBB}, {0xB7}});
+    window.ShowJob();
     User user;
-    test::ScriptedPrompts prompts;
-    QVERIFY(Menu_SendClick(job, prompts, DesktopTransferDialog(nullptr)));
+    window.Menu_Send->trigger();
     QVERIFY(sim.Wait(10000));
     QVERIFY2(sim.Completed(), sim.Failure().c_str());
     QCOMPARE(sim.ReceivedRecords(),
@@ -230,6 +244,7 @@ class TransferDialogTest : public QObject {
                                        LineToPointFixedText(job.JobLines[1])}));
     QCOMPARE(user.label1, QStringLiteral("数据传输结束!"));
     QVERIFY(job.PointMode);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Job1--全站仪坐标记录文件"));
   }
 
   // Cancel while the dialog waits: it closes without a byte to the
