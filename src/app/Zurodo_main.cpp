@@ -252,6 +252,7 @@ void TForm1::BuildToolBar(QWidget* bar) {
   connect(Button_Import, &QToolButton::clicked, this, &TForm1::MenuReceiveClick);
   connect(Button_Export, &QToolButton::clicked, this, &TForm1::Menu_SendClick);
   connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::Edit1KeyDown);
+  Edit1->installEventFilter(this);
 }
 
 void TForm1::BuildStatusBar() {
@@ -498,6 +499,15 @@ bool TForm1::event(QEvent* event) {
     return true;
   }
   return QMainWindow::event(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // The menu commands' keys belong to the menus in the search box too
+  // (left unaccepted, the key goes on to the menu item).
+  if (watched == Edit1 && event->type() == QEvent::ShortcutOverride &&
+      IsCommandShortcut(static_cast<QKeyEvent*>(event)))
+    return true;
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::ShowAppHint(const QString& statusText) {

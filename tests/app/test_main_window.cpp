@@ -408,6 +408,18 @@ class TestMainWindow : public QObject {
     QCOMPARE(f.grid()->CurrentRow(), 25);
   }
 
+  void commandKeysWorkInTheSearchBox() {
+    WindowFixture f;
+    f.OpenFile(f.dir.Write("K.BDT", NumberedPointFile(4)));
+    f.window->Edit1->setFocus();
+    QTest::keyClicks(f.window->Edit1, QStringLiteral("P3"));
+    f.window->Edit1->selectAll();
+    QTest::keyClick(f.window->Edit1, Qt::Key_X, Qt::ControlModifier);  // Exit, not Cut
+    QVERIFY(f.answerer.seen.empty());
+    QVERIFY(!f.window->isVisible());
+    QCOMPARE(f.window->Edit1->text(), QStringLiteral("P3"));
+  }
+
   void findInATypedJobDoesNothing() {
     WindowFixture f;
     TypeSparsePoints(f.job());
