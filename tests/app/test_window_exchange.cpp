@@ -1,0 +1,226 @@
+// Export and Import from the main window's menu, through the window's own
+// file dialogs answered by the test as a user would: pick the filter entry,
+// type a name without extension, press Save or Open.
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/settings_location.h"
+#include "document/String_func.h"
+#include "document/gbk.h"
+#include "exchange/Data_format.h"
+#include "support/window_fixture.h"
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+// What the user saw in a file dialog and what they chose there.
+struct FileDialogUse {
+  QString title;
+  QStringList filters;
+  QString chosenFilter;
+};
+
+// Picks filter entry `entry` (1-based) like a user does, then the file name.
+std::function<void(QFileDialog*)> Choose(int entry, const std::string& path, FileDialogUse& seen) {
+  return [entry, path, &seen](QFileDialog* dialog) {
+    seen.title = dialog->windowTitle();
+    seen.filters = dialog->nameFilters();
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (types != nullptr) {
+      types->setCurrentIndex(entry - 1);
+      // What a click on the entry sends.
+      emit types->activated(entry - 1);
+      emit types->textActivated(types->itemText(entry - 1));
+    }
+    seen.chosenFilter = dialog->selectedNameFilter();
+    // The folder, then the name typed into the name box.
+    const QFileInfo file(QString::fromStdString(path));
+    dialog->setDirectory(file.absolutePath());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name != nullptr) name->setText(file.fileName());
+    // Queued, as a click would be: a question the dialog asks then gets answered too.
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  };
+}
+
+struct ExportWindow : WindowFixture {
+  ExportWindow() {
+    window->SetPrompts(nullptr);  // the window's real file dialogs
+    SetAppSettingsDirs(SettingsDirs{dir.Path(), dir.Path() + "/program"});
+    Job& j = job();
+    j.Table.SetCell(kColName, 1, "P1");
+    j.Table.SetCell(kColN, 1, "100.000");
+    j.Table.SetCell(kColE, 1, "200.000");
+    j.Table.SetCell(kColZ, 1, "5.000");
+    // A blank row between the points is left out.
+    j.Table.SetCell(kColName, 3, Utf8ToGbk("点2"));
+    j.Table.SetCell(kColN, 3, "101.5");
+    j.Table.SetCell(kColE, 3, "201.25");
+    j.Table.SetCell(kColZ, 3, "6");
+    j.Table.SetCell(kColCode, 3, "K1");
+    window->ShowJob();
+  }
+};
+
+const std::string kP2 = Utf8ToGbk("点2");
+
+}  // namespace
+
+class WindowExchangeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void exportEveryEntry_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("pts") << 1 << "pts"
+                         << QByteArray::fromStdString("P1,200.000,100.000,5.000,\r\n" + kP2 +
+                                                      ",201.25,101.5,6,K1\r\n");
+    QTest::newRow("scs2002") << 2 << "dat"
+                             << QByteArray::fromStdString("2\r\nP1\r\n\r\n100.000\r\n200.000\r\n5.000\r\n" +
+                                                          kP2 + "\r\nK1\r\n101.5\r\n201.25\r\n6\r\nE");
+    QTest::newRow("sv300") << 3 << "dat"
+                           << QByteArray::fromStdString("1,P1,,100.000,200.000,5.000\r\n2," + kP2 +
+                                                        ",K1,101.5,201.25,6\r\n");
+    QTest::newRow("cass") << 4 << "DAT"
+                          << QByteArray::fromStdString("P1,,200.000,100.000,5.000\r\n" + kP2 +
+                                                       ",K1,201.25,101.5,6\r\n");
+    QTest::newRow("csv") << 5 << "CSV"
+                         << QByteArray::fromStdString("\"P1\",\"100.000\",\"200.000\",\"5.000\"\r\n\"" + kP2 +
+                                                      "\",\"101.5\",\"201.25\",\"6\",\"K1\"\r\n");
+    const std::string p1 = BuildPointRecordLine("P1", "", "100.000", "200.000", "5.000");
+    const std::string p2 = BuildPointRecordLine(kP2, "K1", "101.5", "201.25", "6");
+    QTest::newRow("dxf") << 6 << "DXF"
+                         << QByteArray::fromStdString(std::string(kDxfHead) + FormatDxfPoint(p1) + "\r\n" +
+                                                      FormatDxfPoint(p2) + "\r\n" + std::string(kDxfTail));
+    QTest::newRow("user defined") << 7 << "txt"
+                                  << QByteArray::fromStdString("1,5.000,100.000,200.000,,P1\r\n2,6,101.5,201.25,K1," +
+                                                               kP2 + "\r\n");
+  }
+  void exportEveryEntry() {
+    QFETCH(int, entry);
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, expected);
+    ExportWindow f;
+    f.dir.Write("Commpara", "\r\n[UserDefFormat1]\r\nDefName=" + Utf8ToGbk("南方") +
+                                "\r\nDefFileExt=txt\r\nDefOrderWord=312401\r\n");
+    FileDialogUse seen;
+    f.answerer.onFileDialog = Choose(entry, f.dir.File("out"), seen);
+    f.window->MenuJobExport->trigger();
+
+    QCOMPARE(seen.title, QStringLiteral("导出为"));
+    QCOMPARE(seen.filters.size(), 7);
+    QVERIFY2(seen.filters[0].startsWith(QStringLiteral("拓普康 GTS700/600/800 Points(*.pts)")),
+             qPrintable(seen.filters[0]));
+    QVERIFY2(seen.filters[6].startsWith(QStringLiteral("南方(自定义)")), qPrintable(seen.filters[6]));
+    QVERIFY2(seen.filters[entry - 1].startsWith(seen.chosenFilter), qPrintable(seen.chosenFilter));
+    const std::string path = f.dir.File("out." + extension.toStdString());
+    QVERIFY2(QFile::exists(QString::fromStdString(path)),
+             qPrintable(QDir(QString::fromStdString(f.dir.Path())).entryList().join(' ') + " / " +
+                        seen.chosenFilter));
+    QCOMPARE(QByteArray::fromStdString(TempDir::Read(path)), expected);
+    QCOMPARE(f.answerer.unexpected, 0);
+  }
+
+  // Without a valid stored format the seventh entry is the fallback one.
+  void exportFallbackUserFormat() {
+    ExportWindow f;
+    FileDialogUse seen;
+    f.answerer.onFileDialog = Choose(7, f.dir.File("plain"), seen);
+    f.window->MenuJobExport->trigger();
+    QVERIFY2(seen.filters.value(6).startsWith(QStringLiteral("自定义数据格式(自定义)")),
+             qPrintable(seen.filters.value(6)));
+    QCOMPARE(QByteArray::fromStdString(TempDir::Read(f.dir.File("plain.dat"))),
+             QByteArray::fromStdString("P1,100.000,200.000,5.000\r\n" + kP2 + ",101.5,201.25,6,K1\r\n"));
+  }
+
+  // Choosing an existing file asks first; Yes replaces it completely.
+  void exportOverAnExistingFile() {
+    ExportWindow f;
+    f.dir.Write("old.pts", std::string(500, 'x'));
+    FileDialogUse seen;
+    f.answerer.onFileDialog = Choose(1, f.dir.File("old.pts"), seen);
+    f.answerer.Queue(QMessageBox::Yes);
+    f.window->MenuJobExport->trigger();
+    QVERIFY(f.answerer.AllUsed());
+    QCOMPARE(TempDir::Read(f.dir.File("old.pts")),
+             "P1,200.000,100.000,5.000,\r\n" + kP2 + ",201.25,101.5,6,K1\r\n");
+  }
+
+  void importEveryEntry_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("pts") << 1 << QByteArray("A1,200.5,100.25,5,K1\r\nB2,201,101,6\r\n");
+    QTest::newRow("scs2002")
+        << 2 << QByteArray("2\r\nA1\r\nK1\r\n100.25\r\n200.5\r\n5\r\nB2\r\n\r\n101\r\n201\r\n6\r\nE");
+    QTest::newRow("sv300") << 3 << QByteArray("1,A1,K1,100.25,200.5,5\r\n2,B2,,101,201,6\r\n");
+    QTest::newRow("cass") << 4 << QByteArray("A1,K1,200.5,100.25,5\r\nB2,,201,101,6\r\n");
+    QTest::newRow("csv") << 5 << QByteArray("\"A1\",100.25,200.5,5,K1\r\nB2,101,201,6\r\n");
+  }
+  void importEveryEntry() {
+    QFETCH(int, entry);
+    QFETCH(QByteArray, file);
+    WindowFixture f;
+    f.window->SetPrompts(nullptr);
+    const std::string path = f.dir.Write("points.in", file.toStdString());
+    FileDialogUse seen;
+    f.answerer.onFileDialog = Choose(entry, path, seen);
+    f.window->MenuJobImport->trigger();
+
+    QCOMPARE(seen.title, QStringLiteral("导入"));
+    QCOMPARE(seen.filters.size(), 5);
+    QVERIFY2(seen.filters[entry - 1].startsWith(seen.chosenFilter), qPrintable(seen.chosenFilter));
+    QCOMPARE(f.answerer.unexpected, 0);
+    QCOMPARE(f.window->PanelText(1), QStringLiteral("点号总数:2"));
+    QCOMPARE(QString::fromStdString(RecordLineName(f.job().JobLines.at(0))), QStringLiteral("A1"));
+    QCOMPARE(QString::fromStdString(RecordLineCode(f.job().JobLines.at(0))), QStringLiteral("K1"));
+    QCOMPARE(QString::fromStdString(RecordLineCode(f.job().JobLines.at(1))), QString());
+    const QAbstractItemModel* model = f.grid()->model();
+    QCOMPARE(model->index(1, kColName).data().toString(), QStringLiteral("B2"));
+    // The coordinate texts as each format reads them.
+    const QString n = model->index(0, kColN).data().toString();
+    QVERIFY2(n.startsWith(QStringLiteral("100.25")), qPrintable(n));
+    const QString e = model->index(0, kColE).data().toString();
+    QVERIFY2(e.startsWith(QStringLiteral("200.5")), qPrintable(e));
+  }
+
+  void importRefusedAndFailing_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("scs2002 count wrong") << 2 << QByteArray("3\r\nA1\r\nK1\r\n1\r\n2\r\n3\r\nE")
+                                         << QStringLiteral("数据格式不符，无法导入！") << 1;
+    // The import's own warning, then the general report of the failure.
+    QTest::newRow("sv300 empty line") << 3 << QByteArray("1,A1,K1,1,2,3\r\n\r\n")
+                                      << QStringLiteral("导入错误！") << 2;
+  }
+  void importRefusedAndFailing() {
+    QFETCH(int, entry);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    QFETCH(int, boxes);
+    WindowFixture f;
+    f.window->SetPrompts(nullptr);
+    const std::string path = f.dir.Write("bad.in", file.toStdString());
+    FileDialogUse seen;
+    f.answerer.onFileDialog = Choose(entry, path, seen);
+    for (int i = 0; i < boxes; ++i) f.answerer.Queue(QMessageBox::Ok);
+    f.window->MenuJobImport->trigger();
+    QCOMPARE(int(f.answerer.seen.size()), boxes);
+    QCOMPARE(f.answerer.seen[0].text, message);
+    QCOMPARE(f.answerer.seen[0].title, QStringLiteral("警告"));
+    QCOMPARE(f.answerer.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(f.answerer.unexpected, 0);
+  }
+};
+
+QTEST_MAIN(WindowExchangeTest)
+#include "test_window_exchange.moc"
