@@ -1,0 +1,124 @@
+// Pictures of the dialogs for a person to look at: run under Xvfb with
+// OSTREL_SCREENSHOT_DIR set (see scripts/dialog_screens.sh). Without it the
+// test skips. The transfer dialog is taken while a receive runs, both as
+// the widget draws itself and as the X server shows the whole screen.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/About.h"
+#include "app/Trans.h"
+#include "app/Unit3.h"
+#include "app/Unit4.h"
+#include "app/settings_location.h"
+#include "document/String_func.h"
+#include "link/WireRecords.h"
+#include "support/instrument_sim.h"
+#include "support/temp_dir.h"
+
+using namespace ostrel;
+
+class DialogScreens : public QObject {
+  Q_OBJECT
+
+  QString dir_;
+
+  void Save(QWidget* widget, const QString& name) {
+    QVERIFY(widget->grab().save(dir_ + "/" + name + ".png"));
+  }
+  void Show(QWidget* widget, const QString& name) {
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QTest::qWait(200);
+    Save(widget, name);
+  }
+
+ private slots:
+  void initTestCase() {
+    dir_ = qEnvironmentVariable("OSTREL_SCREENSHOT_DIR");
+    if (dir_.isEmpty()) QSKIP("OSTREL_SCREENSHOT_DIR is not set");
+  }
+
+  void userFormatDialog() {
+    test::TempDir dir;
+    TForm4 form({dir.Path(), ""});
+    form.CheckBox1->setChecked(true);
+    Show(&form, "form4-user-format");
+  }
+
+  void settingsDialog() {
+    test::TempDir dir;
+    PortSettings port;
+    TForm3 form(port, dir.Path(), dir.Path(), {"ttyS0", "ttyS1", "ttyUSB0"});
+    Show(&form, "form3-settings");
+  }
+
+  void aboutWindow() {
+    TAboutBox about;
+    Show(&about, "about");
+  }
+
+  void transferDuringReceive() {
+    test::TempDir program;
+    test::InstrumentSim sim;
+    sim.replyDelayMs = 40;
+    program.Write("Commpara", "[ComPort1]\r\nPort=" + sim.PortPath() + "\r\nBaudRate=9600\r\n");
+    SetAppSettingsDirs(SettingsDirs{program.Path(), program.Path()});
+    std::vector<test::SimRecord> records;
+    for (int i = 1; i <= 25; ++i)
+      records.push_back({0xAA, LineToPointRecord(BuildPointRecordLine("P" + std::to_string(i), "K",
+                                                                      "100", "200", "5"))});
+    sim.PlayRecords(records);
+    bool shot = false;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+      auto* settings = qobject_cast<TForm3*>(QApplication::activeModalWidget());
+      if (settings == nullptr) return;
+      auto* transfer = qobject_cast<TForm2*>(settings->parentWidget());
+      connect(transfer, &TForm2::EventsLetRun, this, [&, transfer](bool) {
+        if (shot || transfer->Label3->text() != QStringLiteral("12")) return;
+        shot = true;
+        Save(transfer, "form2-transfer-receiving");
+        QProcess::execute("import", {"-window", "root", dir_ + "/screen-during-receive.png"});
+      });
+      settings->Button1->click();
+    });
+    answer.start();
+    Job job;
+    job.Direction = TransferDirection::Receive;
+    DesktopTransferDialog(nullptr)(job);
+    QVERIFY(sim.Wait(20000));
+    QVERIFY(shot);
+    QCOMPARE(job.JobLines.size(), std::size_t{25});
+  }
+
+  void portWarning() {
+    test::TempDir program;
+    program.Write("Commpara", "[ComPort1]\r\nPort=/dev/pts/none\r\n");
+    SetAppSettingsDirs(SettingsDirs{program.Path(), program.Path()});
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* settings = qobject_cast<TForm3*>(modal)) settings->Button1->click();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        Save(box, "port-warning");
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    answer.start();
+    Job job;
+    DesktopTransferDialog(nullptr)(job);
+  }
+};
+
+QTEST_MAIN(DialogScreens)
+#include "test_dialog_screens.moc"
