@@ -3,10 +3,14 @@
 // listing layout, and the Chinese texts must survive.
 #include <QFont>
 #include <QPrinter>
+#include <QApplication>
+#include <QPrintDialog>
 #include <QProcess>
+#include <QTimer>
 #include <QTest>
 
 #include "app/Printing.h"
+#include "app/Zurodo_main.h"
 #include "document/String_func.h"
 #include "document/gbk.h"
 #include "support/temp_dir.h"
@@ -142,6 +146,33 @@ class PrintingTest : public QObject {
     QVERIFY(!asked);
     QVERIFY(!MenuJobPrintClick(PointJob(3), pdf.printer, [](QPrinter&) { return false; }));
     QVERIFY(!QFile::exists(QString::fromStdString(pdf.path)));
+  }
+
+  // From the window's menu: the real print dialog, answered with OK, prints
+  // the job's lines on the program's printer.
+  void printFromTheMenu() {
+    test::TempDir dir;
+    const QString path = QString::fromStdString(dir.File("menu.pdf"));
+    QPrinter& printer = ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    TForm1 window(StartOptions{false, {}});
+    window.CurrentJob().JobLines = PointJob(3).JobLines;
+    QString title;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+      if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+        title = dialog->printer()->docName();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      }
+    });
+    answer.start();
+    window.MenuJobPrint->trigger();
+    QCOMPARE(title, QStringLiteral("打印全站仪坐标文件Job1--全站仪坐标记录文件"));
+    const QList<QStringList> pages = PdfPages(path.toStdString());
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages[0].size(), 4 + 3);
   }
 
   void aPrinterThatCannotBeginFails() {

@@ -1,0 +1,78 @@
+// The serial settings dialog over a settings file of the test's own: what
+// the lists show for the stored settings, that a change of a list takes
+// effect on the port at once, that OK stores and the close box does not.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/Unit3.h"
+#include "support/temp_dir.h"
+
+using namespace ostrel;
+
+class SettingsDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsTheStoredPortAndRate() {
+    test::TempDir program;
+    program.Write("Commpara", "[ComPort1]\r\nPort=ttyS1\r\nBaudRate=14400\r\n");
+    PortSettings port;
+    TForm3 form(port, program.Path(), program.Path(), {"ttyS0", "ttyS1"});
+    QCOMPARE(form.windowTitle(), QStringLiteral("通讯设置"));
+    QCOMPARE(form.GroupBox1->title(), QStringLiteral("设  置"));
+    QCOMPARE(form.Button1->text(), QStringLiteral("确 定"));
+    QVERIFY(!form.ComboBox1->isEditable());
+    QVERIFY(!form.ComboBox2->isEditable());
+    QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("ttyS1"));
+    const QStringList rates{"600", "1200", "2400", "4800", "9600", "19200"};
+    QCOMPARE(form.ComboBox2->count(), 6);
+    for (int i = 0; i < 6; ++i) QCOMPARE(form.ComboBox2->itemText(i), rates[i]);
+    // A rate outside the list shows 9600 while the port keeps it.
+    QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("9600"));
+    QCOMPARE(port.baudRate, 14400);
+    QCOMPARE(port.port, std::string("ttyS1"));
+  }
+
+  // A change of either list sets port and rate at once; the close box
+  // stores nothing but the change holds for the transfer.
+  void aChangeHoldsWithoutOk() {
+    test::TempDir program;
+    const std::string stored = "[ComPort1]\r\nPort=ttyS1\r\nBaudRate=14400\r\n";
+    program.Write("Commpara", stored);
+    PortSettings port;
+    TForm3 form(port, program.Path(), program.Path(), {"ttyS0", "ttyS1"});
+    form.show();
+    form.ComboBox2->setCurrentIndex(1);
+    emit form.ComboBox2->activated(1);
+    QCOMPARE(port.baudRate, 1200);
+    QCOMPARE(port.port, std::string("ttyS1"));
+    form.ComboBox1->setCurrentIndex(0);
+    emit form.ComboBox1->activated(0);
+    QCOMPARE(port.port, std::string("ttyS0"));
+    form.close();
+    QCOMPARE(test::TempDir::Read(program.File("Commpara")), stored);
+  }
+
+  void okStoresIntoTheProgramDirectory() {
+    test::TempDir program;
+    test::TempDir work;
+    PortSettings port;
+    port.port = "ttyS0";
+    TForm3 form(port, program.Path(), work.Path(), {"ttyS0"});
+    QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("1200"));
+    form.ComboBox2->setCurrentIndex(4);
+    emit form.ComboBox2->activated(4);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    const std::string file = test::TempDir::Read(program.File("Commpara"));
+    QVERIFY2(file.find("[ComPort1]") != std::string::npos, file.c_str());
+    QVERIFY(file.find("Port=ttyS0") != std::string::npos);
+    QVERIFY(file.find("BaudRate=9600") != std::string::npos);
+    QVERIFY(!QFile::exists(QString::fromStdString(work.File("Commpara"))));
+  }
+};
+
+QTEST_MAIN(SettingsDialogTest)
+#include "test_settings_dialog.moc"
