@@ -5,11 +5,12 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <exception>
+
+#include "app/app_setup.h"
 
 namespace ostrel {
 
@@ -78,8 +79,7 @@ void TForm3::Button1Click() {
     logic_->Ok();
   } catch (const std::exception& failure) {
     // The settings could not be stored: say so and stay open.
-    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
-                         QString::fromUtf8(failure.what()));
+    ShowFailure(QString::fromUtf8(failure.what()));
     return;
   }
   accept();

@@ -8,11 +8,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <exception>
+
+#include "app/app_setup.h"
 
 #include "app/gbk_limit.h"
 #include "document/gbk.h"
@@ -120,8 +121,7 @@ void TForm4::BitBtn1Click() {
   } catch (const std::exception& failure) {
     // The settings could not be written: say so and leave the dialog open,
     // so the user can try again or cancel.
-    QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
-                         QString::fromUtf8(failure.what()));
+    ShowFailure(QString::fromUtf8(failure.what()));
     return;
   }
   accept();

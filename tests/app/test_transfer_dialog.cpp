@@ -221,6 +221,24 @@ class TransferDialogTest : public QObject {
     job.Modified = false;  // leave without the save question
   }
 
+  // The line hangs up in the middle of a record: the dialog says so and
+  // closes; what came before stays.
+  void lineErrorKeepsWhatCame() {
+    test::InstrumentSim sim;
+    UsePort(sim.PortPath());
+    sim.PlayRecords({{0xAA, Coded("A1", "1", "2", "3")},
+                     {0xAA, Coded("A2", "4", "5", "6"), test::SimFault::HangUp}});
+    User user;
+    Job job;
+    job.Direction = TransferDirection::Receive;
+    const TransferResult result = DesktopTransferDialog(nullptr)(job);
+    sim.Wait(10000);
+    QCOMPARE(user.label1, QStringLiteral("通讯错误!请重新连接！"));
+    QCOMPARE(result.recordCount, 1);
+    QCOMPARE(job.JobLines.size(), std::size_t{1});
+    QVERIFY(job.PointMode);
+  }
+
   void sendPoints() {
     test::InstrumentSim sim;
     UsePort(sim.PortPath());

@@ -154,6 +154,26 @@ class WindowExchangeTest : public QObject {
              "P1,200.000,100.000,5.000,\r\n" + kP2 + ",201.25,101.5,6,K1\r\n");
   }
 
+  // A measurement job with raw data exports its polar list instead.
+  void exportPolarList() {
+    WindowFixture f;
+    f.window->SetPrompts(nullptr);
+    Job& j = f.job();
+    j.PointMode = false;
+    j.HasRawData = true;
+    j.JobLines = {"listing"};
+    f.window->ShowMeasurementView();
+    FileDialogUse seen;
+    f.answerer.onFileDialog = Choose(1, f.dir.File("polar"), seen);
+    f.window->MenuJobExport->trigger();
+    QCOMPARE(seen.title, QStringLiteral("导出为"));
+    QCOMPARE(seen.filters.size(), 1);
+    QVERIFY2(seen.filters[0].startsWith(QStringLiteral("极坐标格式数据(*.dat)")), qPrintable(seen.filters[0]));
+    QVERIFY(QFile::exists(QString::fromStdString(f.dir.File("polar.dat"))));
+    QCOMPARE(j.JobLines, std::vector<std::string>{"listing"});
+    j.Modified = false;
+  }
+
   void importEveryEntry_data() {
     QTest::addColumn<int>("entry");
     QTest::addColumn<QByteArray>("file");
