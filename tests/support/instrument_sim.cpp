@@ -227,10 +227,17 @@ void InstrumentSim::PlayRecordsBody(const std::vector<SimRecord>& records) {
       }
       if (fault == SimFault::WrongChecksum) full.back() = static_cast<char>(full.back() + 1);
       if (fault == SimFault::ShortPayload) full.resize(full.size() / 2);
+      if (fault == SimFault::SplitArrival) {
+        Send(full.substr(0, full.size() / 2));
+        Sleep(rec.gapMs);
+        full.erase(0, full.size() / 2);
+      }
       Send(full);
       const int reply = ReadByte(kAnswerTimeoutMs);
       if (reply == kAccepted) {
         accepted = true;
+        std::lock_guard<std::mutex> lock(mutex_);
+        acknowledged_.push_back(rec.payload);
       } else if (reply != kRejected) {
         Fail("record " + std::to_string(i) + " got no answer");
         return;
@@ -320,6 +327,11 @@ void InstrumentSim::TakePointsBody(const std::vector<SimRequest>& requests) {
 std::string InstrumentSim::Failure() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return failure_;
+}
+
+std::vector<std::string> InstrumentSim::AcknowledgedRecords() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return acknowledged_;
 }
 
 std::vector<SimByte> InstrumentSim::Log() const {

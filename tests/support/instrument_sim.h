@@ -22,6 +22,7 @@ enum class SimFault {
                    // send: the request twice in one write
   ShortPayload,    // receive: half the payload, then silence
   HangUp,          // the line goes dead in the middle of the record
+  SplitArrival,    // receive: the record comes in two parts, `gapMs` apart
 };
 
 // A fault applies to the first try of its record; the retry is clean.
@@ -29,6 +30,7 @@ struct SimRecord {
   std::uint8_t type = 0;
   std::string payload;  // without the checksum
   SimFault fault = SimFault::None;
+  int gapMs = 0;  // SplitArrival: the pause between the two parts
 };
 
 struct SimRequest {
@@ -79,6 +81,8 @@ class InstrumentSim {
   std::string FromInstrument() const;
   // The point records the instrument accepted, in order.
   std::vector<std::string> ReceivedRecords() const;
+  // Receive direction: the payloads the program answered with 0x00, in order.
+  std::vector<std::string> AcknowledgedRecords() const;
   // Times the instrument had to offer a record again.
   int Retries() const { return retries_; }
   // Reply latencies measured by the instrument: from the end of its own
@@ -113,6 +117,7 @@ class InstrumentSim {
   mutable std::mutex mutex_;
   std::vector<SimByte> log_;
   std::vector<std::string> received_;
+  std::vector<std::string> acknowledged_;
   std::vector<double> latencies_;
   std::string failure_;
   std::int64_t lastWriteNs_ = 0;

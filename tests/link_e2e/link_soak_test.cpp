@@ -1,0 +1,205 @@
+// Long transfers over a pseudo-terminal with faults at random: noise bytes,
+// wrong checksums, two bytes at once, records split near the 200 ms
+// inter-byte time-out, short payloads. Whatever happens on the line, the
+// program must keep exactly the records the instrument saw answered with
+// 0x00, each once and in order, and the instrument must get every point
+// once when the program sends.
+//
+// OSTREL_SOAK_RECORDS sets the number of records each way (default 1000, the
+// size the test command runs); OSTREL_SOAK_SEED the random seed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/serial/QtSerialPort.h"
+#include "document/String_func.h"
+#include "link/TransferCommands.h"
+#include "link/WireRecords.h"
+#include "support/instrument_sim.h"
+
+namespace ostrel::test {
+namespace {
+
+int EnvInt(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
+}
+
+int SoakRecords() { return EnvInt("OSTREL_SOAK_RECORDS", 1000); }
+unsigned SoakSeed() { return static_cast<unsigned>(EnvInt("OSTREL_SOAK_SEED", 20261215)); }
+
+class SoakHost : public TransferHost {
+ public:
+  explicit SoakHost(std::string path) : path_(std::move(path)) {}
+  void RunPortSettings(PortSettings& s) override {
+    s.port = path_;
+    s.baudRate = 115200;
+  }
+  void ShowPortWarning() override { ++portWarnings; }
+  void SetStatusText(std::string_view text) override { status = std::string(text); }
+  void SetRecordCount(std::int32_t count) override { shownCount = count; }
+  void ProcessEvents() override {}
+  void Pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void DisplayWait(int) override {}
+  std::int64_t NowMs() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  std::string status;
+  std::int32_t shownCount = 0;
+  int portWarnings = 0;
+
+ private:
+  std::string path_;
+};
+
+const char* FaultName(SimFault f) {
+  switch (f) {
+    case SimFault::None: return "none";
+    case SimFault::WrongChecksum: return "wrong checksum";
+    case SimFault::NoiseByte: return "noise byte";
+    case SimFault::TwoBytesAtOnce: return "two bytes at once";
+    case SimFault::ShortPayload: return "short payload";
+    case SimFault::HangUp: return "hang-up";
+    case SimFault::SplitArrival: return "split arrival";
+  }
+  return "?";
+}
+
+// About one record in ten gets a fault, evenly spread over the kinds.
+SimFault PickFault(std::mt19937& rng, bool receiving) {
+  const std::vector<SimFault> receiveFaults = {SimFault::WrongChecksum, SimFault::NoiseByte,
+                                               SimFault::TwoBytesAtOnce, SimFault::ShortPayload,
+                                               SimFault::SplitArrival};
+  const std::vector<SimFault> sendFaults = {SimFault::WrongChecksum, SimFault::NoiseByte,
+                                            SimFault::TwoBytesAtOnce};
+  const auto& faults = receiving ? receiveFaults : sendFaults;
+  if (std::uniform_int_distribution<int>(0, 9)(rng) != 0) return SimFault::None;
+  return faults[std::uniform_int_distribution<std::size_t>(0, faults.size() - 1)(rng)];
+}
+
+std::string RandomBytes(std::mt19937& rng, std::size_t n) {
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+  return s;
+}
+
+void Report(const char* direction, int records, const std::map<std::string, int>& faults,
+            int retries, double seconds) {
+  std::string text;
+  for (const auto& [name, count] : faults) text += " " + name + "=" + std::to_string(count);
+  std::printf("soak %s: %d records, faults:%s, instrument retries %d, %.1f s\n", direction,
+              records, text.c_str(), retries, seconds);
+}
+
+TEST(LinkSoak, ReceiveKeepsExactlyTheAcknowledgedRecords) {
+  std::mt19937 rng(SoakSeed());
+  const int count = SoakRecords();
+  std::vector<SimRecord> records;
+  std::map<std::string, int> faults;
+  for (int i = 0; i < count; ++i) {
+    SimRecord r;
+    // Mostly coded points, with text points and raw blocks among them; the
+    // payload bytes are random, so every byte value crosses the line.
+    const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+    r.type = kind < 6 ? 0xAA : kind < 8 ? 0x06 : 0xA8;
+    r.payload = RandomBytes(rng, FindRecordKind(r.type)->payloadLength);
+    r.fault = PickFault(rng, true);
+    // Gaps just below the 200 ms allowed between two bytes: the record
+    // must still arrive whole.
+    if (r.fault == SimFault::SplitArrival) r.gapMs = std::uniform_int_distribution<int>(120, 185)(rng);
+    ++faults[FaultName(r.fault)];
+    records.push_back(std::move(r));
+  }
+
+  InstrumentSim sim;
+  sim.replyDelayMs = 1;
+  QtSerialPort port;
+  SoakHost host(sim.PortPath());
+  Job job;
+  job.Direction = TransferDirection::Receive;
+  const auto start = std::chrono::steady_clock::now();
+  sim.PlayRecords(records);
+  const TransferResult result = RunTransferDialog(job, port, host);
+  ASSERT_TRUE(sim.Wait(60000));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Report("receive", count, faults, sim.Retries(), seconds);
+
+  // The instrument got 0x00 for every record exactly once, in its order...
+  const std::vector<std::string> acknowledged = sim.AcknowledgedRecords();
+  std::vector<std::string> payloads;
+  for (const SimRecord& r : records) payloads.push_back(r.payload);
+  ASSERT_EQ(acknowledged.size(), payloads.size()) << sim.Failure();
+  EXPECT_TRUE(acknowledged == payloads);
+
+  // ...and the job holds exactly what accepting those records gives.
+  Job expected;
+  JobTransferRecords table;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::string payload = acknowledged[i] + '\0';
+    table.Accept(*table.FindKind(records[i].type),
+                 reinterpret_cast<const std::uint8_t*>(payload.data()), expected);
+  }
+  EXPECT_EQ(result.recordCount, count);
+  EXPECT_EQ(host.shownCount, count);
+  EXPECT_TRUE(job.JobLines == expected.JobLines);
+  EXPECT_TRUE(job.RawStream == expected.RawStream);
+  EXPECT_EQ(host.status, kTextReceiveEnded);
+}
+
+TEST(LinkSoak, SendGivesTheInstrumentEveryPointOnce) {
+  std::mt19937 rng(SoakSeed() + 1);
+  const int count = SoakRecords();
+  Job job;
+  std::vector<SimRequest> requests;
+  std::vector<std::string> expected;
+  std::map<std::string, int> faults;
+  for (int i = 0; i < count; ++i) {
+    const std::string line = BuildPointRecordLine(
+        "P" + std::to_string(i), i % 3 == 0 ? "K" + std::to_string(i % 100) : "",
+        std::to_string(std::uniform_int_distribution<int>(-99999, 999999)(rng)) + ".125",
+        std::to_string(std::uniform_int_distribution<int>(-99999, 999999)(rng)) + ".5",
+        std::to_string(i % 1000) + ".000");
+    job.JobLines.push_back(line);
+    SimRequest q;
+    q.request = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 0xB7 : 0xBB;
+    q.fault = PickFault(rng, false);
+    ++faults[FaultName(q.fault)];
+    expected.push_back(q.request == 0xBB ? LineToPointRecord(line) : LineToPointFixedText(line));
+    requests.push_back(q);
+  }
+
+  InstrumentSim sim;
+  sim.replyDelayMs = 1;
+  QtSerialPort port;
+  SoakHost host(sim.PortPath());
+  job.Direction = TransferDirection::Send;
+  const auto start = std::chrono::steady_clock::now();
+  sim.TakePoints(requests);
+  const TransferResult result = RunTransferDialog(job, port, host);
+  ASSERT_TRUE(sim.Wait(60000));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Report("send", count, faults, sim.Retries(), seconds);
+
+  EXPECT_TRUE(sim.Completed()) << sim.Failure();
+  const std::vector<std::string> received = sim.ReceivedRecords();
+  ASSERT_EQ(received.size(), expected.size());
+  EXPECT_TRUE(received == expected);
+  EXPECT_EQ(result.recordCount, count);
+  EXPECT_EQ(host.status, kTextSendDone);
+}
+
+}  // namespace
+}  // namespace ostrel::test
