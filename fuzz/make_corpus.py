@@ -108,6 +108,19 @@ def main():
     put("fuzz_commpara_user", "seq.ini", b"\n[UserDefFormat1]\nDefName=X\nDefFileExt=\nDefOrderWord=312401\n")
     put("fuzz_commpara_user", "bad_order.ini", b"[UserDefFormat1]\nDefName=X\nDefFileExt=txt\nDefOrderWord=-112340\n")
 
+    put("fuzz_commpara_port", "port.ini",
+        b"[ComPort1]\r\nPort=COM3\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\n"
+        b"Parity=None\r\nFlowControl=None\r\n\r\n[UserDefFormat1]\r\nDefName=X\r\n")
+    put("fuzz_commpara_port", "odd.ini", b"[comport1]\nbaudrate=14400\nport=/dev/ttyUSB0\nparity=even\n")
+    put("fuzz_commpara_port", "empty_section.ini", b"[ComPort1]\n[ComPort1]\nPort=\n")
+
+    # Protocol runs: direction, points, then steps (see the target).
+    put("fuzz_protocol", "receive_point.bin",
+        b"\x00\x00\x01" + b"\x07\x01\xaa" + b"\x07\x21" + bytes(range(33)) + b"\x07\x01\xee")
+    put("fuzz_protocol", "send_two.bin",
+        b"\x01\x02P1\x00K\x001.5\x002\x003\x00Q2\x00\x004\x005\x006\x00"
+        b"\x01\x01\x07\x01\xbb\x07\x01\x10\x07\x01\xb7\x07\x01\x20")
+
     # Record kinds by their index in the record table, then the payload.
     lengths = [32, 53, 51, 56, 47, 39, 56, 42]
     coded_point = (bytes([0x19, 0x1A, 0, 0, 0, 0, 0, 0]) + bytes(8) +

@@ -161,7 +161,6 @@ class TransferProtocol : public SerialNotices {
   bool pointModeCopy_;
   std::array<std::uint8_t, 64> recordBuffer_{};
   int sentLength_ = 0;
-  std::uint8_t sentChecksum_ = 0;
   std::int32_t pointsReceived_ = 0;
   bool limitReported_ = false;
 
