@@ -7,3 +7,7 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_BEN
   -DOSTREL_BUILD_TESTS=OFF
 cmake --build build-bench
 build-bench/bin/ostrel_bench "$@"
+# The transfer over a pseudo-terminal (Qt serial adapter) is a program of its own.
+if [[ -x build-bench/bin/ostrel_link_bench && $# -eq 0 ]]; then
+  build-bench/bin/ostrel_link_bench --benchmark_filter='/15999/'
+fi

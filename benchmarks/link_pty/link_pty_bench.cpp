@@ -54,13 +54,18 @@ void BM_ReceiveFullJobOverPty(benchmark::State& state) {
   std::vector<test::SimRecord> records;
   records.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const std::string line = BuildPointRecordLine("P" + std::to_string(i), "K", std::to_string(1000 + i) + ".125",
-                                                   "2000.5", "-3.25");
+    std::string name = std::to_string(i);
+    name.insert(name.begin(), 'P');
+    std::string north = std::to_string(1000 + i);
+    north.append(".125");
+    const std::string line = BuildPointRecordLine(name, "K", north, "2000.5", "-3.25");
     records.push_back({0xAA, LineToPointRecord(line)});
   }
   for (auto _ : state) {
     test::InstrumentSim sim;
-    sim.replyDelayMs = 0;
+    // The instrument answers 0xBB after 1 ms: the program empties its input
+    // right after writing 0xBB, so an instant payload could be cut.
+    sim.replyDelayMs = static_cast<int>(state.range(1));
     QtSerialPort port;
     QuietHost host(sim.PortPath());
     Job job;
@@ -83,8 +88,11 @@ void BM_ReceiveFullJobOverPty(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ReceiveFullJobOverPty)->Arg(15999)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReceiveFullJobOverPty)->Args({15999, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
+
+// Shorter runs for trying settings by hand.
+BENCHMARK(BM_ReceiveFullJobOverPty)->Args({300, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -206,7 +206,9 @@ void InstrumentSim::PlayRecordsBody(const std::vector<SimRecord>& records) {
         Sleep(replyDelayMs);
       }
       if (fault == SimFault::TwoBytesAtOnce) {
-        Send(std::string(1, static_cast<char>(rec.type)) + full.substr(0, 1));
+        std::string together(1, static_cast<char>(rec.type));
+        together.push_back(full[0]);
+        Send(together);
         if (ReadByte(300) >= 0) Fail("answered two bytes that came together");
         continue;
       }
