@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
 #  1. the full build (core, desktop program, command-line tool) and all tests;
-#  2. the core tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+#  2. the whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
+#     (desktop program, command-line tool and end-to-end link tests included);
+#  3. a short run of every fuzz target (OSTREL_FUZZ_SECONDS each, default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,9 +15,12 @@ echo "== build and test =="
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== core tests under ASan+UBSan =="
+echo "== whole suite under ASan+UBSan =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREL_WERROR=ON \
-  -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_APP=OFF
+  -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_APP=ON
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L core
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzz smoke run =="
+bash scripts/fuzz.sh "${OSTREL_FUZZ_SECONDS:-20}"
