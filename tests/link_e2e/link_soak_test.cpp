@@ -214,3 +214,49 @@ TEST(LinkSoak, SendGivesTheInstrumentEveryPointOnce) {
 
 }  // namespace
 }  // namespace ostrel::test
+
+namespace ostrel::test {
+namespace {
+
+std::string CodedPoint(const std::string& name) {
+  return LineToPointRecord(BuildPointRecordLine(name, "K", "100.000", "200.000", "5.000"));
+}
+
+// A cable pulled in the middle of a record: what was accepted before stays,
+// the port is closed, and the next transfer over the same port object and
+// into the same job goes through as if nothing had happened.
+TEST(LinkAfterHangUp, KeepsWhatCameAndTheNextReceiveWorks) {
+  QtSerialPort port;
+  Job job;
+  job.Direction = TransferDirection::Receive;
+  {
+    InstrumentSim sim;
+    SoakHost host(sim.PortPath());
+    sim.PlayRecords({{0xAA, CodedPoint("A1")},
+                     {0xAA, CodedPoint("A2")},
+                     {0xAA, CodedPoint("A3"), SimFault::HangUp}});
+    const TransferResult result = RunTransferDialog(job, port, host);
+    ASSERT_TRUE(sim.Wait(10000));
+    EXPECT_EQ(host.status, kTextLineError);
+    EXPECT_EQ(result.recordCount, 2);
+    EXPECT_FALSE(port.IsOpen());
+  }
+  ASSERT_EQ(job.JobLines.size(), 2u);
+  EXPECT_EQ(RecordLineName(job.JobLines[1]), "A2");
+
+  InstrumentSim sim;
+  SoakHost host(sim.PortPath());
+  host.instrumentGone = [&sim] { return sim.Wait(0) && !sim.Completed(); };
+  sim.PlayRecords({{0xAA, CodedPoint("B1")}, {0xAA, CodedPoint("B2")}});
+  const TransferResult result = RunTransferDialog(job, port, host);
+  ASSERT_TRUE(sim.Wait(10000));
+  EXPECT_TRUE(sim.Completed()) << sim.Failure();
+  EXPECT_EQ(host.status, kTextReceiveEnded);
+  EXPECT_EQ(result.recordCount, 2);
+  ASSERT_EQ(job.JobLines.size(), 4u);
+  EXPECT_EQ(RecordLineName(job.JobLines[0]), "A1");
+  EXPECT_EQ(RecordLineName(job.JobLines[3]), "B2");
+}
+
+}  // namespace
+}  // namespace ostrel::test
