@@ -33,24 +33,43 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-failed=()
-for t in "${targets[@]}"; do
-  work=build-fuzz/corpus/$t
-  artifacts=build-fuzz/artifacts/$t
+# Two targets at a time (OSTREL_FUZZ_JOBS), one per core.
+parallel=${OSTREL_FUZZ_JOBS:-2}
+rm -f build-fuzz/failed
+
+run_target() {
+  local t=$1
+  local work=build-fuzz/corpus/$t
+  local artifacts=build-fuzz/artifacts/$t
   mkdir -p "$work" "$artifacts" "fuzz/corpus/$t"
-  echo "== $t: ${seconds}s"
   if ! "build-fuzz/bin/$t" "$work" "fuzz/corpus/$t" \
       -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts/" >"build-fuzz/$t.log" 2>&1; then
-    tail -n 60 "build-fuzz/$t.log"
-    failed+=("$t")
-  else
-    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "build-fuzz/$t.log" | tail -n 2 || true
+    echo "$t" >>build-fuzz/failed
+  fi
+}
+
+running=0
+for t in "${targets[@]}"; do
+  echo "== $t: ${seconds}s"
+  run_target "$t" &
+  running=$((running + 1))
+  if ((running >= parallel)); then
+    wait -n || true
+    running=$((running - 1))
   fi
 done
+wait
 
-if ((${#failed[@]})); then
-  echo "fuzz targets that failed: ${failed[*]} (inputs in build-fuzz/artifacts/)"
+for t in "${targets[@]}"; do
+  echo "$t: $(grep -E '^stat::number_of_executed_units' "build-fuzz/$t.log" | awk '{print $2}') runs"
+done
+if [[ -s build-fuzz/failed ]]; then
+  while read -r t; do
+    echo "== $t failed:"
+    tail -n 60 "build-fuzz/$t.log"
+  done <build-fuzz/failed
+  echo "fuzz targets that failed: $(tr '\n' ' ' <build-fuzz/failed)(inputs in build-fuzz/artifacts/)"
   exit 1
 fi
 echo "fuzz: ${#targets[@]} targets ran ${seconds}s each without a finding"
