@@ -16,7 +16,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_WERROR=ON \
+# Warnings are errors in the g++ builds; here a clang-only warning must not
+# stop the fuzzing.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_WERROR=OFF \
   -DCMAKE_CXX_COMPILER=clang++ -DOSTREL_BUILD_FUZZERS=ON \
   -DOSTREL_BUILD_APP=OFF -DOSTREL_BUILD_TESTS=OFF >/dev/null
 cmake --build build-fuzz
