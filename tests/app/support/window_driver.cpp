@@ -9,7 +9,7 @@
 
 namespace ostrel::test {
 
-std::optional<FileChoice> ScriptedPrompts::ChooseOpenFile(const FileDialogRequest& request) {
+std::optional<FileChoice> WindowScriptedPrompts::ChooseOpenFile(const FileDialogRequest& request) {
   openRequests.push_back(request);
   if (openAnswers.empty()) return std::nullopt;
   auto answer = openAnswers.front();
@@ -17,7 +17,7 @@ std::optional<FileChoice> ScriptedPrompts::ChooseOpenFile(const FileDialogReques
   return answer;
 }
 
-std::optional<FileChoice> ScriptedPrompts::ChooseSaveFile(const FileDialogRequest& request) {
+std::optional<FileChoice> WindowScriptedPrompts::ChooseSaveFile(const FileDialogRequest& request) {
   saveRequests.push_back(request);
   if (saveAnswers.empty()) return std::nullopt;
   auto answer = saveAnswers.front();

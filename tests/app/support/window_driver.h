@@ -20,7 +20,7 @@ namespace ostrel::test {
 
 // The window's own prompts with the file dialogs replaced by a script.
 // Message boxes stay real.
-class ScriptedPrompts : public QtJobPrompts {
+class WindowScriptedPrompts : public QtJobPrompts {
  public:
   using QtJobPrompts::QtJobPrompts;
   std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest& request) override;

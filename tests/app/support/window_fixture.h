@@ -21,7 +21,7 @@ struct WindowFixture {
     options.splash = false;
     options.arguments = std::move(arguments);
     window = std::make_unique<TForm1>(options);
-    prompts = std::make_unique<ScriptedPrompts>(*window);
+    prompts = std::make_unique<WindowScriptedPrompts>(*window);
     window->SetPrompts(prompts.get());
     window->show();
     window->activateWindow();
@@ -72,7 +72,7 @@ struct WindowFixture {
   TempDir dir;
   DialogAnswerer answerer;
   std::unique_ptr<TForm1> window;
-  std::unique_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<WindowScriptedPrompts> prompts;
 };
 
 }  // namespace ostrel::test
