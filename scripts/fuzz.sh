@@ -12,6 +12,9 @@
 # and keep it as a regression test of the module it hit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Compiler cache entries keyed on paths inside the checkout, so a fresh
+# clone of the same sources reuses them.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 
 seconds=${1:-60}
 shift || true
