@@ -132,7 +132,10 @@ void WriteFileSafely(const std::string& path, std::string_view bytes) {
   }
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temp_name = ".";
+  temp_name += target.filename().string();
+  temp_name += ".XXXXXX";
+  std::string tmpl = (folder / temp_name).string();
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) throw FileError(path, ErrnoText(errno), true);
 
