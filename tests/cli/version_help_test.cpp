@@ -15,7 +15,7 @@ struct Output {
   std::string out, err;
 };
 
-Output Run(const std::vector<std::string>& args) {
+Output RunOstrel(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   std::vector<std::string> argv{"ostrel"};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -24,14 +24,14 @@ Output Run(const std::vector<std::string>& args) {
 }
 
 TEST(VersionAndHelp, VersionIsTheProjectsOnStandardOutput) {
-  const Output r = Run({"--version"});
+  const Output r = RunOstrel({"--version"});
   EXPECT_EQ(r.code, kExitOk);
   EXPECT_EQ(r.out, std::string("ostrel ") + OSTREL_VERSION + "\n");
   EXPECT_EQ(r.err, "");
 }
 
 TEST(VersionAndHelp, HelpIsTheUsageOnStandardOutput) {
-  const Output r = Run({"--help"});
+  const Output r = RunOstrel({"--help"});
   EXPECT_EQ(r.code, kExitOk);
   EXPECT_EQ(r.err, "");
   std::ostringstream usage;
@@ -45,7 +45,7 @@ TEST(VersionAndHelp, HelpIsTheUsageOnStandardOutput) {
 
 TEST(VersionAndHelp, ExtraArgumentsAreAUsageError) {
   for (const char* flag : {"--version", "--help"}) {
-    const Output r = Run({flag, "more"});
+    const Output r = RunOstrel({flag, "more"});
     EXPECT_EQ(r.code, kExitUsage) << flag;
     EXPECT_EQ(r.out, "") << flag;
     EXPECT_NE(r.err.find("usage"), std::string::npos) << flag;
