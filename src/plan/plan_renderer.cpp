@@ -2,7 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QLine>
+#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,7 +36,7 @@ QString FromGbkBytes(const std::string& bytes) {
 
 QString Trimmed(const std::string& bytes) { return FromGbkBytes(bytes).trimmed(); }
 
-bool IsVectorDevice(QPainter& painter) {
+bool IsVectorDevice(const QPainter& painter) {
   const QPaintEngine* engine = painter.paintEngine();
   return engine && engine->type() == QPaintEngine::SVG;
 }
@@ -58,10 +58,10 @@ QFont PlanLabelFont(int pixelSize) {
 
 QString LeftOutText(int count) { return QStringLiteral("未绘点数:%1").arg(count); }
 
-PlanRenderer::PlanRenderer(const QFont& font) : font_(font) {
-  const QFontMetricsF metrics(font_);
-  ascent_ = metrics.ascent();
-  descent_ = metrics.descent();
+PlanRenderer::PlanRenderer(const QFont& font)
+    : font_(font), metrics_(font_), advances_(0x10000, -1.0f) {
+  ascent_ = metrics_.ascent();
+  descent_ = metrics_.descent();
 }
 
 void PlanRenderer::SetPoints(const PointTable& table) {
@@ -101,7 +101,22 @@ const QString& PlanRenderer::LabelText(int row, bool showCodes) const {
 double PlanRenderer::LabelWidth(int row, bool showCodes) const {
   const Label& label = labels_[static_cast<std::size_t>(row)];
   double& width = showCodes ? label.fullWidth : label.nameWidth;
-  if (width < 0) width = QFontMetricsF(font_).horizontalAdvance(LabelText(row, showCodes));
+  if (width < 0) width = TextWidth(LabelText(row, showCodes));
+  return width;
+}
+
+double PlanRenderer::TextWidth(const QString& text) const {
+  // Labels are short names of letters, digits and Chinese characters,
+  // which do not join or kern: the sum of the characters' advances, each
+  // measured once, is their width at a fraction of the cost of measuring
+  // every label whole (which the first picture of a large job would feel).
+  double width = 0;
+  for (const QChar c : text) {
+    if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing) return metrics_.horizontalAdvance(text);
+    float& advance = advances_[c.unicode()];
+    if (advance < 0) advance = static_cast<float>(metrics_.horizontalAdvance(c));
+    width += advance;
+  }
   return width;
 }
 
@@ -144,37 +159,32 @@ std::vector<PlacedLabel> PlanRenderer::PlaceLabels(const PlanView& view,
 
 void PlanRenderer::Paint(QPainter& painter, const PlanView& view, const PlanPaintOptions& options) const {
   painter.save();
-  painter.fillRect(QRectF(0, 0, view.Width(), view.Height()), kBackground);
   painter.setFont(font_);
 
-  // Markers: a small cross per point on the screen. The bitmap takes them as
-  // one batch of plain lines; a vector file gets one path instead of
-  // thousands of line elements.
-  const bool vector = IsVectorDevice(painter);
-  std::vector<QLine> lines;
-  QPainterPath path;
-  if (!vector) lines.reserve(points_.points.size() * 2);
-  for (const PlanPoint& p : points_.points) {
-    const ScreenPos s = view.ToScreen(p.at);
-    if (!view.Shows(s, -kMarkerArm - 1)) continue;
-    if (vector) {
+  // Markers: a small cross per point on the screen. A vector file gets one
+  // path; a bitmap gets the background and the crosses set pixel by pixel
+  // in a layer drawn in one go, which is several times quicker than
+  // thousands of lines through the painter.
+  const QTransform& transform = painter.worldTransform();
+  const bool plainBitmap = !IsVectorDevice(painter) && transform.type() <= QTransform::TxTranslate &&
+                           painter.device() && painter.device()->devicePixelRatioF() == 1.0;
+  if (plainBitmap) {
+    PaintMarkerLayer(painter, view);
+  } else {
+    painter.fillRect(QRectF(0, 0, view.Width(), view.Height()), kBackground);
+    QPainterPath path;
+    for (const PlanPoint& p : points_.points) {
+      const ScreenPos s = view.ToScreen(p.at);
+      if (!view.Shows(s, -kMarkerArm - 1)) continue;
       path.moveTo(s.x - kMarkerArm, s.y);
       path.lineTo(s.x + kMarkerArm, s.y);
       path.moveTo(s.x, s.y - kMarkerArm);
       path.lineTo(s.x, s.y + kMarkerArm);
-    } else {
-      const int x = static_cast<int>(std::lround(s.x));
-      const int y = static_cast<int>(std::lround(s.y));
-      lines.emplace_back(x - kMarkerArm, y, x + kMarkerArm, y);
-      lines.emplace_back(x, y - kMarkerArm, x, y + kMarkerArm);
     }
-  }
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(QPen(kMarker, 1));
-  if (vector) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(kMarker, 0));
+    painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
-  } else if (!lines.empty()) {
-    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
   }
 
   // The highlighted point: a ring around its marker.
@@ -203,6 +213,32 @@ void PlanRenderer::Paint(QPainter& painter, const PlanView& view, const PlanPain
   painter.restore();
 }
 
+void PlanRenderer::PaintMarkerLayer(QPainter& painter, const PlanView& view) const {
+  const int width = static_cast<int>(std::ceil(view.Width()));
+  const int height = static_cast<int>(std::ceil(view.Height()));
+  if (width <= 0 || height <= 0) return;
+  if (layer_.size() != QSize(width, height)) layer_ = QImage(width, height, QImage::Format_RGB32);
+  layer_.fill(kBackground);
+  const QRgb colour = kMarker.rgb();
+  uchar* bits = layer_.bits();
+  const qsizetype stride = layer_.bytesPerLine();
+  auto set = [&](int x, int y) {
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+  };
+  for (const PlanPoint& p : points_.points) {
+    const ScreenPos s = view.ToScreen(p.at);
+    if (!view.Shows(s, -kMarkerArm - 1)) continue;
+    const int x = static_cast<int>(std::lround(s.x));
+    const int y = static_cast<int>(std::lround(s.y));
+    for (int d = -kMarkerArm; d <= kMarkerArm; ++d) {
+      set(x + d, y);
+      set(x, y + d);
+    }
+  }
+  painter.drawImage(QPointF(0, 0), layer_);
+}
+
 void PlanRenderer::PaintScaleBar(QPainter& painter, const PlanView& view) const {
   const ScaleBar bar = ChooseScaleBar(view.Scale(), std::min(160.0, view.Width() / 3));
   if (bar.pixels <= 0) return;
@@ -227,9 +263,8 @@ void PlanRenderer::PaintNorthArrow(QPainter& painter, const PlanView& view) cons
   painter.setBrush(kFurniture);
   painter.drawPolygon(head);
   painter.setBrush(Qt::NoBrush);
-  const QFontMetricsF metrics(font_);
   const QString north = QStringLiteral("N");
-  painter.drawText(QPointF(cx - metrics.horizontalAdvance(north) / 2, top - 4), north);
+  painter.drawText(QPointF(cx - metrics_.horizontalAdvance(north) / 2, top - 4), north);
 }
 
 }  // namespace ostrel

@@ -4,6 +4,8 @@
 // renderer paints on any QPainter, so the window (a widget), the PNG
 // (QImage) and the SVG (QSvgGenerator) show the same picture. Qt Gui only.
 #include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
@@ -75,15 +77,20 @@ class PlanRenderer {
   };
   const QString& LabelText(int row, bool showCodes) const;
   double LabelWidth(int row, bool showCodes) const;
+  double TextWidth(const QString& text) const;
+  void PaintMarkerLayer(QPainter& painter, const PlanView& view) const;
   void PaintScaleBar(QPainter& painter, const PlanView& view) const;
   void PaintNorthArrow(QPainter& painter, const PlanView& view) const;
 
   QFont font_;
+  QFontMetricsF metrics_;
+  mutable std::vector<float> advances_;  // by UTF-16 unit; negative until measured
   double ascent_ = 0;
   double descent_ = 0;
   PlanPoints points_;
   std::vector<int> indexOfRow_;  // by data row; -1 for rows that are no point
   std::vector<Label> labels_;    // by data row
+  mutable QImage layer_;         // background and markers, reused frame to frame
 };
 
 }  // namespace ostrel
