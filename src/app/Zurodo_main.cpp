@@ -490,7 +490,13 @@ void TForm1::MenuPlanViewClick(bool shown) {
     // Room for the view beside the table, within the screen.
     const int tableWidth = StringGrid1->width();
     int wanted = width() + 520;
-    if (QScreen* screen = this->screen()) wanted = std::min(wanted, screen->availableGeometry().width());
+    if (QScreen* screen = this->screen()) {
+      const QRect room = screen->availableGeometry();
+      wanted = std::min(wanted, room.width());
+      // Widened to the right as far as the screen allows, then moved left.
+      const int overhang = x() + wanted + (frameGeometry().width() - width()) - (room.x() + room.width());
+      if (width() < wanted && overhang > 0) move(std::max(room.x(), x() - overhang), y());
+    }
     if (width() < wanted) resize(wanted, height());
     PlanView1->show();
     planSplitter_->setSizes({tableWidth, std::max(planSplitter_->width() - tableWidth, 200)});
