@@ -26,6 +26,7 @@ const QColor kFurniture(40, 40, 40);
 constexpr int kMarkerArm = 3;        // half the cross, in pixels
 constexpr double kLabelOffset = 6;   // from the marker to the label's left edge
 constexpr double kLabelGap = 2;      // kept clear between labels
+constexpr double kScaleBarMax = 160;  // the longest scale bar, in pixels
 
 QString FromGbkBytes(const std::string& bytes) {
   for (const char c : bytes) {
@@ -140,15 +141,25 @@ std::vector<PlacedLabel> PlanRenderer::PlaceLabels(const PlanView& view,
     candidates.push_back(index);
     boxes.push_back(box);
   };
+  // The selected point's label first: it is always drawn. Then the north
+  // arrow, the scale bar and the corner note, as if kept already, so the
+  // other labels keep clear of them.
   const int selected = IndexOfRow(options.selectedRow);
   if (selected >= 0) consider(selected);
+  auto reserve = [&](double x, double y, double w, double h) {
+    candidates.push_back(-1);
+    boxes.push_back({x, y, w, h});
+  };
+  reserve(view.Width() - 40, 8, 40, 60);
+  reserve(8, view.Height() - 38, 16 + kScaleBarMax + 8, 38);
+  if (points_.leftOut > 0) reserve(0, 0, 16 + TextWidth(LeftOutText(points_.leftOut)), 12 + height);
   for (int i = 0; i < static_cast<int>(points_.points.size()); ++i) {
     if (i != selected) consider(i);
   }
   const std::vector<char> kept = ThinLabels(boxes, kLabelGap);
   std::vector<PlacedLabel> placed;
   for (std::size_t k = 0; k < candidates.size(); ++k) {
-    if (!kept[k]) continue;
+    if (!kept[k] || candidates[k] < 0) continue;
     const LabelBox& b = boxes[k];
     const int row = points_.points[static_cast<std::size_t>(candidates[k])].row;
     placed.push_back({candidates[k], LabelText(row, options.showCodes), QPointF(b.x, b.y + ascent_),
@@ -240,7 +251,7 @@ void PlanRenderer::PaintMarkerLayer(QPainter& painter, const PlanView& view) con
 }
 
 void PlanRenderer::PaintScaleBar(QPainter& painter, const PlanView& view) const {
-  const ScaleBar bar = ChooseScaleBar(view.Scale(), std::min(160.0, view.Width() / 3));
+  const ScaleBar bar = ChooseScaleBar(view.Scale(), std::min(kScaleBarMax, view.Width() / 3));
   if (bar.pixels <= 0) return;
   const double x0 = 16;
   const double y = view.Height() - 16;

@@ -53,7 +53,8 @@ class PlanRenderer {
   int IndexOfRow(int row) const;
 
   // The labels that get drawn in `view`: the selected point's first, then
-  // in table order, each kept only when it overlaps none kept before.
+  // in table order, each kept only when it overlaps none kept before (nor
+  // the north arrow, the scale bar or the corner note).
   std::vector<PlacedLabel> PlaceLabels(const PlanView& view, const PlanPaintOptions& options) const;
 
   // Paints the whole view (background included) in the painter's
@@ -64,7 +65,7 @@ class PlanRenderer {
   // still picks it.
   static constexpr double kPickRadius = 6.0;
   // Space kept between a fitted picture and the edges.
-  static constexpr double kFitMargin = 40.0;
+  static constexpr double kFitMargin = 48.0;
 
  private:
   struct Label {
