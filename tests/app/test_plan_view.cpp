@@ -72,7 +72,7 @@ class TestPlanView : public QObject {
     f.Key(Qt::Key_F4);
     QVERIFY(f.window->PlanView1->isVisible());
     QVERIFY(entry->isChecked());
-    f.job().Modified = false;  // a key in the table marks the job changed
+    QVERIFY(!f.job().Modified);  // F4 is no edit of the table
     // Beside the table, in one splitter.
     auto* splitter = qobject_cast<QSplitter*>(f.window->PlanView1->parentWidget());
     QVERIFY(splitter);
@@ -88,6 +88,8 @@ class TestPlanView : public QObject {
     f.OpenFile(f.dir.Write("L.TXT", "listing\r\n"));
     QVERIFY(!f.window->PlanView1->isVisible());
     QVERIFY(!entry->isEnabled());
+    // Hiding the focused table sends it a Tab, which marks the job changed;
+    // that is the table's own matter, not the view's.
     f.job().Modified = false;
     f.OpenFile(f.dir.Write("P.BDT", ThreePoints()));
     QVERIFY(entry->isEnabled());
