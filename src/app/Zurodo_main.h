@@ -21,11 +21,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QSplitter;
 class QStatusBar;
 class QToolButton;
 
 namespace ostrel {
 
+class PlanWidget;
 class PointGridView;
 class PointTableModel;
 
@@ -86,6 +88,8 @@ class TForm1 : public QMainWindow {
   QPlainTextEdit* RichEdit1 = nullptr;
   QLineEdit* Edit1 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
+  // The plan view beside the table, hidden until asked for.
+  PlanWidget* PlanView1 = nullptr;
 
   QMenu* JOB = nullptr;
   QMenu* MenuRecord = nullptr;
@@ -106,6 +110,7 @@ class TForm1 : public QMainWindow {
   QAction* MenuReceive = nullptr;
   QAction* Menu_Send = nullptr;
   QAction* MenuDefDataForm = nullptr;
+  QAction* MenuPlanView = nullptr;
   QAction* HelpAbout = nullptr;
 
   QToolButton* Button_New = nullptr;
@@ -133,6 +138,11 @@ class TForm1 : public QMainWindow {
   void MenuReceiveClick();
   void Menu_SendClick();
   void MenuDefDataFormClick();
+  // Shows or hides the plan view (F4).
+  void MenuPlanViewClick(bool shown);
+  // A point clicked in the plan view: its row becomes the current one,
+  // through the same check as a click in the table.
+  void PlanPointClicked(int row);
   // ---- record commands ----
   void Button_SortClick();
   void MenuSortRecClick() { Button_SortClick(); }
@@ -189,6 +199,7 @@ class TForm1 : public QMainWindow {
   bool listingShown_ = false;
   int commandDepth_ = 0;
   QElapsedTimer eventsLastRun_;
+  QSplitter* planSplitter_ = nullptr;
 };
 
 }  // namespace ostrel
