@@ -7,6 +7,7 @@
 #include "document/String_func.h"
 #include "document/bytes.h"
 #include "document/job.h"
+#include "document/number_text.h"
 #include "exchange/CommaReader.h"
 
 namespace ostrel {
@@ -230,7 +231,7 @@ std::string ParseCsvLine(std::string_view line) {
   auto coordinate = [&](std::size_t k) {
     std::string value = field(k);
     if (value.empty()) value = std::string(kZeroCoordinate);
-    return CutBytes(value, kNumberWidth);
+    return FitNumberText(value, kNumberWidth);
   };
   return BuildPointRecordLine(CutBytes(field(0), kTextWidth), CutBytes(field(4), kTextWidth),
                               coordinate(1), coordinate(2), coordinate(3));

@@ -61,7 +61,8 @@ std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat 
 
 // One CSV line: fields name, N, E, Z, code. Blanks outside quotes separate
 // fields too; "" inside quotes stands for one quote; an empty coordinate
-// becomes "0.000". Names and codes are cut to 8 bytes, coordinates to 11.
+// becomes "0.000". Names and codes are cut to 8 bytes; coordinates are fitted
+// into 11 by FitNumberText (a number with an exponent keeps it).
 std::string ParseCsvLine(std::string_view line);
 
 // The fields of a CSV line as the splitting rule finds them (before the
