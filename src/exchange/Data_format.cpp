@@ -178,6 +178,18 @@ std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat 
   return out;
 }
 
+// ---- Coordinates that are numbers ----
+
+bool IsCoordinateNumber(std::string_view text) {
+  return IsNumberText(text) && std::isfinite(LeadingNumberValue(text));
+}
+
+bool HasNumberCoordinates(std::string_view line) {
+  const std::string z = RecordLineZ(line);
+  return IsCoordinateNumber(RecordLineN(line)) && IsCoordinateNumber(RecordLineE(line)) &&
+         (z.empty() || IsCoordinateNumber(z));
+}
+
 // ---- Readers ----
 
 std::vector<std::string> SplitCsvFields(std::string_view line) {
