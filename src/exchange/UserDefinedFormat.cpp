@@ -164,4 +164,28 @@ UserDefinedFormat UserFormatFromDialog(const UserFormatDialogValues& values) {
   return format;
 }
 
+UserFormatProblem CheckUserFormatDialog(const UserFormatDialogValues& values) {
+  UserFormatProblem problem;
+  if (Trim(values.name).empty()) {
+    problem.message = kUserFormatNameMissing;
+    return problem;
+  }
+  for (int k = 0; k < 5; ++k) {
+    const int field = values.selected[static_cast<std::size_t>(k)];
+    if (field < kFieldName || field > kFieldCode) {
+      problem.position = k;
+      problem.message = "字段" + std::to_string(k + 1) +
+                        "的内容不是可选的数据项，请从列表中选择：点号、N、E、Z、特征码。";
+      return problem;
+    }
+  }
+  // Whatever else the section's reader would refuse.
+  UserDefinedFormat readBack;
+  if (!ParseUserDefinedSection(ReplaceUserDefinedSection({}, UserFormatFromDialog(values)),
+                               readBack)) {
+    problem.message = "该数据格式无法保存，请检查数据格式名和文件扩展名。";
+  }
+  return problem;
+}
+
 }  // namespace ostrel

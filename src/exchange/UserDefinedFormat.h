@@ -97,8 +97,19 @@ struct UserFormatDialogValues {
 // The controls when the dialog opens: the stored format when it is valid,
 // otherwise the initial values "自定义1", "dat", dialog order, unchecked.
 UserFormatDialogValues OpenUserFormatDialog(const SettingsDirs& dirs);
-// The format that OK stores. Nothing is validated: a -1 or an empty name is
-// stored as it is and makes the section invalid on the next read.
+// The format that OK stores.
 UserDefinedFormat UserFormatFromDialog(const UserFormatDialogValues& values);
+
+// What keeps the dialog's values from making a definition that reads back,
+// as a sentence for the user (UTF-8), or "" when OK may store them. OK
+// refuses such values: stored, they would make the section invalid, and
+// Export would quietly fall back to the default format.
+struct UserFormatProblem {
+  std::string message;  // "" when there is none
+  int position = -1;    // the list (0-4) at fault, -1 for the name or none
+};
+UserFormatProblem CheckUserFormatDialog(const UserFormatDialogValues& values);
+
+inline constexpr const char* kUserFormatNameMissing = "请输入数据格式名。";
 
 }  // namespace ostrel
