@@ -123,8 +123,9 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
 
   BuildStatusBar();
 
-  // The file dialogs start in the program's own folder.
-  const QString programDir = QCoreApplication::applicationDirPath();
+  // The file dialogs start in the program's own folder (an installed
+  // program's in the user's documents).
+  const QString programDir = FirstDialogFolder();
   openDialog_ = new QFileDialog(this);
   openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
   openDialog_->setDirectory(programDir);

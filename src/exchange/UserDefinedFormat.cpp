@@ -1,8 +1,5 @@
 #include "exchange/UserDefinedFormat.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "document/bytes.h"
 #include "document/line_file.h"
 
@@ -10,9 +7,6 @@ namespace ostrel {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr std::string_view kSettingsFile = "Commpara";
 constexpr std::string_view kSectionHeader = "[UserDefFormat1]";
 constexpr std::string_view kNameKey = "DefName=";
 constexpr std::string_view kExtKey = "DefFileExt=";
@@ -34,11 +28,6 @@ std::string ValueAfter(std::string_view trimmedLine, std::string_view key) {
   return std::string(trimmedLine.substr(key.size()));
 }
 
-bool IsRegularFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 UserDefinedFormat ExportFallbackFormat() {
@@ -46,24 +35,6 @@ UserDefinedFormat ExportFallbackFormat() {
   format.FormatName = std::string(kFallbackName);
   format.FileExt = std::string(kInitialExt);
   return format;
-}
-
-SettingsDirs DefaultSettingsDirs() {
-  SettingsDirs dirs;
-  std::error_code ec;
-  dirs.workingDir = fs::current_path(ec).string();
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) dirs.programDir = exe.parent_path().string();
-  return dirs;
-}
-
-std::optional<std::string> LocateSettingsFile(const SettingsDirs& dirs) {
-  for (const std::string* dir : {&dirs.workingDir, &dirs.programDir}) {
-    if (dir->empty()) continue;
-    const std::string path = (fs::path(*dir) / kSettingsFile).string();
-    if (IsRegularFile(path)) return path;
-  }
-  return std::nullopt;
 }
 
 bool ParseUserDefinedSection(const std::vector<std::string>& lines, UserDefinedFormat& format) {
@@ -137,8 +108,7 @@ void WriteUserDefinedFormat(const UserDefinedFormat& format, const SettingsDirs&
   if (const std::optional<std::string> path = LocateSettingsFile(dirs)) {
     lines = ReadLineFile(*path);
   }
-  const std::string target = (fs::path(dirs.workingDir) / kSettingsFile).string();
-  WriteLineFile(target, ReplaceUserDefinedSection(lines, format));
+  WriteLineFile(UserFormatTargetFile(dirs), ReplaceUserDefinedSection(lines, format));
 }
 
 UserFormatDialogValues OpenUserFormatDialog(const SettingsDirs& dirs) {

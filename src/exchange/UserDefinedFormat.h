@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/settings_dirs.h"
+
 namespace ostrel {
 
 // Point fields in the order of the dialog's lists.
@@ -44,20 +46,6 @@ struct UserDefinedFormat {
 // "自定义数据格式", "dat", fields in dialog order, no sequence number.
 UserDefinedFormat ExportFallbackFormat();
 
-// Where the settings file is looked for. The user-defined section is read
-// from the first "Commpara" found in `workingDir`, then in `programDir`, and
-// always written to `workingDir`.
-struct SettingsDirs {
-  std::string workingDir;
-  std::string programDir;
-};
-
-// The process's current directory and the directory of its executable.
-SettingsDirs DefaultSettingsDirs();
-
-// The path of the settings file to read, or nothing when neither exists.
-std::optional<std::string> LocateSettingsFile(const SettingsDirs& dirs);
-
 // The rules over the file's lines, without touching the disk.
 // ParseUserDefinedSection is true only when the whole section is valid; on
 // false `format` may be partly filled and is not to be used.
@@ -71,7 +59,8 @@ std::vector<std::string> ReplaceUserDefinedSection(const std::vector<std::string
 // file or no valid section. A file that exists but cannot be read throws
 // FileError.
 bool ReadUserDefinedFormat(UserDefinedFormat& format, const SettingsDirs& dirs);
-// Rewrites the settings file in the working directory (throws FileError).
+// Rewrites the settings file in the working directory, or the user's file
+// for an installed program (throws FileError).
 void WriteUserDefinedFormat(const UserDefinedFormat& format, const SettingsDirs& dirs);
 
 // ---- The definition dialog's logic (the window itself lives in the app) ----
