@@ -64,7 +64,8 @@ int RunExport(const std::vector<std::string>& args, Streams io) {
     prompts.SetSaveChoice(output, static_cast<int>(chosen->format));
     // A DXF file leaves out the points whose coordinates are not numbers
     // (the export's question answered Yes); they are named here.
-    const bool dxf = chosen->format == ExportFormat::Dxf;
+    const bool dxf =
+        chosen->format == ExportFormat::Dxf || chosen->format == ExportFormat::DxfHeader;
     prompts.SetYesNoAnswer(dxf);
     MenuJobExportClick(job, prompts);
     if (dxf) {

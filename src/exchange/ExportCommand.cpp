@@ -99,7 +99,7 @@ bool MenuJobExportClick(Job& job, JobPrompts& prompts, const SettingsDirs& dirs)
   if (!format) {
     throw std::invalid_argument("导出格式编号无效: " + std::to_string(choice->filterIndex));
   }
-  if (*format == ExportFormat::Dxf) {
+  if (*format == ExportFormat::Dxf || *format == ExportFormat::DxfHeader) {
     const std::vector<std::string> unfit = PointsWithoutNumberCoordinates(job.JobLines);
     if (!unfit.empty()) {
       if (!prompts.AskYesNo(DxfLeaveOutQuestion(unfit), kWarningCaption, MessageIcon::Warning)) {

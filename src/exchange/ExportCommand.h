@@ -50,7 +50,7 @@ std::string DxfLeaveOutQuestion(const std::vector<std::string>& names);
 // The command. The point export first rebuilds JobLines from the table
 // (also when the dialog is then cancelled), reads the user-defined format
 // from the settings in `dirs` (falling back to ExportFallbackFormat) and
-// replaces the chosen file completely. A DXF export of points whose
+// replaces the chosen file completely. A DXF export (either entry) of points whose
 // coordinates are not numbers first asks DxfLeaveOutQuestion (caption
 // "警告"): Yes writes the other points, No writes nothing. JobLines keep
 // every point either way. Returns whether a file was written.

@@ -12,6 +12,7 @@
 #include "document/String_func.h"
 #include "document/gbk.h"
 #include "exchange/Data_format.h"
+#include "exchange/DxfHeader.h"
 #include "support/window_fixture.h"
 
 using namespace ostrel;
@@ -162,11 +163,14 @@ class WindowExchangeTest : public QObject {
   // A point whose coordinate is not a number: the DXF export names it and
   // asks; Yes writes the other points, No writes nothing.
   void exportDxfAsksAboutNonNumbers_data() {
+    QTest::addColumn<int>("entry");
     QTest::addColumn<bool>("yes");
-    QTest::newRow("yes leaves it out") << true;
-    QTest::newRow("no writes nothing") << false;
+    QTest::newRow("yes leaves it out") << 6 << true;
+    QTest::newRow("no writes nothing") << 6 << false;
+    QTest::newRow("with header, yes leaves it out") << 8 << true;
   }
   void exportDxfAsksAboutNonNumbers() {
+    QFETCH(int, entry);
     QFETCH(bool, yes);
     ExportWindow f;
     Job& j = f.job();
@@ -175,7 +179,7 @@ class WindowExchangeTest : public QObject {
     j.Table.SetCell(kColE, 5, "200");
     f.window->ShowJob();
     FileDialogUse seen;
-    f.answerer.onFileDialog = Choose(6, f.dir.File("out"), seen);
+    f.answerer.onFileDialog = Choose(entry, f.dir.File("out"), seen);
     f.answerer.Queue(yes ? QMessageBox::Yes : QMessageBox::No);
     f.window->MenuJobExport->trigger();
 
@@ -194,9 +198,12 @@ class WindowExchangeTest : public QObject {
     }
     const std::string p1 = BuildPointRecordLine("P1", "", "100.000", "200.000", "5.000");
     const std::string p2 = BuildPointRecordLine(kP2, "K1", "101.5", "201.25", "6");
+    const std::string expected =
+        entry == 6 ? std::string(kDxfHead) + FormatDxfPoint(p1) + "\r\n" + FormatDxfPoint(p2) + "\r\n" +
+                         std::string(kDxfTail)
+                   : BuildDxfWithHeader({p1, p2});
     QCOMPARE(QByteArray::fromStdString(TempDir::Read(path.toStdString())),
-             QByteArray::fromStdString(std::string(kDxfHead) + FormatDxfPoint(p1) + "\r\n" +
-                                       FormatDxfPoint(p2) + "\r\n" + std::string(kDxfTail)));
+             QByteArray::fromStdString(expected));
   }
 
   // A measurement job with raw data exports its polar list instead.

@@ -12,6 +12,7 @@
 #include "document/String_func.h"
 #include "document/line_file.h"
 #include "exchange/Data_format.h"
+#include "exchange/DxfHeader.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
@@ -119,6 +120,11 @@ TEST(ExportCli, DxfLeavesOutPointsWithoutNumbersAndNamesThem) {
                                     "\r\n" + std::string(kDxfTail));
   EXPECT_NE(r.err.find("BAD1"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("P1"), std::string::npos) << r.err;
+
+  const RunResult withHeader = RunTool(dir, dir.Path(), {"export", "dxf-header", input, out});
+  ASSERT_EQ(withHeader.exitCode, 0) << withHeader.err;
+  EXPECT_EQ(ReadFileBytes(out), BuildDxfWithHeader({p1, p3}));
+  EXPECT_NE(withHeader.err.find("BAD1"), std::string::npos) << withHeader.err;
 }
 
 struct ExportFailureCase {

@@ -8,6 +8,7 @@
 
 #include "document/String_func.h"
 #include "document/line_file.h"
+#include "exchange/DxfHeader.h"
 #include "rawdata/PolarList.h"
 #include "rawdata/raw_block_builder.h"
 #include "support/scripted_prompts.h"
@@ -201,7 +202,11 @@ TEST_F(ExportCommandTest, DxfAsksAndYesLeavesOutPointsWithoutNumbers) {
   Job job = JobWithUnfitPoints();
   prompts.yesNoAnswers.push_back(true);
   const std::string written = Export(job, 6);
-  ASSERT_EQ(prompts.questions.size(), 1u);
+  prompts.yesNoAnswers.push_back(true);
+  // The DXF with a header asks the same and holds the same points.
+  EXPECT_EQ(Export(job, 8), BuildDxfWithHeader({job.JobLines[0], job.JobLines[3]}));
+  EXPECT_EQ(prompts.questions.size(), 2u);
+  ASSERT_FALSE(prompts.questions.empty());
   EXPECT_EQ(prompts.questions[0].text,
             "下列点的坐标不是数值，不能写入 DXF 文件：\nP2、P3\n是否略去这些点，导出其余的点？选“否”则不导出。");
   EXPECT_EQ(prompts.questions[0].caption, "警告");
