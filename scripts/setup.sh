@@ -11,6 +11,7 @@ packages=(
   socat poppler-utils python3 python3-ezdxf
   fonts-wqy-zenhei fonts-arphic-uming qt6-translations-l10n
   xvfb xauth xdotool imagemagick
+  gdal-bin time valgrind
 )
 
 missing=()
