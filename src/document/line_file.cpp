@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -88,6 +92,24 @@ FileError::FileError(std::string path, std::string reason, bool writing)
     : std::runtime_error(Describe(path, reason, writing)),
       path_(std::move(path)),
       reason_(std::move(reason)) {}
+
+const char* FindLineEnd(const char* at, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: lines are tens of bytes long, and this search
+  // is most of the work of splitting a file into lines.
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - at >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const int hits =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+    if (hits != 0) return at + __builtin_ctz(static_cast<unsigned>(hits));
+    at += 16;
+  }
+#endif
+  while (at != end && *at != '\r' && *at != '\n') ++at;
+  return at;
+}
 
 std::size_t CountLines(std::string_view bytes) {
   std::size_t count = 0;

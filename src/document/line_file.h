@@ -30,6 +30,9 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
+// The first CR or LF byte in [at, end), or end when there is none.
+const char* FindLineEnd(const char* at, const char* end);
+
 // Calls visit(line) for every line of `bytes` in order; each line is a view
 // into `bytes` without its line end. Lets a reader work through a file
 // without a string per line.
@@ -37,19 +40,14 @@ template <class Visit>
 void ForEachLine(std::string_view bytes, Visit&& visit) {
   const char* const end = bytes.data() + bytes.size();
   const char* start = bytes.data();
-  const char* at = start;
-  while (at != end) {
-    const char c = *at;
-    if (c != '\r' && c != '\n') {
-      ++at;
-      continue;
-    }
+  while (start != end) {
+    const char* at = FindLineEnd(start, end);
     visit(std::string_view(start, static_cast<std::size_t>(at - start)));
-    ++at;
+    if (at == end) return;
+    const char c = *at++;
     if (c == '\r' && at != end && *at == '\n') ++at;
     start = at;
   }
-  if (start != end) visit(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 // The number of lines SplitLines gives for `bytes`.
