@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "exchange/Data_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -254,16 +255,18 @@ std::vector<std::string> SplitCsvFields(std::string_view line) {
     if (line[pos] == '"') {
       ++pos;
       while (pos < size) {
-        if (line[pos] == '"') {
-          if (pos + 1 < size && line[pos + 1] == '"') {
-            field += '"';
-            pos += 2;
-            continue;
-          }
-          ++pos;  // the closing quote
-          break;
+        // The bytes up to the next quote in one go.
+        const std::size_t quote = std::min(line.find('"', pos), size);
+        field.append(line.substr(pos, quote - pos));
+        pos = quote;
+        if (pos == size) break;
+        if (pos + 1 < size && line[pos + 1] == '"') {
+          field += '"';
+          pos += 2;
+          continue;
         }
-        field += line[pos++];
+        ++pos;  // the closing quote
+        break;
       }
     } else {
       const std::size_t start = pos;
