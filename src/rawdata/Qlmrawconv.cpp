@@ -31,6 +31,9 @@ constexpr std::string_view kLabelEdm = "EDM:  ";
 constexpr std::array<std::string_view, 6> kLsbFirstModels = {
     "QLM417", "QLM239", "VXR512", "VXR586", "VXR6400", "ZK-P"};
 
+// Lines are built in place; one allocation of this size holds any of them.
+constexpr std::size_t kLineCapacity = 80;
+
 void AppendField(std::string& out, std::string_view text) {
   out.push_back(',');
   out.append(text);
@@ -215,12 +218,12 @@ std::string FormatRawBlockLine(std::string_view block, RawDecoderSettings& setti
 
 void DecodeRawBlock(std::string_view block, RawDecoderSettings& settings,
                     std::vector<std::string>& lines) {
-  // Built in one buffer kept from block to block; each line then gets a
-  // string of its own size.
-  thread_local std::string text;
-  text.clear();
   const std::size_t before = lines.size();
   try {
+    // Built in place in the string the line list keeps; one allocation of
+    // this size holds any line.
+    std::string text;
+    text.reserve(kLineCapacity);
     AppendBlockText(text, block, settings);
     if (text.empty()) return;
     // Only a UNIT text holds two lines; any other block is one line even
@@ -229,10 +232,12 @@ void DecodeRawBlock(std::string_view block, RawDecoderSettings& settings,
                                   ? text.find("\r\n")
                                   : std::string::npos;
     if (split == std::string::npos) {
-      lines.emplace_back(text);
+      lines.push_back(std::move(text));
     } else {
-      lines.emplace_back(std::string_view(text).substr(0, split));
-      lines.emplace_back(std::string_view(text).substr(split + 2));
+      std::string second = text.substr(split + 2);
+      text.resize(split);
+      lines.push_back(std::move(text));
+      lines.push_back(std::move(second));
     }
   } catch (const std::exception&) {
     // One bad block must not cost the blocks after it their lines, nor
