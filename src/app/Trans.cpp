@@ -48,11 +48,15 @@ void SetTransferClock(TransferClock* clock) { chosenClock = clock; }
 
 TForm2::TForm2(Job& job, SerialPort& port, std::string programDirectory,
                std::string workingDirectory, std::vector<std::string> systemPorts, QWidget* parent)
+    : TForm2(job, port, SettingsDirs{std::move(workingDirectory), std::move(programDirectory)},
+             std::move(systemPorts), parent) {}
+
+TForm2::TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<std::string> systemPorts,
+               QWidget* parent)
     : QDialog(parent),
       job_(job),
       port_(port),
-      programDirectory_(std::move(programDirectory)),
-      workingDirectory_(std::move(workingDirectory)),
+      dirs_(std::move(dirs)),
       systemPorts_(std::move(systemPorts)),
       clock_(CurrentClock()) {
   setObjectName(QStringLiteral("Form2"));
@@ -101,7 +105,7 @@ TransferResult TForm2::Run() {
 }
 
 void TForm2::RunPortSettings(PortSettings& settings) {
-  TForm3 settingsDialog(settings, programDirectory_, workingDirectory_, systemPorts_, this);
+  TForm3 settingsDialog(settings, dirs_, systemPorts_, this);
   settingsDialog.exec();
 }
 
@@ -164,8 +168,7 @@ void TForm2::reject() {
 TransferDialogFn DesktopTransferDialog(QWidget* parent) {
   return [parent](Job& job) {
     QtSerialPort port;
-    const SettingsDirs dirs = AppSettingsDirs();
-    TForm2 dialog(job, port, dirs.programDir, dirs.workingDir, SystemSerialPorts(), parent);
+    TForm2 dialog(job, port, AppSettingsDirs(), SystemSerialPorts(), parent);
     return dialog.Run();
   };
 }
