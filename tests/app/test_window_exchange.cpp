@@ -79,8 +79,8 @@ class WindowExchangeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // Each entry writes the fixture's two points, except DXF: the window opens
-  // the job of the golden file and must write the golden DXF byte for byte.
+  // Each entry writes the fixture's two points, except the two DXF ones: the
+  // window opens the job of the golden files and must write them byte for byte.
   void exportEveryEntry_data() {
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("extension");
@@ -106,9 +106,8 @@ class WindowExchangeTest : public QObject {
     QTest::newRow("user defined") << 7 << "txt" << QString()
                                   << QByteArray::fromStdString("1,5.000,100.000,200.000,,P1\r\n2,6,101.5,201.25,K1," +
                                                                kP2 + "\r\n");
-    QTest::newRow("dxf with header")
-        << 8 << "DXF"
-        << QByteArray::fromStdString(BuildExportFile({p1, p2}, ExportFormat::DxfHeader, {}));
+    QTest::newRow("dxf with header") << 8 << "DXF" << QStringLiteral("points.BDT")
+                                     << QByteArray::fromStdString(TempDir::Read(ExchangeData("points_header.DXF")));
   }
   void exportEveryEntry() {
     QFETCH(int, entry);
