@@ -4,14 +4,18 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 600 fuzz_tsm
 #
-# Each target starts from its seeds in fuzz/corpus/<target>/ and keeps what
-# it finds in build-fuzz/corpus/<target>/ (carried over between runs). A
-# crash stops the script with a non-zero status; the input that caused it is
-# left in build-fuzz/artifacts/<target>/ — replay it with
+# Each target starts from its seeds in fuzz/corpus/<target>/ and the kept
+# findings in fuzz/regressions/<target>/, and keeps what it finds in
+# build-fuzz/corpus/<target>/ (carried over between runs). A crash stops the
+# script with a non-zero status; the input that caused it is left in
+# build-fuzz/artifacts/<target>/ — replay it with
 #   build-fuzz/bin/<target> <file>
-# and keep it as a regression test of the module it hit.
+# fix the fault, and keep the input in fuzz/regressions/<target>/: the test
+# suite replays it from then on (test replay_<target>), with a test of the
+# module it hit where one shows the fault more plainly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh fuzz
 # Compiler cache entries keyed on paths inside the checkout, so a fresh
 # clone of the same sources reuses them.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
@@ -46,8 +50,10 @@ run_target() {
   local t=$1
   local work=build-fuzz/corpus/$t
   local artifacts=build-fuzz/artifacts/$t
+  local kept=()
+  [[ -d fuzz/regressions/$t ]] && kept=("fuzz/regressions/$t")
   mkdir -p "$work" "$artifacts" "fuzz/corpus/$t"
-  if ! "build-fuzz/bin/$t" "$work" "fuzz/corpus/$t" \
+  if ! "build-fuzz/bin/$t" "$work" "fuzz/corpus/$t" "${kept[@]}" \
       -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts/" >"build-fuzz/$t.log" 2>&1; then
     echo "$t" >>build-fuzz/failed

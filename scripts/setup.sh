@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the program need, from
 # Debian 12 packages. Safe to run again: only missing packages are fetched.
+#   scripts/setup.sh [fuzz]    fuzz: also clang, for scripts/fuzz.sh
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  libclang-rt-14-dev
   socat poppler-utils python3 python3-ezdxf
   fonts-wqy-zenhei fonts-arphic-uming qt6-translations-l10n
   xvfb xauth xdotool imagemagick
   librsvg2-bin dpkg-dev desktop-file-utils appstream lintian gdal-bin time valgrind
 )
+# The fuzz replays of the test suite build with g++ and take only LLVM's
+# FuzzedDataProvider header from libclang-rt-14-dev; clang itself is for
+# the timed fuzzing alone.
+if [[ ${1:-} == fuzz ]]; then
+  packages+=(clang)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

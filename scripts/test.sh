@@ -3,8 +3,10 @@
 #  1. the full build (core, desktop program, command-line tool) and all tests,
 #     then the Debian package built and checked (scripts/package_check.sh);
 #  2. the whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
-#     (desktop program, command-line tool and end-to-end link tests included);
-#  3. a short run of every fuzz target (OSTREL_FUZZ_SECONDS each, default 20).
+#     (desktop program, command-line tool and end-to-end link tests included).
+# Both suites replay every fuzz target's seeds and kept findings (the
+# replay_fuzz_* tests), the same bytes each run; timed random fuzzing is left
+# to scripts/fuzz.sh, for long runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -26,6 +28,3 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREL_WERROR=ON \
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
-
-echo "== fuzz smoke run =="
-bash scripts/fuzz.sh "${OSTREL_FUZZ_SECONDS:-20}"

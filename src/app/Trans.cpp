@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -26,7 +25,26 @@ QString Text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+class RealClock : public TransferClock {
+ public:
+  RealClock() { started_.start(); }
+  std::int64_t NowMs() override { return started_.elapsed(); }
+  void Sleep(int ms) override { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+ private:
+  QElapsedTimer started_;
+};
+
+TransferClock* chosenClock = nullptr;
+
+TransferClock& CurrentClock() {
+  static RealClock real;
+  return chosenClock != nullptr ? *chosenClock : real;
+}
+
 }  // namespace
+
+void SetTransferClock(TransferClock* clock) { chosenClock = clock; }
 
 TForm2::TForm2(Job& job, SerialPort& port, std::string programDirectory,
                std::string workingDirectory, std::vector<std::string> systemPorts, QWidget* parent)
@@ -39,7 +57,8 @@ TForm2::TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<std::s
       job_(job),
       port_(port),
       dirs_(std::move(dirs)),
-      systemPorts_(std::move(systemPorts)) {
+      systemPorts_(std::move(systemPorts)),
+      clock_(CurrentClock()) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(Text(kTransferCaption));
   // Always on top, a title but no system buttons.
@@ -113,11 +132,12 @@ void TForm2::ProcessEvents() {
 }
 
 void TForm2::WaitPainted(int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) {
+  const std::int64_t deadline = clock_.NowMs() + ms;
+  auto left = [&] { return std::max<std::int64_t>(deadline - clock_.NowMs(), 0); };
+  while (left() > 0) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents,
-                                    static_cast<int>(std::min<qint64>(deadline.remainingTime(), 50)));
-    QThread::msleep(static_cast<unsigned long>(std::min<qint64>(deadline.remainingTime(), 20)));
+                                    static_cast<int>(std::min<std::int64_t>(left(), 50)));
+    if (left() > 0) clock_.Sleep(static_cast<int>(std::min<std::int64_t>(left(), 20)));
   }
 }
 
@@ -125,14 +145,7 @@ void TForm2::Pause(int ms) { WaitPainted(ms); }
 
 void TForm2::DisplayWait(int ms) { WaitPainted(ms); }
 
-std::int64_t TForm2::NowMs() {
-  static const QElapsedTimer clock = [] {
-    QElapsedTimer started;
-    started.start();
-    return started;
-  }();
-  return clock.elapsed();
-}
+std::int64_t TForm2::NowMs() { return clock_.NowMs(); }
 
 void TForm2::Attach(TransferProtocol* protocol) { protocol_ = protocol; }
 

@@ -17,6 +17,23 @@ class QPushButton;
 
 namespace ostrel {
 
+// The transfer dialog's time: the clock of its poll timer and the sleeps of
+// its waits (the 2-second waits that let the user read the status text, the
+// protocol's pauses). The program runs on real time; a test may hand in a
+// clock whose sleeps only move its own time on, so the waits pass at once
+// while the dialog still goes through them.
+class TransferClock {
+ public:
+  virtual ~TransferClock() = default;
+  // Monotonic milliseconds.
+  virtual std::int64_t NowMs() = 0;
+  virtual void Sleep(int ms) = 0;
+};
+
+// The clock of every transfer dialog made from now on: `clock`, or the real
+// one when null. The caller keeps `clock` alive while dialogs use it.
+void SetTransferClock(TransferClock* clock);
+
 class TForm2 : public QDialog, public TransferHost {
   Q_OBJECT
 
@@ -76,6 +93,7 @@ class TForm2 : public QDialog, public TransferHost {
   SerialPort& port_;
   SettingsDirs dirs_;
   std::vector<std::string> systemPorts_;
+  TransferClock& clock_;
   TransferProtocol* protocol_ = nullptr;
   bool finished_ = false;
 };

@@ -1,7 +1,8 @@
-// Pictures of the dialogs for a person to look at: run under Xvfb with
-// OSTREL_SCREENSHOT_DIR set (see scripts/dialog_screens.sh). Without it the
-// test skips. The transfer dialog is taken while a receive runs, both as
-// the widget draws itself and as the X server shows the whole screen.
+// Pictures of the dialogs for a person to look at, a program of its own (no
+// test of the suite): run under Xvfb with OSTREL_SCREENSHOT_DIR set by
+// scripts/dialog_screens.sh. Without it, it takes nothing. The transfer
+// dialog is taken while a receive runs, both as the widget draws itself and
+// as the X server shows the whole screen.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

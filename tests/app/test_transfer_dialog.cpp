@@ -1,10 +1,13 @@
 // Receive and Send through the real transfer and settings dialogs, against
 // the simulated instrument on a pseudo-terminal. The port comes from the
 // settings file in the program's directory (a folder of the test's own);
-// the settings dialog is answered by the test like a user would.
+// the settings dialog is answered by the test like a user would. The
+// dialog's waits pass at once (its clock jumps over them), so the tests do
+// not sit out the 2-second waits after each transfer.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +41,18 @@ std::string Coded(const std::string& name, const std::string& n, const std::stri
   return LineToPointRecord(BuildPointRecordLine(name, "K1", n, e, z));
 }
 
+// Real time, plus every sleep the dialog asked for, which it does not sleep.
+class QuickClock : public TransferClock {
+ public:
+  QuickClock() { started_.start(); }
+  std::int64_t NowMs() override { return started_.elapsed() + slept_; }
+  void Sleep(int ms) override { slept_ += ms; }
+
+ private:
+  QElapsedTimer started_;
+  std::int64_t slept_ = 0;
+};
+
 std::string Padded(std::string text, std::size_t length) {
   text.resize(length, ' ');
   return text;
@@ -69,6 +84,9 @@ class User : public QObject {
   bool cancelled = false;
   // Called each time the dialog waits, with the number of waits so far.
   std::function<void(int)> onWait;
+  // The dialog's time when it last let events run.
+  TransferClock* clock = nullptr;
+  std::int64_t lastEventsMs = -1;
 
  private:
   void Look() {
@@ -93,6 +111,7 @@ class User : public QObject {
     label2 = transfer->Label2->text();
     button1 = transfer->Button1->text();
     connect(transfer, &TForm2::EventsLetRun, this, [this, transfer](bool inStep) {
+      if (clock != nullptr) lastEventsMs = clock->NowMs();
       label1 = transfer->Label1->text();
       if (countsSeen.isEmpty() || countsSeen.last() != transfer->Label3->text())
         countsSeen << transfer->Label3->text();
@@ -143,6 +162,7 @@ class TransferDialogTest : public QObject {
 
   std::unique_ptr<test::TempDir> program_;
   std::unique_ptr<test::TempDir> work_;
+  QuickClock clock_;
 
   void UsePort(const std::string& path) {
     program_->Write("Commpara", "[ComPort1]\r\nPort=" + path + "\r\nBaudRate=9600\r\n");
@@ -153,7 +173,9 @@ class TransferDialogTest : public QObject {
     program_ = std::make_unique<test::TempDir>();
     work_ = std::make_unique<test::TempDir>();
     SetAppSettingsDirs(SettingsDirs{work_->Path(), program_->Path()});
+    SetTransferClock(&clock_);
   }
+  void cleanupTestCase() { SetTransferClock(nullptr); }
 
   void receivePoints() {
     test::InstrumentSim sim;
@@ -162,12 +184,15 @@ class TransferDialogTest : public QObject {
                      {0xAA, Coded("P2", "101", "201", "2")},
                      {0xAA, Coded("P3", "102", "202", "3")}});
     User user;
+    user.clock = &clock_;
     TForm1 window(StartOptions{false, {}});
     window.show();
     window.MenuReceive->trigger();
     const Job& job = window.CurrentJob();
     QVERIFY(sim.Wait(10000));
     QVERIFY2(sim.Completed(), sim.Failure().c_str());
+    // The end text stayed up for the full wait on the dialog's clock.
+    QVERIFY(clock_.NowMs() - user.lastEventsMs >= kDisplayWaitMs);
 
     QCOMPARE(user.settingsTitle, QStringLiteral("通讯设置"));
     QCOMPARE(user.settingsGroup, QStringLiteral("设  置"));

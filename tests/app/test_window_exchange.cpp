@@ -71,50 +71,62 @@ struct ExportWindow : WindowFixture {
 
 const std::string kP2 = Utf8ToGbk("点2");
 
+std::string ExchangeData(const std::string& name) {
+  return std::string(OSTREL_TEST_DATA_DIR) + "/exchange/" + name;
+}
+
 }  // namespace
 
 class WindowExchangeTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Each entry writes the fixture's two points, except the two DXF ones: the
+  // window opens the job of the golden files and must write them byte for byte.
   void exportEveryEntry_data() {
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("source");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("pts") << 1 << "pts"
+    QTest::newRow("pts") << 1 << "pts" << QString()
                          << QByteArray::fromStdString("P1,200.000,100.000,5.000,\r\n" + kP2 +
                                                       ",201.25,101.5,6,K1\r\n");
-    QTest::newRow("scs2002") << 2 << "dat"
+    QTest::newRow("scs2002") << 2 << "dat" << QString()
                              << QByteArray::fromStdString("2\r\nP1\r\n\r\n100.000\r\n200.000\r\n5.000\r\n" +
                                                           kP2 + "\r\nK1\r\n101.5\r\n201.25\r\n6\r\nE");
-    QTest::newRow("sv300") << 3 << "dat"
+    QTest::newRow("sv300") << 3 << "dat" << QString()
                            << QByteArray::fromStdString("1,P1,,100.000,200.000,5.000\r\n2," + kP2 +
                                                         ",K1,101.5,201.25,6\r\n");
-    QTest::newRow("cass") << 4 << "DAT"
+    QTest::newRow("cass") << 4 << "DAT" << QString()
                           << QByteArray::fromStdString("P1,,200.000,100.000,5.000\r\n" + kP2 +
                                                        ",K1,201.25,101.5,6\r\n");
-    QTest::newRow("csv") << 5 << "CSV"
+    QTest::newRow("csv") << 5 << "CSV" << QString()
                          << QByteArray::fromStdString("\"P1\",\"100.000\",\"200.000\",\"5.000\"\r\n\"" + kP2 +
                                                       "\",\"101.5\",\"201.25\",\"6\",\"K1\"\r\n");
-    const std::string p1 = BuildPointRecordLine("P1", "", "100.000", "200.000", "5.000");
-    const std::string p2 = BuildPointRecordLine(kP2, "K1", "101.5", "201.25", "6");
-    QTest::newRow("dxf") << 6 << "DXF"
-                         << QByteArray::fromStdString(std::string(kDxfHead) + FormatDxfPoint(p1) + "\r\n" +
-                                                      FormatDxfPoint(p2) + "\r\n" + std::string(kDxfTail));
-    QTest::newRow("user defined") << 7 << "txt"
+    QTest::newRow("dxf") << 6 << "DXF" << QStringLiteral("points.BDT")
+                         << QByteArray::fromStdString(TempDir::Read(ExchangeData("points.DXF")));
+    QTest::newRow("user defined") << 7 << "txt" << QString()
                                   << QByteArray::fromStdString("1,5.000,100.000,200.000,,P1\r\n2,6,101.5,201.25,K1," +
                                                                kP2 + "\r\n");
-    QTest::newRow("dxf with header")
-        << 8 << "DXF"
-        << QByteArray::fromStdString(BuildExportFile({p1, p2}, ExportFormat::DxfHeader, {}));
+    QTest::newRow("dxf with header") << 8 << "DXF" << QStringLiteral("points.BDT")
+                                     << QByteArray::fromStdString(TempDir::Read(ExchangeData("points_header.DXF")));
   }
   void exportEveryEntry() {
     QFETCH(int, entry);
     QFETCH(QString, extension);
+    QFETCH(QString, source);
     QFETCH(QByteArray, expected);
+    QVERIFY(!expected.isEmpty());
     ExportWindow f;
     f.dir.Write("Commpara", "\r\n[UserDefFormat1]\r\nDefName=" + Utf8ToGbk("南方") +
                                 "\r\nDefFileExt=txt\r\nDefOrderWord=312401\r\n");
+    if (!source.isEmpty()) {
+      // Opened through the scripted file choice; the export then uses the real dialog.
+      f.window->SetPrompts(f.prompts.get());
+      f.OpenFile(ExchangeData(source.toStdString()));
+      f.window->SetPrompts(nullptr);
+      QCOMPARE(f.answerer.unexpected, 0);
+    }
     FileDialogUse seen;
     f.answerer.onFileDialog = Choose(entry, f.dir.File("out"), seen);
     f.window->MenuJobExport->trigger();
