@@ -41,16 +41,29 @@ void AppendField(std::string& out, std::string_view text) {
 
 void AppendInt(std::string& out, long long value) { out.append(std::to_string(value)); }
 
+// Names come from the instrument as they were typed there: a CR or LF in
+// them would split the listing line, so they become blanks.
+void BlankLineBreaksFrom(std::string& out, std::size_t start) {
+  for (std::size_t i = start; i < out.size(); ++i) {
+    if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
+  }
+}
+
 // The name or code field appended as RawNameField gives it.
 void AppendNameField(std::string& out, std::string_view block, std::size_t at, std::size_t width) {
   const std::string_view field = block.substr(at, width);
+  const std::size_t start = out.size();
   out.append(field.substr(0, field.find('\0')));
+  BlankLineBreaksFrom(out, start);
 }
 
 void AppendCodeIfAny(std::string& out, std::string_view block) {
   const std::string_view field = block.substr(raw_offset::kCode, raw_offset::kCodeWidth);
   const std::string_view code = field.substr(0, field.find('\0'));
-  if (!code.empty()) AppendField(out, code);
+  if (code.empty()) return;
+  const std::size_t start = out.size();
+  AppendField(out, code);
+  BlankLineBreaksFrom(out, start);
 }
 
 void AppendObservationLine(std::string& out, std::string_view label, std::string_view block,
@@ -111,14 +124,6 @@ std::string InstrumentModel(std::string_view block, RawDecoderSettings& s) {
     if (model == listed) s.byteOrder = ByteOrder::LsbFirst;
   }
   return model;
-}
-
-// Names come from the instrument as they were typed there: a CR or LF in
-// them would split the listing line, so they become blanks.
-void BlankLineBreaksFrom(std::string& out, std::size_t start) {
-  for (std::size_t i = start; i < out.size(); ++i) {
-    if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
-  }
 }
 
 void AppendInstrumentLine(std::string& out, std::string_view block, RawDecoderSettings& s) {
