@@ -2,6 +2,7 @@
 
 #include "document/bytes.h"
 #include "document/line_file.h"
+#include "document/receive_journal.h"
 #include "document/table_editing.h"
 #include "document/tsm_seam.h"
 
@@ -61,6 +62,7 @@ bool ConfirmSaveChanges(Job& job, JobPrompts& prompts) {
   if (!job.Modified) return true;
   switch (prompts.AskSaveChanges()) {
     case SaveAnswer::No:
+      FinishReceiveJournal(job);
       return true;
     case SaveAnswer::Cancel:
       return false;
@@ -77,6 +79,7 @@ bool ConfirmSaveChanges(Job& job, JobPrompts& prompts) {
 void MenuJobNewClick(Job& job, JobPrompts& prompts) {
   if (job.Untitled && !job.Modified) return;
   if (!ConfirmSaveChanges(job, prompts)) return;
+  ReleaseReceiveJournal(job);
   Button_ClearClick(job, prompts);
   job.JobNumber += 1;
   job.JobTitle = DefaultTitle(job.JobNumber);
@@ -106,6 +109,7 @@ void OpenJobFile(Job& job, JobPrompts& prompts, const std::string& path) {
 }
 
 void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFileKind kind) {
+  ReleaseReceiveJournal(job);
   ClearTable(job);
   job.JobFileName = path;
   job.JobTitle = FileNamePart(path);
@@ -167,6 +171,7 @@ void MenuJobSaveClick(Job& job, JobPrompts& prompts) {
   } else {
     WriteLineFile(job.JobFileName, job.JobLines);
   }
+  FinishReceiveJournal(job, job.JobFileName);
   job.Modified = false;
 }
 
@@ -205,6 +210,7 @@ bool MenuJobSaveAsClick(Job& job, JobPrompts& prompts) {
   job.JobTitle = FileNamePart(choice->path);
   job.Caption = job.JobTitle + suffix;
   job.Untitled = false;
+  FinishReceiveJournal(job, choice->path);
   job.Modified = false;
   return true;
 }
