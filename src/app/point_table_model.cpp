@@ -43,6 +43,7 @@ bool PointTableModel::setData(const QModelIndex& index, const QVariant& value, i
   if (text == FromGbk(table_.Cell(index.column(), row))) return true;
   table_.SetCell(index.column(), row, ToGbk(text));
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+  emit cellEdited(index.column(), row);
   return true;
 }
 

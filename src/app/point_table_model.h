@@ -34,6 +34,11 @@ class PointTableModel : public QAbstractTableModel {
 
   static int DataRow(const QModelIndex& index) { return index.row() + 1; }
 
+ signals:
+  // The user changed a cell's text through the view: typed, pasted, dropped
+  // or pasted with the middle button (data row from 1).
+  void cellEdited(int col, int row);
+
  private:
   PointTable& table_;
   int rows_;  // data rows the views were last told about

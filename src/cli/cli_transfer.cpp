@@ -74,7 +74,7 @@ CliTransferHost::~CliTransferHost() { std::signal(SIGINT, SIG_DFL); }
 void CliTransferHost::RunPortSettings(PortSettings& settings) {
   // The stored settings as the transfer loads them; the flags then win and
   // are not stored.
-  LoadStoredPortSettings(settings, ProgramDirectory(), std::filesystem::current_path().string());
+  LoadStoredPortSettings(settings, DefaultSettingsDirs());
   if (args_.port) settings.port = *args_.port;
   if (args_.baud) {
     settings.baudRate = *args_.baud;

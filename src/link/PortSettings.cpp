@@ -226,19 +226,30 @@ void StorePortSettings(const std::string& filePath, const PortSettings& settings
 
 void LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
                             const std::string& workingDirectory) {
-  std::error_code ec;
-  const bool found = std::filesystem::exists(SettingsFilePath(workingDirectory), ec) ||
-                     std::filesystem::exists(SettingsFilePath(programDirectory), ec);
-  // The file is always read from the program's directory, even when only
-  // the working directory holds one.
-  if (found) LoadPortSettings(SettingsFilePath(programDirectory), settings);
+  LoadStoredPortSettings(settings, SettingsDirs{workingDirectory, programDirectory});
+}
+
+void LoadStoredPortSettings(PortSettings& settings, const SettingsDirs& dirs) {
+  if (const auto source = PortSettingsSourceFile(dirs)) LoadPortSettings(*source, settings);
+}
+
+void StoreUserPortSettings(const SettingsDirs& dirs, const PortSettings& settings) {
+  const std::string target = PortSettingsTargetFile(dirs);
+  const auto base = PortSettingsBaseFile(dirs);
+  const std::string old = base ? ReadFileBytes(*base) : std::string();
+  WriteFileSafely(target, StorePortSection(old, settings));
 }
 
 PortSettingsDialog::PortSettingsDialog(PortSettings& port, std::string programDirectory,
                                        const std::string& workingDirectory,
                                        std::vector<std::string> systemPorts)
-    : port_(port), programDirectory_(std::move(programDirectory)), ports_(std::move(systemPorts)) {
-  LoadStoredPortSettings(port_, programDirectory_, workingDirectory);
+    : PortSettingsDialog(port, SettingsDirs{workingDirectory, std::move(programDirectory)},
+                         std::move(systemPorts)) {}
+
+PortSettingsDialog::PortSettingsDialog(PortSettings& port, SettingsDirs dirs,
+                                       std::vector<std::string> systemPorts)
+    : port_(port), dirs_(std::move(dirs)), ports_(std::move(systemPorts)) {
+  LoadStoredPortSettings(port_, dirs_);
 
   for (int i = 0; i < static_cast<int>(ports_.size()); ++i) {
     if (SameText(ports_[static_cast<std::size_t>(i)], port_.port)) {
@@ -273,6 +284,6 @@ void PortSettingsDialog::ApplySelection() {
   port_.customBaud = false;
 }
 
-void PortSettingsDialog::Ok() { StorePortSettings(SettingsFilePath(programDirectory_), port_); }
+void PortSettingsDialog::Ok() { StoreUserPortSettings(dirs_, port_); }
 
 }  // namespace ostrel

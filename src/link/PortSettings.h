@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/settings_dirs.h"
 #include "link/SerialPort.h"
 
 namespace ostrel {
@@ -38,6 +39,10 @@ void StorePortSettings(const std::string& filePath, const PortSettings& settings
 // the program directory's file (only that one is ever read for the port).
 void LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
                             const std::string& workingDirectory);
+// The same for the places of `dirs` (the user's file first, when it has one).
+void LoadStoredPortSettings(PortSettings& settings, const SettingsDirs& dirs);
+// Stores the port section where `dirs` keep it (throws FileError).
+void StoreUserPortSettings(const SettingsDirs& dirs, const PortSettings& settings);
 
 // The value texts written for each setting.
 std::string BaudRateText(const PortSettings& settings);
@@ -65,6 +70,8 @@ class PortSettingsDialog {
   // `systemPorts` are the serial ports the system reports, in its order.
   PortSettingsDialog(PortSettings& port, std::string programDirectory,
                      const std::string& workingDirectory, std::vector<std::string> systemPorts);
+  // The same with the settings file where `dirs` keep it.
+  PortSettingsDialog(PortSettings& port, SettingsDirs dirs, std::vector<std::string> systemPorts);
 
   const std::vector<std::string>& PortEntries() const { return ports_; }
   int SelectedPort() const { return selectedPort_; }  // -1: none
@@ -74,14 +81,15 @@ class PortSettingsDialog {
   // rate at once.
   void SelectPort(int index);
   void SelectBaud(int index);
-  // OK: stores the port settings into the program directory's file.
+  // OK: stores the port settings into the program directory's file (the
+  // user's file for an installed program).
   void Ok();
 
  private:
   void ApplySelection();
 
   PortSettings& port_;
-  std::string programDirectory_;
+  SettingsDirs dirs_;
   std::vector<std::string> ports_;
   int selectedPort_ = -1;
   int selectedBaud_ = kDefaultBaudEntry;
