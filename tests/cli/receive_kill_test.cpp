@@ -152,7 +152,6 @@ TEST(ReceiveKill, RecoveredRecordsAreExactlyTheAcknowledgedOnes) {
 
     InstrumentSim sim;
     sim.replyDelayMs = 2;
-    sim.answerTimeoutMs = 1000;
     const int pid = Start({"receive", "--port", sim.PortPath(), "--baud", "9600", output}, dir.File("err"));
     sim.PlayRecords(records, pid);
     // After a random number of acknowledged records, at a random point of
@@ -169,6 +168,7 @@ TEST(ReceiveKill, RecoveredRecordsAreExactlyTheAcknowledgedOnes) {
     ::waitpid(pid, &status, 0);
     sim.Wait(10000);
     if (WIFEXITED(status)) continue;  // it ended before the kill: nothing to check here
+    SCOPED_TRACE("instrument: " + (sim.Completed() ? std::string("completed") : sim.Failure()));
 
     EXPECT_FALSE(fs::exists(output)) << "a killed receive left OUTPUT";
     std::vector<SimRecord> acknowledged;

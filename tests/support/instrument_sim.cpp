@@ -24,7 +24,7 @@ constexpr std::uint8_t kRejected = 0xFF;
 constexpr std::uint8_t kPoll = 0xAA;
 constexpr std::uint8_t kNoise = 0x55;  // in no table of the protocol
 
-constexpr int kAnswerTimeoutMs = 3000;  // the send direction's wait
+constexpr int kAnswerTimeoutMs = 3000;
 constexpr int kMaxTries = 20;
 
 std::int64_t NowNs() {
@@ -213,7 +213,7 @@ void InstrumentSim::PlayRecordsBody(const std::vector<SimRecord>& records) {
         continue;
       }
       Send(std::string(1, static_cast<char>(rec.type)));
-      const int answer = ReadByte(answerTimeoutMs);
+      const int answer = ReadByte(kAnswerTimeoutMs);
       if (answer != kTypeAccepted) {
         if (answer < 0) Fail("no 0xBB after type byte of record " + std::to_string(i));
         Drain();
@@ -235,7 +235,7 @@ void InstrumentSim::PlayRecordsBody(const std::vector<SimRecord>& records) {
         full.erase(0, full.size() / 2);
       }
       Send(full);
-      const int reply = ReadByte(answerTimeoutMs);
+      const int reply = ReadByte(kAnswerTimeoutMs);
       if (reply == kAccepted) {
         accepted = true;
         std::lock_guard<std::mutex> lock(mutex_);
