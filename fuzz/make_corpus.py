@@ -7,6 +7,7 @@ Run again after changing it; the files it writes are kept in the repository.
 """
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "tests", "data", "exchange")
@@ -131,6 +132,29 @@ def main():
         put("fuzz_records", "kind%d.bin" % kind,
             bytes([kind]) + (b"P1      K1      1234567  2345678  ").ljust(lengths[kind], b" "))
     put("fuzz_records", "kind7.bin", b"\x07" + msb[42 * 5:42 * 6])
+
+    # Receive journals: the first byte says whether the journal counts as
+    # written in this boot (odd) or an earlier one (even), then the file.
+    def checked(b):
+        return b + struct.pack("<I", zlib.crc32(b) & 0xFFFFFFFF)
+
+    def header(boot=b"6f1c2d3e-0000-4000-8000-123456789abc", version=1):
+        return checked(b"OSTRJRNL" + bytes([version, 0, 0, 0]) +
+                       struct.pack("<q", 1797400000) + bytes([len(boot)]) + boot)
+
+    def record(kind, payload):
+        return checked(bytes([ord("R"), kind, len(payload)]) + payload)
+
+    ack = checked(b"K\x00\x00")
+    point = record(0xAA, coded_point)
+    text = record(0x06, b"P2,K,1.5,2.5,3.5".ljust(53, b"\x00"))
+    raw = record(0xA8, msb[:42])
+    listing = record(0xA3, (b"S1      K1      1234567  2345678  ").ljust(56, b" "))
+    put("fuzz_journal", "points.bin", b"\x01" + header() + point + ack + text + ack)
+    put("fuzz_journal", "raw_unacknowledged.bin", b"\x01" + header() + raw + ack + raw)
+    put("fuzz_journal", "torn.bin", b"\x00" + header() + listing + ack + point[:20])
+    put("fuzz_journal", "mixed.bin", b"\x00" + header() + point + ack + listing + ack + raw + ack)
+    put("fuzz_journal", "newer_version.bin", b"\x00" + header(version=2) + point + ack)
 
 
 if __name__ == "__main__":

@@ -1,15 +1,20 @@
 // A receive of a full job (15999 point records) over a pseudo-terminal with
 // the program's own serial adapter and protocol, against the simulated
 // instrument. Reports records per second and the program's reply latency
-// (from the instrument's last byte to the program's answer byte).
+// (from the instrument's last byte to the program's answer byte). The third
+// argument turns the receive journal on: every record written and flushed
+// to a journal on the disk (in /var/tmp) before it is acknowledged.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "app/serial/QtSerialPort.h"
 #include "document/String_func.h"
+#include "document/receive_journal.h"
 #include "link/TransferCommands.h"
 #include "link/WireRecords.h"
 #include "support/instrument_sim.h"
@@ -70,11 +75,26 @@ void BM_ReceiveFullJobOverPty(benchmark::State& state) {
     QuietHost host(sim.PortPath());
     Job job;
     job.Direction = TransferDirection::Receive;
+    std::string folder;
+    if (state.range(2) != 0) {
+      char pattern[] = "/var/tmp/ostrel-journal-XXXXXX";
+      if (::mkdtemp(pattern) == nullptr) {
+        state.SkipWithError("no folder for the journal");
+        return;
+      }
+      folder = pattern;
+      job.Journal = std::make_shared<ReceiveJournal>(folder);
+    }
     sim.PlayRecords(records);
     const auto start = std::chrono::steady_clock::now();
     const TransferResult result = RunTransferDialog(job, port, host);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sim.Wait(10000);
+    if (!folder.empty()) {
+      job.Journal->Remove();
+      job.Journal.reset();
+      std::filesystem::remove_all(folder);
+    }
     if (result.recordCount != count || static_cast<int>(job.JobLines.size()) != count) {
       state.SkipWithError("not every record arrived");
       return;
@@ -84,15 +104,25 @@ void BM_ReceiveFullJobOverPty(benchmark::State& state) {
     state.counters["records_per_s"] = count / seconds;
     state.counters["reply_median_us"] = Percentile(latencies, 0.5);
     state.counters["reply_p99_us"] = Percentile(latencies, 0.99);
+    // Each record gets two answers, 0xBB to its type byte and 0x00 to its
+    // payload; the second is the one that waits for the journal.
+    if (latencies.size() == 2 * static_cast<std::size_t>(count)) {
+      std::vector<double> acknowledgements;
+      for (std::size_t i = 1; i < latencies.size(); i += 2) acknowledgements.push_back(latencies[i]);
+      state.counters["ack_median_us"] = Percentile(acknowledgements, 0.5);
+      state.counters["ack_p99_us"] = Percentile(acknowledgements, 0.99);
+    }
     state.counters["retries"] = sim.Retries();
   }
 }
 
-BENCHMARK(BM_ReceiveFullJobOverPty)->Args({15999, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReceiveFullJobOverPty)->Args({15999, 1, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReceiveFullJobOverPty)->Args({15999, 1, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
 // Shorter runs for trying settings by hand.
-BENCHMARK(BM_ReceiveFullJobOverPty)->Args({300, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReceiveFullJobOverPty)->Args({300, 1, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReceiveFullJobOverPty)->Args({300, 1, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

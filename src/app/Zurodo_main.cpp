@@ -40,6 +40,7 @@
 #include "app/tool_icons.h"
 #include "document/job_commands.h"
 #include "document/table_editing.h"
+#include "link/ReceiveRecovery.h"
 
 namespace ostrel {
 
@@ -483,7 +484,10 @@ void TForm1::MenuJobExportClick() {
 }
 
 void TForm1::MenuReceiveClick() {
-  RunCommand([&] { ostrel::MenuReceiveClick(job_, Prompts(), DesktopTransferDialog(this)); });
+  RunCommand([&] {
+    ostrel::MenuReceiveClick(job_, Prompts(),
+                             WithReceiveJournal(DesktopTransferDialog(this), ReceiveJournalFolder()));
+  });
 }
 
 void TForm1::Menu_SendClick() {

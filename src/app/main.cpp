@@ -3,6 +3,7 @@
 
 #include "app/app_setup.h"
 #include "app/Zurodo_main.h"
+#include "app/journal_restore.h"
 
 int main(int argc, char** argv) {
   ostrel::OstrelApplication app(argc, argv);
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     options.arguments = QApplication::arguments().mid(1);
     ostrel::TForm1 window(options);
     window.show();
+    ostrel::OfferJournalRestore(window);
     return QApplication::exec();
   } catch (const std::exception& error) {
     ostrel::ShowFailure(QString::fromUtf8(error.what()));

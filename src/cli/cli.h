@@ -25,6 +25,8 @@ int RunImport(const std::vector<std::string>& args, Streams io);
 int RunReceive(const std::vector<std::string>& args, Streams io);
 int RunSend(const std::vector<std::string>& args, Streams io);
 int RunPlan(const std::vector<std::string>& args, Streams io);
+// `ostrel recover OUTPUT`: the most recent unfinished receive saved to OUTPUT.
+int RunRecover(const std::vector<std::string>& args, Streams io);
 
 // Dispatches on argv[1]; prints usage and returns kExitUsage when unknown.
 int Main(const std::vector<std::string>& argv, Streams io);

@@ -95,7 +95,11 @@ void CliTransferHost::ShowPortWarning() {
 
 void CliTransferHost::SetStatusText(std::string_view text) {
   status_ = std::string(text);
-  if (text == kTextLineError) err_ << "ostrel: " << text << "\n";
+  // The line error, and a record that could not be kept (its journal could
+  // not be written), end the transfer: say why.
+  if (text != kTextTransferring && text != kTextReceiveEnded && text != kTextSendDone) {
+    err_ << "ostrel: " << text << "\n";
+  }
 }
 
 void CliTransferHost::SetRecordCount(std::int32_t count) {

@@ -4,6 +4,7 @@
 // can be exercised without a window.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace ostrel {
 
 class JobPrompts;
+class ReceiveJournal;
 
 inline constexpr int kMaxPoints = 15999;
 inline constexpr int kStartRowCount = 3001;  // header row + 3000 data rows
@@ -71,6 +73,9 @@ struct Job {
   // Program-wide: lives with the window's job for the whole run and is never
   // reset by New, Open or a transfer.
   RawDecoderSettings RawSettings;
+  // The journal of the receive that filled this job, until the job is saved
+  // or dropped (document/receive_journal.h); null for any other job.
+  std::shared_ptr<ReceiveJournal> Journal;
 
   // What the window shows, kept here so every command's effect on it can
   // be checked without a window. Display texts (UTF-8).

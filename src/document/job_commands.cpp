@@ -4,6 +4,7 @@
 
 #include "document/bytes.h"
 #include "document/line_file.h"
+#include "document/receive_journal.h"
 #include "document/table_editing.h"
 #include "document/tsm_seam.h"
 
@@ -63,6 +64,7 @@ bool ConfirmSaveChanges(Job& job, JobPrompts& prompts) {
   if (!job.Modified) return true;
   switch (prompts.AskSaveChanges()) {
     case SaveAnswer::No:
+      FinishReceiveJournal(job);
       return true;
     case SaveAnswer::Cancel:
       return false;
@@ -79,6 +81,7 @@ bool ConfirmSaveChanges(Job& job, JobPrompts& prompts) {
 void MenuJobNewClick(Job& job, JobPrompts& prompts) {
   if (job.Untitled && !job.Modified) return;
   if (!ConfirmSaveChanges(job, prompts)) return;
+  ReleaseReceiveJournal(job);
   Button_ClearClick(job, prompts);
   job.JobNumber += 1;
   job.JobTitle = DefaultTitle(job.JobNumber);
@@ -122,6 +125,7 @@ void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFi
     lines = ReadLineFile(path);
   }
 
+  ReleaseReceiveJournal(job);
   ClearTable(job);
   job.JobFileName = path;
   job.JobTitle = FileNamePart(path);
@@ -184,6 +188,7 @@ void MenuJobSaveClick(Job& job, JobPrompts& prompts) {
   } else {
     WriteLineFile(job.JobFileName, job.JobLines);
   }
+  FinishReceiveJournal(job, job.JobFileName);
   job.Modified = false;
 }
 
@@ -222,6 +227,7 @@ bool MenuJobSaveAsClick(Job& job, JobPrompts& prompts) {
   job.JobTitle = FileNamePart(choice->path);
   job.Caption = job.JobTitle + suffix;
   job.Untitled = false;
+  FinishReceiveJournal(job, choice->path);
   job.Modified = false;
   return true;
 }

@@ -6,6 +6,7 @@
 #include "document/String_func.h"
 #include "document/gbk.h"
 #include "document/job_commands.h"
+#include "document/receive_journal.h"
 #include "link/ObservationListing.h"
 #include "link/WireFields.h"
 #include "link/WireRecords.h"
@@ -56,6 +57,7 @@ std::optional<TransferKind> JobTransferRecords::FindKind(std::uint8_t typeByte) 
 
 void JobTransferRecords::Accept(const TransferKind& kind, const std::uint8_t* payload, Job& job) {
   const std::string_view bytes = PayloadView(payload, kind);
+  if (job.Journal) job.Journal->Append(kind.typeByte, bytes);
   // A record that reached the job is work the surveyor has not saved yet
   // (the instrument's memory may be cleared right after a download): from
   // here on, New, Open, Import, Receive and leaving the program ask first.
@@ -74,6 +76,10 @@ void JobTransferRecords::Accept(const TransferKind& kind, const std::uint8_t* pa
       break;
     default: break;
   }
+}
+
+void JobTransferRecords::Acknowledging(Job& job) {
+  if (job.Journal) job.Journal->MarkAcknowledged();
 }
 
 void JobTransferRecords::BuildCoded(const std::string& line, std::uint8_t* buffer) {

@@ -25,7 +25,9 @@ std::string UnfitCoordinatesQuestion(const std::vector<std::string>& pointNames)
 class JobTransferRecords : public TransferRecords {
  public:
   std::optional<TransferKind> FindKind(std::uint8_t typeByte) const override;
+  // With a journal on the job, the record is on the disk first.
   void Accept(const TransferKind& kind, const std::uint8_t* payload, Job& job) override;
+  void Acknowledging(Job& job) override;
   void BuildCoded(const std::string& line, std::uint8_t* buffer) override;
   void BuildFixedText(const std::string& line, std::uint8_t* buffer) override;
 };

@@ -1,6 +1,7 @@
 #include "link/TransferProtocol.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "document/job.h"
 
@@ -10,6 +11,15 @@ std::uint8_t WireChecksum(const std::uint8_t* bytes, int count) {
   unsigned sum = 0;
   for (int i = 0; i < count; ++i) sum += bytes[i];
   return static_cast<std::uint8_t>(sum & 0xFFu);
+}
+
+void NoteAnnouncedKind(const TransferKind& kind, bool& pointMode, Job& job) {
+  if (kind.pointKind) {
+    pointMode = true;
+  } else {
+    pointMode = false;
+    job.HasRawData = (kind.typeByte == 0xA8);
+  }
 }
 
 TransferProtocol::TransferProtocol(Job& job, SerialPort& port, TransferRecords& records,
@@ -131,12 +141,7 @@ void TransferProtocol::HeaderStep(int count) {
     state_ = TransferState::AwaitHeader;
     return;
   }
-  if (kind->pointKind) {
-    pointModeCopy_ = true;
-  } else {
-    pointModeCopy_ = false;
-    job_.HasRawData = (type == 0xA8);
-  }
+  NoteAnnouncedKind(*kind, pointModeCopy_, job_);
   port_.WriteByte(kAnswerTypeAccepted);
   port_.ClearBuffer(true, false);
   RecordStep(*kind);
@@ -155,7 +160,19 @@ void TransferProtocol::RecordStep(const TransferKind& kind) {
   std::uint8_t reply = kAnswerRejected;
   if (WireChecksum(recordBuffer_.data(), n) == recordBuffer_[static_cast<std::size_t>(n)]) {
     recordBuffer_[static_cast<std::size_t>(n)] = 0;
-    records_.Accept(kind, recordBuffer_.data(), job_);
+    try {
+      records_.Accept(kind, recordBuffer_.data(), job_);
+    } catch (const std::exception& error) {
+      // The record could not be kept as promised (its journal cannot be
+      // written): it is not acknowledged, and the receive ends here.
+      port_.WriteByte(kAnswerRejected);
+      host_.SetStatusText(error.what());
+      host_.DisplayWait(kDisplayWaitMs);
+      closeAllowed_ = true;
+      state_ = TransferState::AwaitHeader;
+      RequestClose();
+      return;
+    }
     Count();
     reply = kAnswerAccepted;
     if (kind.pointKind) {
@@ -165,6 +182,7 @@ void TransferProtocol::RecordStep(const TransferKind& kind) {
         host_.PointLimitPassed(static_cast<std::int32_t>(job_.JobLines.size()));
       }
     }
+    records_.Acknowledging(job_);
   }
   port_.WriteByte(reply);
   closeAllowed_ = true;

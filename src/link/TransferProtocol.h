@@ -59,14 +59,22 @@ struct TransferKind {
 // Checksum of the wire: the low 8 bits of the sum of the bytes.
 std::uint8_t WireChecksum(const std::uint8_t* bytes, int count);
 
+// What an announced record kind does to the job's mode: a point kind makes
+// it a point job, any other a measurement job, with raw data when the kind
+// is the raw block (0xA8). `pointMode` is the mode the job gets at the end.
+void NoteAnnouncedKind(const TransferKind& kind, bool& pointMode, Job& job);
+
 // What the records mean: the kind table, what an accepted payload does to
 // the job, and how a point line becomes a record to send.
 class TransferRecords {
  public:
   virtual ~TransferRecords() = default;
   virtual std::optional<TransferKind> FindKind(std::uint8_t typeByte) const = 0;
-  // `payload` holds the payload and a zero byte behind it.
+  // `payload` holds the payload and a zero byte behind it. A failure it
+  // throws leaves the record unacknowledged and ends the receive.
   virtual void Accept(const TransferKind& kind, const std::uint8_t* payload, Job& job) = 0;
+  // The acknowledgement of the record just accepted is about to be sent.
+  virtual void Acknowledging(Job& /*job*/) {}
   // Fills the first 32 (coded) or 49 (fixed text) bytes of `buffer`.
   virtual void BuildCoded(const std::string& line, std::uint8_t* buffer) = 0;
   virtual void BuildFixedText(const std::string& line, std::uint8_t* buffer) = 0;

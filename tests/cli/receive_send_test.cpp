@@ -76,6 +76,8 @@ class CliTransfer : public ::testing::Test {
   TempDir dir;
   InstrumentSim sim;
   std::string err = dir.File("stderr.txt");
+  // Receive journals go to the test's own folder, never the user's.
+  CliTransfer() { ::setenv("XDG_STATE_HOME", dir.Path().c_str(), 1); }
 
   int Receive(const std::vector<SimRecord>& records, const std::string& out) {
     Tool tool({"receive", "--port", sim.PortPath(), "--baud", "9600", out}, err);

@@ -1,0 +1,361 @@
+#include "document/receive_journal.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "document/job.h"
+#include "document/line_file.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::size_t kMaxBootIdLength = 64;
+constexpr std::size_t kCrcLength = 4;
+constexpr std::size_t kEntryHeadLength = 3;  // tag, kind, length
+
+std::uint32_t Crc32(std::string_view bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+  return static_cast<std::uint32_t>(crc);
+}
+
+void PutLe(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+}
+
+std::uint64_t GetLe(std::string_view in, std::size_t at, int bytes) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i) {
+    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]))
+             << (8 * i);
+  }
+  return value;
+}
+
+void AppendChecked(std::string& out, std::size_t from) {
+  PutLe(out, Crc32(std::string_view(out).substr(from)), 4);
+}
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+// Writes everything or returns the error number (0 on success).
+int WriteAll(int fd, std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int SyncData(int fd) {
+  while (::fdatasync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// Makes a new or removed name in `folder` durable.
+void SyncFolder(const std::string& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+}  // namespace
+
+// ---- the format --------------------------------------------------------------
+
+std::string EncodeJournalHeader(std::int64_t startedAt, std::string_view bootId) {
+  bootId = bootId.substr(0, kMaxBootIdLength);
+  std::string out(kJournalMagic);
+  out.push_back(static_cast<char>(kJournalVersion));
+  out.append(3, '\0');
+  PutLe(out, static_cast<std::uint64_t>(startedAt), 8);
+  out.push_back(static_cast<char>(bootId.size()));
+  out.append(bootId);
+  AppendChecked(out, 0);
+  return out;
+}
+
+std::string EncodeJournalRecord(std::uint8_t kind, std::string_view bytes) {
+  std::string out;
+  out.push_back(static_cast<char>(kJournalRecordTag));
+  out.push_back(static_cast<char>(kind));
+  out.push_back(static_cast<char>(bytes.size()));
+  out.append(bytes.substr(0, 255));
+  AppendChecked(out, 0);
+  return out;
+}
+
+std::string EncodeJournalAcknowledged() {
+  std::string out;
+  out.push_back(static_cast<char>(kJournalAcknowledgedTag));
+  out.append(2, '\0');
+  AppendChecked(out, 0);
+  return out;
+}
+
+std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes) {
+  const std::size_t fixed = kJournalMagic.size() + 4 + 8 + 1;
+  if (bytes.size() < fixed || bytes.substr(0, kJournalMagic.size()) != kJournalMagic) {
+    return std::nullopt;
+  }
+  JournalContents contents;
+  contents.version = static_cast<std::uint8_t>(bytes[kJournalMagic.size()]);
+  if (contents.version != kJournalVersion) return std::nullopt;
+  const std::size_t bootLength = static_cast<unsigned char>(bytes[fixed - 1]);
+  const std::size_t headerLength = fixed + bootLength + kCrcLength;
+  if (bootLength > kMaxBootIdLength || bytes.size() < headerLength) return std::nullopt;
+  if (Crc32(bytes.substr(0, fixed + bootLength)) != GetLe(bytes, fixed + bootLength, 4)) {
+    return std::nullopt;
+  }
+  contents.startedAt = static_cast<std::int64_t>(GetLe(bytes, kJournalMagic.size() + 4, 8));
+  contents.bootId = std::string(bytes.substr(fixed, bootLength));
+
+  std::size_t at = headerLength;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < kEntryHeadLength + kCrcLength) break;
+    const auto tag = static_cast<std::uint8_t>(bytes[at]);
+    const auto kind = static_cast<std::uint8_t>(bytes[at + 1]);
+    const std::size_t length = static_cast<unsigned char>(bytes[at + 2]);
+    const std::size_t entryLength = kEntryHeadLength + length + kCrcLength;
+    if (bytes.size() - at < entryLength) break;
+    const std::string_view checked = bytes.substr(at, kEntryHeadLength + length);
+    if (Crc32(checked) != GetLe(bytes, at + kEntryHeadLength + length, 4)) break;
+    if (tag == kJournalRecordTag) {
+      contents.records.push_back({kind, std::string(checked.substr(kEntryHeadLength)), false});
+    } else if (tag == kJournalAcknowledgedTag && kind == 0 && length == 0 &&
+               !contents.records.empty() && !contents.records.back().acknowledged) {
+      contents.records.back().acknowledged = true;
+    } else {
+      break;  // not an entry this writer makes: nothing behind it is trusted
+    }
+    at += entryLength;
+  }
+  contents.tornTail = at < bytes.size();
+  return contents;
+}
+
+std::vector<JournalRecord> RecordsToRestore(const JournalContents& contents,
+                                            std::string_view currentBootId) {
+  const bool sameBoot = !currentBootId.empty() && currentBootId == contents.bootId;
+  std::vector<JournalRecord> out;
+  for (const JournalRecord& record : contents.records) {
+    if (!sameBoot || record.acknowledged) out.push_back(record);
+  }
+  return out;
+}
+
+std::string CurrentBootId() {
+  std::ifstream in("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  std::getline(in, id);
+  return id;
+}
+
+// ---- where journals live -------------------------------------------------------
+
+std::string ReceiveJournalFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/ostrel-com";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') return {};
+  return std::string(home) + "/.local/state/ostrel-com";
+}
+
+std::string NewJournalFileName(std::int64_t startedAt) {
+  const std::time_t t = static_cast<std::time_t>(startedAt);
+  std::tm utc{};
+  ::gmtime_r(&t, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::random_device random;
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(random()));
+  std::string name = "receive-";
+  name += stamp;
+  name += '-';
+  name += std::to_string(::getpid());
+  name += '-';
+  name += tail;
+  name += kJournalExtension;
+  return name;
+}
+
+// ---- one journal -----------------------------------------------------------------
+
+ReceiveJournal::ReceiveJournal(std::string folder) : folder_(std::move(folder)) {}
+
+ReceiveJournal::~ReceiveJournal() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ReceiveJournal::Create() {
+  if (folder_.empty()) throw FileError("~/.local/state/ostrel-com", "HOME is not set", true);
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  if (ec) throw FileError(folder_, ec.message(), true);
+  const std::int64_t startedAt = static_cast<std::int64_t>(std::time(nullptr));
+  const std::string path = folder_ + "/" + NewJournalFileName(startedAt);
+  // Written under a name no search looks at, and renamed whole and locked,
+  // so a search never meets a journal that is being created.
+  const std::string fresh = path + ".new";
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) throw FileError(fresh, ErrnoText(errno), true);
+  int err = ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
+  if (err == 0) err = WriteAll(fd, EncodeJournalHeader(startedAt, CurrentBootId()));
+  if (err == 0) err = SyncData(fd);
+  if (err == 0 && ::rename(fresh.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::close(fd);
+    ::unlink(fresh.c_str());
+    throw FileError(path, ErrnoText(err), true);
+  }
+  SyncFolder(folder_);
+  fd_ = fd;
+  path_ = path;
+}
+
+void ReceiveJournal::Append(std::uint8_t kind, std::string_view bytes) {
+  if (failed_) throw FileError(path_.empty() ? folder_ : path_, failure_, true);
+  try {
+    if (fd_ < 0) Create();
+  } catch (const FileError& error) {
+    failed_ = true;
+    failure_ = error.Reason();
+    throw;
+  }
+  int err = WriteAll(fd_, EncodeJournalRecord(kind, bytes));
+  if (err == 0) err = SyncData(fd_);
+  if (err != 0) {
+    failed_ = true;
+    failure_ = ErrnoText(err);
+    throw FileError(path_, failure_, true);
+  }
+}
+
+void ReceiveJournal::MarkAcknowledged() noexcept {
+  if (failed_ || fd_ < 0) return;
+  const int err = WriteAll(fd_, EncodeJournalAcknowledged());
+  if (err != 0) {
+    failed_ = true;
+    failure_ = ErrnoText(err);
+  }
+}
+
+void ReceiveJournal::Remove() {
+  if (fd_ < 0) return;
+  ::unlink(path_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+  SyncFolder(FolderOf(path_));
+}
+
+std::unique_ptr<ReceiveJournal> ReceiveJournal::OpenUnfinished(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  auto fail = [fd]() -> std::unique_ptr<ReceiveJournal> {
+    ::close(fd);
+    return nullptr;
+  };
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail();
+  // The program that held it may have deleted it between the open and the
+  // lock: only the file still under its name counts.
+  struct stat opened {};
+  struct stat named {};
+  if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
+      opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+    return fail();
+  }
+  std::string bytes;
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail();
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::optional<JournalContents> contents = ParseReceiveJournal(bytes);
+  if (!contents) return fail();
+  auto journal = std::make_unique<ReceiveJournal>(FolderOf(path));
+  journal->path_ = path;
+  journal->fd_ = fd;
+  journal->contents_ = std::move(*contents);
+  // Nothing more is written to a journal from an earlier receive.
+  journal->failed_ = true;
+  journal->failure_ = "restored journal";
+  return journal;
+}
+
+std::vector<UnfinishedJournal> FindUnfinishedJournals(const std::string& folder) {
+  std::vector<UnfinishedJournal> found;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return found;
+  const std::string bootId = CurrentBootId();
+  for (const auto& entry : it) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= kJournalExtension.size() ||
+        name.compare(name.size() - kJournalExtension.size(), kJournalExtension.size(),
+                     kJournalExtension) != 0) {
+      continue;
+    }
+    const std::unique_ptr<ReceiveJournal> journal = ReceiveJournal::OpenUnfinished(entry.path().string());
+    if (!journal) continue;
+    const std::size_t records = RecordsToRestore(journal->Contents(), bootId).size();
+    if (records == 0) {
+      journal->Remove();
+      continue;
+    }
+    found.push_back({journal->Path(), journal->Contents().startedAt, records});
+  }
+  std::sort(found.begin(), found.end(), [](const UnfinishedJournal& a, const UnfinishedJournal& b) {
+    return a.startedAt != b.startedAt ? a.startedAt > b.startedAt : a.path > b.path;
+  });
+  return found;
+}
+
+void FinishReceiveJournal(Job& job, const std::string& savedPath) {
+  if (!job.Journal) return;
+  if (!savedPath.empty()) {
+    // The saved file replaces the journal: make sure it is on the disk (the
+    // writer flushed the file; its new name lives in the folder).
+    const int fd = ::open(savedPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+    SyncFolder(FolderOf(savedPath));
+  }
+  job.Journal->Remove();
+  job.Journal.reset();
+}
+
+void ReleaseReceiveJournal(Job& job) { job.Journal.reset(); }
+
+}  // namespace ostrel

@@ -1,0 +1,144 @@
+#pragma once
+// The receive journal: every record a receive accepts is written to a file
+// and flushed to the disk before the instrument is told the record arrived,
+// so a crash, a kill or a power cut never loses an acknowledged record.
+//
+// One journal per receive, in the user's state folder, named for the
+// receive (time, process, a random part) and locked (flock) while a
+// program uses it: the receive itself, and afterwards the job it filled,
+// until that job is saved or the user answers No to saving it. A journal
+// left behind unlocked is an unfinished receive that can be restored.
+//
+// The file: a header (magic, version, start time, the boot it was written
+// in, check), then entries. An entry is a tag, the record kind, the length,
+// the bytes and a CRC-32 of all of it, so an entry cut short by the crash is
+// told from a whole one. Tag 'R' holds an accepted record; tag 'K' follows
+// it just before the acknowledgement byte goes to the instrument.
+//
+// Why both: a record is flushed before it is acknowledged, so a kill during
+// the flush leaves a record the instrument never heard about. Within the
+// same boot nothing written is lost by a kill, so there only records with
+// their 'K' count. After a reboot (power cut, system crash) the unflushed
+// 'K' of the last record may be gone although its acknowledgement went out:
+// then every whole record counts.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+struct Job;
+
+inline constexpr std::uint8_t kJournalVersion = 1;
+inline constexpr std::string_view kJournalMagic = "OSTRJRNL";
+inline constexpr std::string_view kJournalExtension = ".journal";
+inline constexpr std::uint8_t kJournalRecordTag = 'R';
+inline constexpr std::uint8_t kJournalAcknowledgedTag = 'K';
+
+struct JournalRecord {
+  std::uint8_t kind = 0;  // the type byte the instrument announced
+  std::string bytes;      // the payload, without the wire checksum
+  bool acknowledged = false;
+};
+
+struct JournalContents {
+  std::uint8_t version = 0;
+  std::int64_t startedAt = 0;  // seconds since 1970 (UTC)
+  std::string bootId;
+  std::vector<JournalRecord> records;  // whole entries, in order
+  bool tornTail = false;               // bytes after the last whole entry
+};
+
+// ---- the format --------------------------------------------------------------
+
+std::string EncodeJournalHeader(std::int64_t startedAt, std::string_view bootId);
+std::string EncodeJournalRecord(std::uint8_t kind, std::string_view bytes);
+std::string EncodeJournalAcknowledged();
+
+// Reads a journal's bytes. Nothing when the header is not a journal header
+// of a version this program reads. Entries are read up to the first one
+// that is cut short or fails its check; that one and all behind it are the
+// torn tail.
+std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes);
+
+// The records a restore brings back, in order: those with their 'K' when
+// the journal was written in `currentBootId`, every record otherwise.
+std::vector<JournalRecord> RecordsToRestore(const JournalContents& contents,
+                                            std::string_view currentBootId);
+
+// This boot of the system ("" when unknown, which counts as another boot).
+std::string CurrentBootId();
+
+// ---- where journals live -------------------------------------------------------
+
+// $XDG_STATE_HOME/ostrel-com, or ~/.local/state/ostrel-com ("" without HOME).
+std::string ReceiveJournalFolder();
+
+// A new journal's file name: receive-YYYYMMDD-HHMMSS-PID-RANDOM.journal.
+std::string NewJournalFileName(std::int64_t startedAt);
+
+// ---- one journal -----------------------------------------------------------------
+
+class ReceiveJournal {
+ public:
+  // A journal for a new receive in `folder`; nothing is on the disk until
+  // the first record.
+  explicit ReceiveJournal(std::string folder);
+  // Closes it (which ends the lock); the file stays for a later restore.
+  ~ReceiveJournal();
+  ReceiveJournal(const ReceiveJournal&) = delete;
+  ReceiveJournal& operator=(const ReceiveJournal&) = delete;
+
+  // An unfinished journal, locked for this program and read: nothing when
+  // another program holds it, it is gone, or it is no journal this program
+  // reads.
+  static std::unique_ptr<ReceiveJournal> OpenUnfinished(const std::string& path);
+
+  // Appends an accepted record and returns once it is on the disk. Creates
+  // the file with the first record. Throws FileError.
+  void Append(std::uint8_t kind, std::string_view bytes);
+  // Notes that the last record is about to be acknowledged. Never throws: a
+  // failure here only makes the next Append fail.
+  void MarkAcknowledged() noexcept;
+
+  // Deletes the file (the job it held is saved, or dropped on purpose).
+  void Remove();
+
+  const std::string& Path() const { return path_; }
+  bool OnDisk() const { return fd_ >= 0; }
+  // What OpenUnfinished read.
+  const JournalContents& Contents() const { return contents_; }
+
+ private:
+  void Create();
+
+  std::string folder_;
+  std::string path_;
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string failure_;
+  JournalContents contents_;
+};
+
+// An unfinished receive found in a folder.
+struct UnfinishedJournal {
+  std::string path;
+  std::int64_t startedAt = 0;
+  std::size_t records = 0;  // the records a restore brings back
+};
+
+// The unfinished journals of `folder`, the most recent first. Journals in
+// use by a program are skipped; unlocked ones with nothing to restore are
+// deleted on the way.
+std::vector<UnfinishedJournal> FindUnfinishedJournals(const std::string& folder);
+
+// The received job is saved (to `savedPath`) or the user answered No to
+// saving it: the saved file is flushed and the journal deleted.
+void FinishReceiveJournal(Job& job, const std::string& savedPath = {});
+// The job is replaced without either: the journal stays for a restore.
+void ReleaseReceiveJournal(Job& job);
+
+}  // namespace ostrel

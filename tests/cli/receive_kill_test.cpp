@@ -1,0 +1,280 @@
+// `ostrel receive` killed with SIGKILL at random moments over a
+// pseudo-terminal, for every record kind, then `ostrel recover`: each time
+// the journal holds exactly the records the instrument got 0x00 for (none
+// lost, none extra, none twice), no partial OUTPUT is left, and recover
+// saves them as receive would have. OSTREL_KILL_RUNS sets the number of
+// runs (default 12, spread over the kinds).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "document/String_func.h"
+#include "document/job_commands.h"
+#include "document/line_file.h"
+#include "document/receive_journal.h"
+#include "link/ReceiveRecovery.h"
+#include "link/WireRecords.h"
+#include "support/instrument_sim.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
+
+namespace ostrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the tool with standard error to a file; returns its pid.
+int Start(const std::vector<std::string>& args, const std::string& errFile) {
+  const int pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 2);
+    std::string bin = OSTREL_CLI_BINARY;
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv{bin.data()};
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(bin.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// The exit code; -1 for a process ended by a signal or killed after 30 s.
+int WaitFor(int pid) {
+  for (int i = 0; i < 3000; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+int RunTool(const std::vector<std::string>& args, const std::string& errFile) {
+  return WaitFor(Start(args, errFile));
+}
+
+// Payloads unique per record (the index is in them), for each kind family.
+std::vector<SimRecord> RecordsOfKind(int family, int count, std::mt19937& random) {
+  std::vector<SimRecord> records;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    const std::string n = std::to_string(1000 + i) + "." + std::to_string(random() % 1000);
+    std::string payload;
+    std::uint8_t type = 0;
+    switch (family) {
+      case 0:  // points, both forms
+        if (i % 2 == 0) {
+          type = 0xAA;
+          payload = LineToPointRecord(BuildPointRecordLine(name, "K", n, "2.5", "-3"));
+        } else {
+          type = 0x06;
+          payload = name + ",K," + n + ",2.5,-3";
+          payload.resize(53, '\0');
+        }
+        break;
+      case 1: {  // observations of every kind
+        static const std::pair<std::uint8_t, std::size_t> kinds[] = {
+            {0xAF, 51}, {0xA0, 56}, {0xA1, 47}, {0xA2, 39}, {0xA3, 56}};
+        const auto& [kind, length] = kinds[static_cast<std::size_t>(i) % 5];
+        type = kind;
+        payload = name;
+        payload.resize(8, ' ');
+        payload += "K1      " + n + " 2000.000 30.000 1.5";
+        payload.resize(length, ' ');
+        break;
+      }
+      default: {  // raw blocks, the INST block first
+        type = 0xA8;
+        payload.assign(42, static_cast<char>('a' + i % 26));
+        payload[0] = static_cast<char>(i == 0 ? 0x81 : 0x01);
+        payload[1] = static_cast<char>(i);
+        break;
+      }
+    }
+    records.push_back({type, payload});
+  }
+  return records;
+}
+
+// What `ostrel receive` would have saved for exactly these records.
+std::string SavedAsReceiveWould(const std::vector<SimRecord>& records, const std::string& output) {
+  Job job;
+  ScriptedPrompts prompts;
+  std::vector<JournalRecord> journalRecords;
+  for (const SimRecord& r : records) journalRecords.push_back({r.type, r.payload, true});
+  MenuReceiveClick(job, prompts, [&](Job& j) {
+    JobTransferRecords sink;
+    TransferResult result;
+    result.recordCount = ReplayReceivedRecords(journalRecords, sink, j);
+    return result;
+  });
+  if (job.PointMode) {
+    BuildLinesFromTable(job);
+    return JoinLinesCrLf(job.JobLines);
+  }
+  const std::string ext = FileExtension(output);
+  if ((ext == ".TSM" || ext == ".tsm") && job.HasRawData) return job.RawStream;
+  return JoinLinesCrLf(job.JobLines);
+}
+
+int RunsFromEnvironment() {
+  const char* text = std::getenv("OSTREL_KILL_RUNS");
+  const int runs = text != nullptr ? std::atoi(text) : 0;
+  return runs > 0 ? runs : 12;
+}
+
+TEST(ReceiveKill, RecoveredRecordsAreExactlyTheAcknowledgedOnes) {
+  const int runs = RunsFromEnvironment();
+  std::random_device seedSource;
+  const unsigned seed = seedSource();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  int recovered = 0;
+  for (int run = 0; run < runs; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const int family = run % 3;
+    TempDir dir;
+    ::setenv("XDG_STATE_HOME", dir.Path().c_str(), 1);
+    const std::string folder = dir.Path() + "/ostrel-com";
+    const std::string output = dir.File(family == 2 ? "OUT.TSM" : family == 0 ? "OUT.BDT" : "OUT.TXT");
+    const std::vector<SimRecord> records = RecordsOfKind(family, 24, random);
+
+    InstrumentSim sim;
+    sim.replyDelayMs = 2;
+    const int pid = Start({"receive", "--port", sim.PortPath(), "--baud", "9600", output}, dir.File("err"));
+    sim.PlayRecords(records, pid);
+    // After a random number of acknowledged records, at a random point of
+    // the next record's exchange (which takes a few milliseconds).
+    const std::size_t after = random() % records.size();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((sim.Log().empty() || sim.AcknowledgedRecords().size() < after) && !sim.Wait(0) &&
+           std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 6000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    sim.Wait(10000);
+    if (WIFEXITED(status)) continue;  // it ended before the kill: nothing to check here
+    SCOPED_TRACE("instrument: " + (sim.Completed() ? std::string("completed") : sim.Failure()));
+
+    EXPECT_FALSE(fs::exists(output)) << "a killed receive left OUTPUT";
+    std::vector<SimRecord> acknowledged;
+    {
+      const std::vector<std::string> payloads = sim.AcknowledgedRecords();
+      ASSERT_LE(payloads.size(), records.size());
+      for (std::size_t i = 0; i < payloads.size(); ++i) {
+        ASSERT_EQ(payloads[i], records[i].payload);
+        acknowledged.push_back(records[i]);
+      }
+    }
+
+    // The journal itself, read as a restore reads it.
+    const auto found = FindUnfinishedJournals(folder);
+    std::vector<JournalRecord> kept;
+    if (!found.empty()) {
+      ASSERT_EQ(found.size(), 1u);
+      const auto journal = ReceiveJournal::OpenUnfinished(found[0].path);
+      ASSERT_TRUE(journal);
+      kept = RecordsToRestore(journal->Contents(), CurrentBootId());
+    }
+    ASSERT_EQ(kept.size(), acknowledged.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i].kind, acknowledged[i].type) << i;
+      EXPECT_EQ(kept[i].bytes, acknowledged[i].payload) << i;
+    }
+
+    const std::string restored = dir.File(fs::path(output).filename().string().insert(0, "R_"));
+    const int rc = RunTool({"recover", restored}, dir.File("recover_err"));
+    if (acknowledged.empty()) {
+      EXPECT_EQ(rc, 1) << TempDir::Read(dir.File("recover_err"));
+      EXPECT_FALSE(fs::exists(restored));
+      continue;
+    }
+    ++recovered;
+    ASSERT_EQ(rc, 0) << TempDir::Read(dir.File("recover_err"));
+    EXPECT_EQ(TempDir::Read(restored), SavedAsReceiveWould(acknowledged, restored));
+    EXPECT_TRUE(FindUnfinishedJournals(folder).empty());
+    EXPECT_TRUE(fs::is_empty(folder));
+  }
+  ::unsetenv("XDG_STATE_HOME");
+  // The kills are meant to land in the middle of receives.
+  EXPECT_GT(recovered, 0);
+}
+
+// ---- ostrel recover ------------------------------------------------------------------
+
+class Recover : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string folder = dir.Path() + "/ostrel-com";
+  std::string err = dir.File("err");
+  Recover() { ::setenv("XDG_STATE_HOME", dir.Path().c_str(), 1); }
+  ~Recover() override { ::unsetenv("XDG_STATE_HOME"); }
+
+  void LeaveJournal(const std::vector<std::pair<std::uint8_t, std::string>>& records) {
+    ReceiveJournal journal(folder);
+    for (const auto& [kind, bytes] : records) {
+      journal.Append(kind, bytes);
+      journal.MarkAcknowledged();
+    }
+  }
+};
+
+TEST_F(Recover, NothingToRecoverFailsWithoutOutput) {
+  const std::string out = dir.File("OUT.BDT");
+  EXPECT_EQ(RunTool({"recover", out}, err), 1);
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_NE(TempDir::Read(err).find("没有未完成的接收"), std::string::npos) << TempDir::Read(err);
+}
+
+TEST_F(Recover, TheMostRecentReceiveIsSavedAndItsJournalDeleted) {
+  const std::string point = LineToPointRecord(BuildPointRecordLine("P1", "K", "1", "2", "3"));
+  std::string block(42, '\0');
+  block[0] = static_cast<char>(0x81);
+  LeaveJournal({{0xAA, point}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a later second
+  LeaveJournal({{0xA8, block}});
+
+  const std::string tsm = dir.File("OUT.TSM");
+  ASSERT_EQ(RunTool({"recover", tsm}, err), 0) << TempDir::Read(err);
+  EXPECT_EQ(TempDir::Read(tsm), block);
+  EXPECT_NE(TempDir::Read(err).find("已恢复记录数: 1"), std::string::npos) << TempDir::Read(err);
+
+  const std::string bdt = dir.File("OUT.BDT");
+  ASSERT_EQ(RunTool({"recover", bdt}, err), 0) << TempDir::Read(err);
+  EXPECT_EQ(TempDir::Read(bdt), BuildPointRecordLine("P1", "K", "1.000", "2.000", "3.000") + "\r\n");
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_EQ(RunTool({"recover", dir.File("again.BDT")}, err), 1);
+}
+
+TEST_F(Recover, AJournalInUseByARunningReceiveIsLeftAlone) {
+  ReceiveJournal inUse(folder);
+  inUse.Append(0xAA, LineToPointRecord(BuildPointRecordLine("P1", "K", "1", "2", "3")));
+  inUse.MarkAcknowledged();
+  const std::string out = dir.File("OUT.BDT");
+  EXPECT_EQ(RunTool({"recover", out}, err), 1);
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(fs::exists(inUse.Path()));
+}
+
+TEST_F(Recover, WrongArgumentsExitTwo) {
+  EXPECT_EQ(RunTool({"recover"}, err), 2);
+  EXPECT_EQ(RunTool({"recover", "a", "b"}, err), 2);
+  EXPECT_NE(TempDir::Read(err).find("ostrel recover OUTPUT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ostrel::test

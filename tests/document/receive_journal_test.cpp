@@ -1,0 +1,309 @@
+// The receive journal: its format as written and read back (a torn tail at
+// every byte, damaged entries, headers it refuses), which records a restore
+// brings back, and the files: named per receive, locked while in use,
+// found when left behind, deleted when the job is saved or dropped.
+#include "document/receive_journal.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "document/job.h"
+#include "document/job_commands.h"
+#include "document/line_file.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
+
+namespace ostrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBoot = "0b6d8c3e-5a4f-4c1e-9d2a-7f3e8b1c6a50";
+
+std::string Journal(const std::vector<std::pair<JournalRecord, bool>>& entries) {
+  std::string bytes = EncodeJournalHeader(1797400000, kBoot);
+  for (const auto& [record, acknowledged] : entries) {
+    bytes += EncodeJournalRecord(record.kind, record.bytes);
+    if (acknowledged) bytes += EncodeJournalAcknowledged();
+  }
+  return bytes;
+}
+
+const JournalRecord kPoint{0xAA, std::string(32, 'p')};
+const JournalRecord kRaw{0xA8, std::string(42, '\x81')};
+const JournalRecord kText{0x06, std::string(53, '\0')};
+
+TEST(JournalFormat, RecordsComeBackInOrderWithTheirAcknowledgement) {
+  const auto contents = ParseReceiveJournal(Journal({{kPoint, true}, {kRaw, true}, {kText, false}}));
+  ASSERT_TRUE(contents);
+  EXPECT_EQ(contents->version, kJournalVersion);
+  EXPECT_EQ(contents->startedAt, 1797400000);
+  EXPECT_EQ(contents->bootId, kBoot);
+  EXPECT_FALSE(contents->tornTail);
+  ASSERT_EQ(contents->records.size(), 3u);
+  EXPECT_EQ(contents->records[0].kind, 0xAA);
+  EXPECT_EQ(contents->records[0].bytes, kPoint.bytes);
+  EXPECT_TRUE(contents->records[0].acknowledged);
+  EXPECT_EQ(contents->records[1].bytes, kRaw.bytes);
+  EXPECT_TRUE(contents->records[1].acknowledged);
+  EXPECT_EQ(contents->records[2].bytes, kText.bytes);
+  EXPECT_FALSE(contents->records[2].acknowledged);
+}
+
+TEST(JournalFormat, AJournalCutAnywhereKeepsEveryWholeEntry) {
+  const std::string whole = Journal({{kPoint, true}, {kRaw, true}});
+  const std::size_t headerEnd = EncodeJournalHeader(1797400000, kBoot).size();
+  const std::size_t firstEnd = headerEnd + EncodeJournalRecord(kPoint.kind, kPoint.bytes).size();
+  const std::size_t firstAcked = firstEnd + EncodeJournalAcknowledged().size();
+  const std::size_t secondEnd = firstAcked + EncodeJournalRecord(kRaw.kind, kRaw.bytes).size();
+  for (std::size_t cut = headerEnd; cut <= whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const auto contents = ParseReceiveJournal(std::string_view(whole).substr(0, cut));
+    ASSERT_TRUE(contents);
+    const std::size_t expected = cut < firstEnd ? 0 : cut < secondEnd ? 1 : 2;
+    ASSERT_EQ(contents->records.size(), expected);
+    if (expected >= 1) {
+      EXPECT_EQ(contents->records[0].acknowledged, cut >= firstAcked);
+    }
+    if (expected == 2) {
+      EXPECT_EQ(contents->records[1].acknowledged, cut == whole.size());
+    }
+    const bool onBoundary = cut == headerEnd || cut == firstEnd || cut == firstAcked ||
+                            cut == secondEnd || cut == whole.size();
+    EXPECT_EQ(contents->tornTail, !onBoundary);
+  }
+}
+
+TEST(JournalFormat, ADamagedEntryEndsTheJournalThere) {
+  std::string bytes = Journal({{kPoint, true}, {kRaw, true}, {kText, true}});
+  const std::size_t second = EncodeJournalHeader(1797400000, kBoot).size() +
+                             EncodeJournalRecord(kPoint.kind, kPoint.bytes).size() +
+                             EncodeJournalAcknowledged().size();
+  bytes[second + 10] ^= 0x01;
+  const auto contents = ParseReceiveJournal(bytes);
+  ASSERT_TRUE(contents);
+  ASSERT_EQ(contents->records.size(), 1u);
+  EXPECT_TRUE(contents->tornTail);
+}
+
+TEST(JournalFormat, AnAcknowledgementWithoutItsRecordIsDamage) {
+  const std::string bytes = EncodeJournalHeader(1, kBoot) + EncodeJournalAcknowledged() +
+                            EncodeJournalRecord(kPoint.kind, kPoint.bytes);
+  const auto contents = ParseReceiveJournal(bytes);
+  ASSERT_TRUE(contents);
+  EXPECT_TRUE(contents->records.empty());
+  EXPECT_TRUE(contents->tornTail);
+}
+
+TEST(JournalFormat, HeadersItDoesNotReadAreRefused) {
+  const std::string good = EncodeJournalHeader(1797400000, kBoot);
+  std::string newer = good;
+  newer[kJournalMagic.size()] = static_cast<char>(kJournalVersion + 1);
+  std::string damaged = good;
+  damaged[kJournalMagic.size() + 6] ^= 0x40;
+  std::string otherMagic = good;
+  otherMagic[0] = 'X';
+  for (const std::string& bytes :
+       {std::string(), good.substr(0, good.size() - 1), newer, damaged, otherMagic}) {
+    EXPECT_FALSE(ParseReceiveJournal(bytes)) << bytes.size();
+  }
+  EXPECT_TRUE(ParseReceiveJournal(good));
+}
+
+TEST(JournalFormat, RestoreTakesAcknowledgedRecordsInTheSameBootAndAllAfterARestart) {
+  const auto contents = ParseReceiveJournal(Journal({{kPoint, true}, {kRaw, true}, {kText, false}}));
+  ASSERT_TRUE(contents);
+  struct Case {
+    std::string currentBoot;
+    std::size_t expected;
+  };
+  for (const Case& c : {Case{kBoot, 2}, Case{"another-boot", 3}, Case{"", 3}}) {
+    const auto kept = RecordsToRestore(*contents, c.currentBoot);
+    ASSERT_EQ(kept.size(), c.expected) << c.currentBoot;
+    EXPECT_EQ(kept[0].bytes, kPoint.bytes);
+  }
+  EXPECT_FALSE(CurrentBootId().empty());
+}
+
+// ---- the files -----------------------------------------------------------------
+
+class JournalFiles : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string folder = dir.File("state/ostrel-com");
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+  }
+  // A receive that accepted `records` records, the first `acknowledged` of
+  // them acknowledged, and ended (its program gone).
+  std::string LeftBehind(int records, int acknowledged) {
+    ReceiveJournal journal(folder);
+    for (int i = 0; i < records; ++i) {
+      journal.Append(0xAA, std::string(32, static_cast<char>('a' + i)));
+      if (i < acknowledged) journal.MarkAcknowledged();
+    }
+    return journal.Path();
+  }
+};
+
+TEST_F(JournalFiles, NothingIsWrittenBeforeTheFirstRecord) {
+  { ReceiveJournal journal(folder); }
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(JournalFiles, EachReceiveHasAJournalOfItsOwnLockedWhileInUse) {
+  ReceiveJournal first(folder);
+  ReceiveJournal second(folder);
+  first.Append(0xAA, std::string(32, 'a'));
+  second.Append(0xAA, std::string(32, 'b'));
+  ASSERT_NE(first.Path(), second.Path());
+  const std::string name = fs::path(first.Path()).filename();
+  EXPECT_EQ(name.rfind("receive-", 0), 0u) << name;
+  EXPECT_EQ(fs::path(name).extension(), ".journal");
+  EXPECT_NE(name.find("-" + std::to_string(::getpid()) + "-"), std::string::npos) << name;
+  EXPECT_EQ(Names().size(), 2u);
+
+  // In use: no search offers it, no other program takes it.
+  EXPECT_TRUE(FindUnfinishedJournals(folder).empty());
+  EXPECT_FALSE(ReceiveJournal::OpenUnfinished(first.Path()));
+}
+
+TEST_F(JournalFiles, AJournalLeftBehindIsFoundAndTakenByOneProgramAtATime) {
+  const std::string path = LeftBehind(3, 3);
+  const auto found = FindUnfinishedJournals(folder);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].path, path);
+  EXPECT_EQ(found[0].records, 3u);
+
+  auto taken = ReceiveJournal::OpenUnfinished(path);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->Contents().records.size(), 3u);
+  EXPECT_EQ(taken->Contents().records[2].bytes, std::string(32, 'c'));
+  EXPECT_FALSE(ReceiveJournal::OpenUnfinished(path));
+  EXPECT_TRUE(FindUnfinishedJournals(folder).empty());
+  taken->Remove();
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(JournalFiles, ARecordNeverAcknowledgedIsNotOffered) {
+  LeftBehind(2, 1);
+  const auto found = FindUnfinishedJournals(folder);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].records, 1u);
+  // A journal with nothing acknowledged holds nothing to restore: gone.
+  fs::remove(found[0].path);
+  LeftBehind(1, 0);
+  EXPECT_TRUE(FindUnfinishedJournals(folder).empty());
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(JournalFiles, TheMostRecentComesFirstAndOtherFilesAreLeftAlone) {
+  fs::create_directories(folder);
+  const std::string older = folder + "/receive-older.journal";
+  const std::string newer = folder + "/receive-newer.journal";
+  for (const auto& [path, started] : {std::pair{older, 1797400000}, std::pair{newer, 1797400100}}) {
+    std::string bytes = EncodeJournalHeader(started, "another-boot");
+    bytes += EncodeJournalRecord(0xAA, std::string(32, 'x'));
+    dir.Write(fs::relative(path, dir.Path()).string(), bytes);
+  }
+  dir.Write("state/ostrel-com/notes.txt", "not a journal");
+  dir.Write("state/ostrel-com/receive-foreign.journal", "not a journal either");
+  const auto found = FindUnfinishedJournals(folder);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].path, newer);
+  EXPECT_EQ(found[1].path, older);
+  EXPECT_EQ(Names().size(), 4u);
+}
+
+TEST_F(JournalFiles, AFolderThatCannotBeMadeFailsTheFirstRecordAndEveryOneAfter) {
+  dir.Write("blocked", "a file where the folder should be");
+  ReceiveJournal journal(dir.File("blocked/ostrel-com"));
+  EXPECT_THROW(journal.Append(0xAA, std::string(32, 'a')), FileError);
+  EXPECT_THROW(journal.Append(0xAA, std::string(32, 'a')), FileError);
+  EXPECT_FALSE(journal.OnDisk());
+}
+
+TEST(JournalFolder, TheStateFolderUnderHome) {
+  const char* savedState = std::getenv("XDG_STATE_HOME");
+  const std::string keptState = savedState ? savedState : "";
+  const char* savedHome = std::getenv("HOME");
+  const std::string keptHome = savedHome ? savedHome : "";
+  ::setenv("HOME", "/home/surveyor", 1);
+  ::unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(ReceiveJournalFolder(), "/home/surveyor/.local/state/ostrel-com");
+  ::setenv("XDG_STATE_HOME", "/var/state", 1);
+  EXPECT_EQ(ReceiveJournalFolder(), "/var/state/ostrel-com");
+  ::setenv("XDG_STATE_HOME", "relative", 1);  // not absolute: ignored
+  EXPECT_EQ(ReceiveJournalFolder(), "/home/surveyor/.local/state/ostrel-com");
+  ::setenv("HOME", keptHome.c_str(), 1);
+  if (savedState) {
+    ::setenv("XDG_STATE_HOME", keptState.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
+}
+
+// ---- the job's journal and the job commands ----------------------------------------
+
+class JournalOfAJob : public JournalFiles {
+ protected:
+  Job job;
+  ScriptedPrompts prompts;
+
+  void SetUp() override {
+    job.Journal = std::make_shared<ReceiveJournal>(folder);
+    job.Journal->Append(0xAA, std::string(32, 'a'));
+    job.Journal->MarkAcknowledged();
+    job.JobLines = {"P1,,1.000,2.000,3.000"};
+    LoadLinesIntoTable(job);
+    job.Modified = true;
+  }
+};
+
+TEST_F(JournalOfAJob, SaveAsDeletesIt) {
+  prompts.saveChoices.push_back(FileChoice{dir.File("OUT.BDT"), 1});
+  ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
+  EXPECT_FALSE(job.Journal);
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(JournalOfAJob, SaveToItsFileDeletesIt) {
+  job.JobFileName = dir.File("OUT.BDT");
+  job.Untitled = false;
+  MenuJobSaveClick(job, prompts);
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(JournalOfAJob, NoToSavingDeletesItCancelKeepsIt) {
+  prompts.saveAnswers = {SaveAnswer::Cancel, SaveAnswer::No};
+  EXPECT_FALSE(MenuJobExitClick(job, prompts));
+  EXPECT_EQ(Names().size(), 1u);
+  EXPECT_TRUE(MenuJobExitClick(job, prompts));
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(JournalOfAJob, ACancelledSaveAsOrAFailedWriteKeepsIt) {
+  prompts.saveChoices.push_back(std::nullopt);
+  EXPECT_FALSE(MenuJobSaveAsClick(job, prompts));
+  prompts.saveChoices.push_back(FileChoice{dir.File("no/such/folder/OUT.BDT"), 1});
+  EXPECT_THROW(MenuJobSaveAsClick(job, prompts), FileError);
+  EXPECT_TRUE(job.Journal);
+  EXPECT_EQ(Names().size(), 1u);
+}
+
+TEST_F(JournalOfAJob, OpeningAnotherFileLetsItGoForALaterRestore) {
+  const std::string other = dir.Write("OTHER.BDT", "Q1,,1.000,2.000,3.000\r\n");
+  job.Modified = false;  // as after a save question that went on
+  OpenJobFile(job, prompts, other);
+  EXPECT_FALSE(job.Journal);
+  EXPECT_EQ(FindUnfinishedJournals(folder).size(), 1u);
+}
+
+}  // namespace
+}  // namespace ostrel::test
