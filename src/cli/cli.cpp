@@ -10,7 +10,8 @@ void PrintUsage(std::ostream& err) {
          "  ostrel export FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv dxf user polar)\n"
          "  ostrel import FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv)\n"
          "  ostrel receive [--port NAME] [--baud RATE] OUTPUT\n"
-         "  ostrel send [--port NAME] [--baud RATE] INPUT\n";
+         "  ostrel send [--port NAME] [--baud RATE] INPUT\n"
+         "  ostrel ports\n";
 }
 
 int Main(const std::vector<std::string>& argv, Streams io) {
@@ -25,6 +26,7 @@ int Main(const std::vector<std::string>& argv, Streams io) {
   if (command == "import") return RunImport(rest, io);
   if (command == "receive") return RunReceive(rest, io);
   if (command == "send") return RunSend(rest, io);
+  if (command == "ports") return RunPorts(rest, io);
   PrintUsage(io.err);
   return kExitUsage;
 }

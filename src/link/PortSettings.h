@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "link/PortList.h"
 #include "link/SerialPort.h"
 
 namespace ostrel {
@@ -36,8 +37,13 @@ void StorePortSettings(const std::string& filePath, const PortSettings& settings
 // What the transfer loads before its settings dialog: when a settings file
 // exists in `workingDirectory` or in `programDirectory`, the port section of
 // the program directory's file (only that one is ever read for the port).
-void LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
+// Returns whether that section named a port.
+bool LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
                             const std::string& workingDirectory);
+
+// When `settings` names none of `orderedPorts`: the port a first run
+// without stored settings uses (DefaultPortName), when there is one.
+void ApplyDefaultPort(PortSettings& settings, const std::vector<PortInfo>& orderedPorts);
 
 // The value texts written for each setting.
 std::string BaudRateText(const PortSettings& settings);
@@ -62,11 +68,20 @@ class PortSettingsDialog {
   // Creating the dialog: loads the stored settings into `port` when a
   // settings file exists in `workingDirectory` or `programDirectory` (always
   // from the program's directory), then fills and selects the lists.
-  // `systemPorts` are the serial ports the system reports, in its order.
+  // `systemPorts` are the serial ports the system reports, in the order
+  // they are offered. When no port is stored and the port's name is none of
+  // them, the port becomes the first-run default (ApplyDefaultPort). A
+  // stored port the system does not report is listed after them, marked as
+  // not present.
   PortSettingsDialog(PortSettings& port, std::string programDirectory,
-                     const std::string& workingDirectory, std::vector<std::string> systemPorts);
+                     const std::string& workingDirectory, std::vector<PortInfo> systemPorts);
+  // Ports known by name only.
+  PortSettingsDialog(PortSettings& port, std::string programDirectory,
+                     const std::string& workingDirectory, const std::vector<std::string>& systemPorts);
 
-  const std::vector<std::string>& PortEntries() const { return ports_; }
+  // The names of the entries, and the entries with their labels.
+  std::vector<std::string> PortEntries() const;
+  const std::vector<PortEntry>& Entries() const { return ports_; }
   int SelectedPort() const { return selectedPort_; }  // -1: none
   int SelectedBaud() const { return selectedBaud_; }
 
@@ -74,6 +89,10 @@ class PortSettingsDialog {
   // rate at once.
   void SelectPort(int index);
   void SelectBaud(int index);
+  // A port typed by the user (a device path such as "/dev/ttyUSB3" or a
+  // name): the port takes it at once; the entry of that name is selected
+  // when there is one. Blank text changes nothing.
+  void TypePort(const std::string& text);
   // OK: stores the port settings into the program directory's file.
   void Ok();
 
@@ -82,7 +101,7 @@ class PortSettingsDialog {
 
   PortSettings& port_;
   std::string programDirectory_;
-  std::vector<std::string> ports_;
+  std::vector<PortEntry> ports_;
   int selectedPort_ = -1;
   int selectedBaud_ = kDefaultBaudEntry;
 };

@@ -26,6 +26,7 @@
 #include "link/WireRecords.h"
 #include "support/instrument_sim.h"
 #include "support/temp_dir.h"
+#include "support/window_driver.h"
 
 using namespace ostrel;
 
@@ -185,7 +186,7 @@ class TransferDialogTest : public QObject {
     QCOMPARE(QString::fromStdString(RecordLineE(job.JobLines[2])), QStringLiteral("202.000"));
     QVERIFY(job.PointMode);
     QVERIFY(window.StringGrid1->isVisible());
-    QCOMPARE(window.windowTitle(), QStringLiteral("Job1--全站仪坐标记录文件"));
+    QCOMPARE(test::Caption(window), QStringLiteral("Job1--全站仪坐标记录文件"));
     QCOMPARE(window.PanelText(1), QStringLiteral("总数:3"));
     QCOMPARE(window.StringGrid1->model()->index(1, kColName).data().toString(), QStringLiteral("P2"));
     // OK in the settings dialog stored the port section where it was read.
@@ -217,7 +218,7 @@ class TransferDialogTest : public QObject {
     QCOMPARE(shown.size(), qsizetype(job.JobLines.size()));
     QVERIFY(shown.first().startsWith(QStringLiteral("P1")));
     QVERIFY(window.RichEdit1->toPlainText().contains(QStringLiteral("P7")));
-    QCOMPARE(window.windowTitle(), QStringLiteral("Job1--全站仪测量数据文件"));
+    QCOMPARE(test::Caption(window), QStringLiteral("Job1--全站仪测量数据文件"));
     job.Modified = false;  // leave without the save question
   }
 
@@ -262,7 +263,7 @@ class TransferDialogTest : public QObject {
                                        LineToPointFixedText(job.JobLines[1])}));
     QCOMPARE(user.label1, QStringLiteral("数据传输结束!"));
     QVERIFY(job.PointMode);
-    QCOMPARE(window.windowTitle(), QStringLiteral("Job1--全站仪坐标记录文件"));
+    QCOMPARE(test::Caption(window), QStringLiteral("Job1--全站仪坐标记录文件"));
   }
 
   // Cancel while the dialog waits: it closes without a byte to the

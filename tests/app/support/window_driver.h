@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -65,6 +66,13 @@ class DialogAnswerer : public QObject {
   QTimer timer_;
   std::deque<QMessageBox::StandardButton> answers_;
 };
+
+// The window's caption as the job gives it: its title without "[*]", the
+// place where the mark of unsaved changes shows.
+inline QString Caption(const QWidget& window) {
+  QString title = window.windowTitle();
+  return title.remove(QStringLiteral("[*]"));
+}
 
 // A point file's bytes: one record line per point, CR LF after each.
 struct TestPoint {
