@@ -126,14 +126,24 @@ QString MenuText(const QString& text) {
 
 }  // namespace
 
+namespace {
+QString& StateFileOverride() {
+  static QString path;
+  return path;
+}
+}  // namespace
+
 QString WindowStateFile() {
+  if (!StateFileOverride().isEmpty()) return StateFileOverride();
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
          QStringLiteral("/ostrel-com/window.ini");
 }
 
+void SetWindowStateFile(const QString& path) { StateFileOverride() = path; }
+
 TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
-  stateFile_ = options.stateFile.isEmpty() ? WindowStateFile() : options.stateFile;
+  stateFile_ = WindowStateFile();
   undoStack_ = new QUndoStack(this);
   ownPrompts_ = std::make_unique<QtJobPrompts>(*this);
   prompts_ = ownPrompts_.get();
@@ -746,6 +756,14 @@ void TForm1::LoadWindowState() {
   ShowRecentJobs();
   const QByteArray geometry = state.value(QStringLiteral("Geometry")).toByteArray();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (splittersRestored_) return;
+  // Splitters take their remembered sizes once the window is first laid out.
+  splittersRestored_ = true;
+  QSettings state(stateFile_, QSettings::IniFormat);
   for (QSplitter* splitter : findChildren<QSplitter*>()) {
     if (splitter->objectName().isEmpty()) continue;
     const QByteArray sizes = state.value(QStringLiteral("Splitter/") + splitter->objectName()).toByteArray();

@@ -37,14 +37,15 @@ struct StartOptions {
   bool splash = true;
   // The program's arguments after its name; one ".BDT" file is opened.
   QStringList arguments;
-  // What the window remembers between runs (recent jobs, size and place,
-  // splitters): this file, or when empty WindowStateFile().
-  QString stateFile;
 };
 
-// The file in the user's configuration folder ($XDG_CONFIG_HOME, else
-// ~/.config) where the desktop program keeps what it remembers between runs.
+// The file where the desktop program keeps what it remembers between runs
+// (recent jobs, size and place of the window, splitters): in the user's
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config), never in the
+// settings file "Commpara". Tests point it at a file of their own; nothing
+// restores the default.
 QString WindowStateFile();
+void SetWindowStateFile(const QString& path);
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -182,6 +183,7 @@ class TForm1 : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Runs a command: the cell editor closed, failures reported in one place,
@@ -245,6 +247,7 @@ class TForm1 : public QMainWindow {
   std::vector<std::string> recentJobs_;  // native paths, newest first
   QList<QAction*> recentActions_;
   QAction* recentSeparator_ = nullptr;
+  bool splittersRestored_ = false;
 };
 
 }  // namespace ostrel

@@ -84,7 +84,6 @@ class SettingsDialogTest : public QObject {
     QVERIFY(file.find("BaudRate=9600") != std::string::npos);
     QVERIFY(!QFile::exists(QString::fromStdString(work.File("Commpara"))));
   }
-};
 
   // Each port with its description and maker; the stored port that is not
   // there is listed anyway, marked, and stays the port.

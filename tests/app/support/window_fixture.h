@@ -21,7 +21,7 @@ struct WindowFixture {
     options.splash = false;
     options.arguments = std::move(arguments);
     // What the window remembers between runs stays with this test.
-    options.stateFile = QString::fromStdString(dir.File("window.ini"));
+    SetWindowStateFile(QString::fromStdString(dir.File("window.ini")));
     window = std::make_unique<TForm1>(options);
     prompts = std::make_unique<WindowScriptedPrompts>(*window);
     window->SetPrompts(prompts.get());
