@@ -9,6 +9,7 @@
 
 #include "app/fonts.h"
 #include "app/tool_icons.h"
+#include "ostrel_version.h"
 
 namespace ostrel {
 
@@ -62,7 +63,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   PlaceLabel(panel, QStringLiteral("适用于：Ostrel系列全站仪"), QRect(43, 127, 221, 19),
              SongFont(19))
       ->setObjectName(QStringLiteral("Comments"));
-  PlaceLabel(panel, QStringLiteral("软件版本号: V3.0"), QRect(43, 155, 175, 19), SongFont(19))
+  PlaceLabel(panel, QStringLiteral("软件版本号: V" OSTREL_VERSION), QRect(43, 155, 175, 19),
+             SongFont(19))
       ->setObjectName(QStringLiteral("Version"));
 
   auto* picture = new QLabel(panel);

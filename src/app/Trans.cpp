@@ -30,11 +30,15 @@ QString Text(std::string_view utf8) {
 
 TForm2::TForm2(Job& job, SerialPort& port, std::string programDirectory,
                std::string workingDirectory, std::vector<PortInfo> systemPorts, QWidget* parent)
+    : TForm2(job, port, SettingsDirs{std::move(workingDirectory), std::move(programDirectory)},
+             std::move(systemPorts), parent) {}
+
+TForm2::TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortInfo> systemPorts,
+               QWidget* parent)
     : QDialog(parent),
       job_(job),
       port_(port),
-      programDirectory_(std::move(programDirectory)),
-      workingDirectory_(std::move(workingDirectory)),
+      dirs_(std::move(dirs)),
       systemPorts_(std::move(systemPorts)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(Text(kTransferCaption));
@@ -88,7 +92,7 @@ TransferResult TForm2::Run() {
 }
 
 void TForm2::RunPortSettings(PortSettings& settings) {
-  TForm3 settingsDialog(settings, programDirectory_, workingDirectory_, systemPorts_, this);
+  TForm3 settingsDialog(settings, dirs_, systemPorts_, this);
   settingsDialog.exec();
 }
 
@@ -185,8 +189,7 @@ void TForm2::reject() {
 TransferDialogFn DesktopTransferDialog(QWidget* parent) {
   return [parent](Job& job) {
     QtSerialPort port;
-    const SettingsDirs dirs = AppSettingsDirs();
-    TForm2 dialog(job, port, dirs.programDir, dirs.workingDir, SystemSerialPortInfos(), parent);
+    TForm2 dialog(job, port, AppSettingsDirs(), SystemSerialPortInfos(), parent);
     return dialog.Run();
   };
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/settings_dirs.h"
 #include "link/TransferCommands.h"
 #include "link/TransferProtocol.h"
 
@@ -24,6 +25,9 @@ class TForm2 : public QDialog, public TransferHost {
   // looked for; `systemPorts`: the ports the settings dialog lists.
   TForm2(Job& job, SerialPort& port, std::string programDirectory, std::string workingDirectory,
          std::vector<PortInfo> systemPorts, QWidget* parent = nullptr);
+  // The same with every place of the settings file, the user's folder too.
+  TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortInfo> systemPorts,
+         QWidget* parent = nullptr);
 
   // Shows the dialog modally, runs the transfer the job's Direction names
   // until it ends, and closes the dialog (which closes the port).
@@ -74,8 +78,7 @@ class TForm2 : public QDialog, public TransferHost {
 
   Job& job_;
   SerialPort& port_;
-  std::string programDirectory_;
-  std::string workingDirectory_;
+  SettingsDirs dirs_;
   std::vector<PortInfo> systemPorts_;
   TransferProtocol* protocol_ = nullptr;
   bool finished_ = false;

@@ -18,9 +18,13 @@ namespace ostrel {
 TForm3::TForm3(PortSettings& port, const std::string& programDirectory,
                const std::string& workingDirectory, std::vector<PortInfo> systemPorts,
                QWidget* parent)
+    : TForm3(port, SettingsDirs{workingDirectory, programDirectory}, std::move(systemPorts),
+             parent) {}
+
+TForm3::TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<PortInfo> systemPorts,
+               QWidget* parent)
     : QDialog(parent),
-      logic_(std::make_unique<PortSettingsDialog>(port, programDirectory, workingDirectory,
-                                                  std::move(systemPorts))) {
+      logic_(std::make_unique<PortSettingsDialog>(port, dirs, std::move(systemPorts))) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("通讯设置"));
   // A dialog border with the close box only.

@@ -26,6 +26,9 @@ class TForm3 : public QDialog {
   TForm3(PortSettings& port, const std::string& programDirectory,
          const std::string& workingDirectory, std::vector<PortInfo> systemPorts,
          QWidget* parent = nullptr);
+  // The same with every place of the settings file, the user's folder too.
+  TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<PortInfo> systemPorts,
+         QWidget* parent = nullptr);
   ~TForm3() override;
 
   // ---- controls (their designer names) ----

@@ -16,6 +16,7 @@
 #include "app/app_setup.h"
 
 #include "app/gbk_limit.h"
+#include "app/qt_job_prompts.h"
 #include "document/gbk.h"
 
 namespace ostrel {
@@ -116,6 +117,17 @@ UserFormatDialogValues TForm4::Values() const {
 }
 
 void TForm4::BitBtn1Click() {
+  // A definition that could not be read back is refused here, with what is
+  // wrong named, rather than stored for Export to drop silently later.
+  const UserFormatProblem problem = CheckUserFormatDialog(Values());
+  if (!problem.message.empty()) {
+    ShowMessageBox(this, QString::fromUtf8(problem.message), QStringLiteral("提示"),
+                   MessageIcon::Information, QMessageBox::Ok);
+    QWidget* culprit = problem.position >= 0 ? static_cast<QWidget*>(ComboBox[problem.position])
+                                             : static_cast<QWidget*>(Edit1);
+    culprit->setFocus();
+    return;
+  }
   try {
     WriteUserDefinedFormat(UserFormatFromDialog(Values()), dirs_);
   } catch (const std::exception& failure) {

@@ -174,6 +174,10 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   layout->addWidget(bar);
 
   model_ = new PointTableModel(job_.Table, this);
+  // Every change of a cell's text marks the job changed, also the ones that
+  // come without a key press (text dropped into the editor, a middle-click
+  // paste), so leaving the program never drops them unasked.
+  connect(model_, &PointTableModel::cellEdited, this, [this] { MarkTableKeyDown(job_); });
   StringGrid1 = new PointGridView(central);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->setFont(SongFont(15));
@@ -187,7 +191,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     return IsCommandShortcut(event) || IsHistoryShortcut(event);
   };
   StringGrid1->fileDrop = [this](QDropEvent* event) { return FileDrop(event); };
-  model_->cellEdited = [this](int col, int row, const std::string& before) {
+  model_->cellTextChanged = [this](int col, int row, const std::string& before) {
     PushCellChange(col, row, before, true);
   };
   layout->addWidget(StringGrid1, 1);
@@ -205,8 +209,9 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
 
   BuildStatusBar();
 
-  // The file dialogs start in the program's own folder.
-  const QString programDir = QCoreApplication::applicationDirPath();
+  // The file dialogs start in the program's own folder (an installed
+  // program's in the user's documents).
+  const QString programDir = FirstDialogFolder();
   openDialog_ = new QFileDialog(this);
   openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
   openDialog_->setDirectory(programDir);
@@ -545,7 +550,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::MenuJobPrintClick() {
-  RunCommand([&] { ostrel::MenuJobPrintClick(job_, ProgramPrinter(), StandardPrintDialog(this)); });
+  RunCommand([&] {
+    // The paper shows what the table shows: points typed since the last
+    // Sort or Save are printed too, and a job of typed points prints at all.
+    if (job_.PointMode) BuildLinesFromTable(job_, Prompts());
+    ostrel::MenuJobPrintClick(job_, ProgramPrinter(), StandardPrintDialog(this));
+  });
 }
 
 void TForm1::MenuJobImportClick() {

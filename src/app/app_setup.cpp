@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/fonts.h"
+#include "app/tool_icons.h"
 
 namespace ostrel {
 
@@ -25,6 +26,9 @@ void SetUpApplication(QApplication& app) {
   QApplication::setApplicationName(QStringLiteral("Ostrel-Com"));
   QApplication::setApplicationDisplayName(QString());
   QApplication::setFont(SongFont(14));
+  // The installed package's icon and desktop entry belong to every window.
+  QApplication::setWindowIcon(MakeProgramIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.ostrel.OstrelCom"));
   // Qt's own dialogs (file dialogs, buttons of message boxes) in Chinese.
   auto* translator = new QTranslator(&app);
   if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),

@@ -8,16 +8,15 @@ namespace {
 
 QStringList Items(std::string_view pairs) { return FromUtf8(pairs).split(QLatin1Char('|')); }
 
-QString CaselessGlob(const QString& pattern) {
-  QString glob;
-  for (const QChar c : pattern) {
-    if (c.isLetter() && c.toLower() != c.toUpper()) {
-      glob += QLatin1Char('[') + c.toUpper() + c.toLower() + QLatin1Char(']');
-    } else {
-      glob += c;
-    }
-  }
-  return glob;
+// A pattern as the dialog takes it. Qt's own file dialog matches name
+// filters without regard to case (unless told otherwise), so "*.BDT" also
+// lists "a.bdt" as it stands. The pattern is kept plain rather than spelled
+// as a glob such as "*.[Bb][Dd][Tt]": on a change of the filter entry the
+// dialog gives the typed name the new pattern's suffix, and a glob there
+// would garble "a.BDT" into "a.[Tt][Xx][Tt]". "*.*" becomes "*", whose empty
+// suffix leaves the typed name as it is instead of turning it into "a.*".
+QString DialogPattern(const QString& pattern) {
+  return pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern;
 }
 
 }  // namespace
@@ -28,7 +27,7 @@ QStringList QtNameFilters(std::string_view pairs) {
   for (qsizetype i = 0; i + 1 < items.size(); i += 2) {
     QStringList globs;
     for (const QString& pattern : items[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
-      globs << CaselessGlob(pattern.trimmed());
+      globs << DialogPattern(pattern.trimmed());
     filters << items[i] + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
   return filters;

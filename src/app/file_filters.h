@@ -8,9 +8,10 @@
 namespace ostrel {
 
 // One Qt name filter per pair. The description is shown as it is (the dialog
-// hides the part in parentheses that Qt reads its patterns from); patterns
-// match regardless of case, as file dialogs do on the instrument users'
-// systems, so "*.BDT" also lists "a.bdt".
+// hides the part in parentheses that Qt reads its patterns from). Patterns
+// stay plain ("*.BDT"); the widget dialog matches them regardless of case,
+// as file dialogs do on the instrument users' systems, so "*.BDT" also lists
+// "a.bdt". "*.*" is given as "*".
 QStringList QtNameFilters(std::string_view pairs);
 // The 0-based entry of `filters` that the dialog reports as `selected`, or -1.
 int FilterEntryIndex(const QStringList& filters, const QString& selected);

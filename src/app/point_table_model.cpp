@@ -44,7 +44,8 @@ bool PointTableModel::setData(const QModelIndex& index, const QVariant& value, i
   const std::string before = table_.Cell(index.column(), row);
   table_.SetCell(index.column(), row, ToGbk(text));
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
-  if (cellEdited) cellEdited(index.column(), row, before);
+  emit cellEdited(index.column(), row);
+  if (cellTextChanged) cellTextChanged(index.column(), row, before);
   return true;
 }
 

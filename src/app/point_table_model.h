@@ -37,7 +37,12 @@ class PointTableModel : public QAbstractTableModel {
   static int DataRow(const QModelIndex& index) { return index.row() + 1; }
 
   // Told after setData changed a cell, with the cell's text before.
-  std::function<void(int col, int row, const std::string& before)> cellEdited;
+  std::function<void(int col, int row, const std::string& before)> cellTextChanged;
+
+ signals:
+  // The user changed a cell's text through the view: typed, pasted, dropped
+  // or pasted with the middle button (data row from 1).
+  void cellEdited(int col, int row);
 
  private:
   PointTable& table_;

@@ -5,6 +5,7 @@
 #include "app/Zurodo_main.h"
 #include "app/file_filters.h"
 #include "app/gbk_text.h"
+#include "app/settings_location.h"
 #include "document/job_commands.h"
 
 namespace ostrel {
@@ -90,11 +91,20 @@ SaveAnswer QtJobPrompts::AskSaveChanges() {
   }
 }
 
+// An installed program's dialogs follow the job: they open in the folder of
+// its file, else where they were last.
+static void StartInJobFolder(QFileDialog& dialog, const Job& job) {
+  const QString folder = JobDialogFolder(job.JobFileName, job.Untitled);
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+}
+
 std::optional<FileChoice> QtJobPrompts::ChooseOpenFile(const FileDialogRequest& request) {
+  StartInJobFolder(window_.OpenDialog1(), window_.CurrentJob());
   return RunFileDialog(window_.OpenDialog1(), request, false);
 }
 
 std::optional<FileChoice> QtJobPrompts::ChooseSaveFile(const FileDialogRequest& request) {
+  StartInJobFolder(window_.SaveDialog1(), window_.CurrentJob());
   return RunFileDialog(window_.SaveDialog1(), request, true);
 }
 

@@ -1,5 +1,11 @@
 #include "app/settings_location.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace ostrel {
 
 namespace {
@@ -15,5 +21,20 @@ SettingsDirs AppSettingsDirs() {
 }
 
 void SetAppSettingsDirs(std::optional<SettingsDirs> dirs) { Override() = std::move(dirs); }
+
+bool InstalledProgram() { return !AppSettingsDirs().userDir.empty(); }
+
+QString FirstDialogFolder() {
+  if (!InstalledProgram()) return QCoreApplication::applicationDirPath();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+QString JobDialogFolder(const std::string& jobFileName, bool untitled) {
+  if (!InstalledProgram() || untitled || jobFileName.empty()) return {};
+  const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(jobFileName)));
+  return file.absoluteDir().exists() ? file.absolutePath() : QString();
+}
 
 }  // namespace ostrel

@@ -206,6 +206,15 @@ QIcon MakeToolIcon(ToolIcon kind) {
   return icon;
 }
 
+QIcon MakeProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/ostrel-com.png").arg(size),
+                 QSize(size, size));
+  }
+  return icon;
+}
+
 QPixmap MakeAboutLogo() {
   QPixmap pixmap(101, 48);
   pixmap.fill(Qt::transparent);

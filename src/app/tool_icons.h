@@ -14,5 +14,8 @@ QIcon MakeToolIcon(ToolIcon kind);
 // instrument on its tripod (128 by 184).
 QPixmap MakeAboutLogo();
 QPixmap MakeAboutIllustration();
+// The program's icon (the window's, and the one the package installs), at
+// every size it is rendered in.
+QIcon MakeProgramIcon();
 
 }  // namespace ostrel

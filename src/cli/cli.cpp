@@ -2,16 +2,20 @@
 
 #include <ostream>
 
+#include "ostrel_version.h"
+
 namespace ostrel::cli {
 
 void PrintUsage(std::ostream& err) {
   err << "usage:\n"
          "  ostrel listing INPUT OUTPUT\n"
-         "  ostrel export FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv dxf user polar)\n"
+         "  ostrel export FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv dxf user polar"
+         " dxf-header)\n"
          "  ostrel import FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv)\n"
          "  ostrel receive [--port NAME] [--baud RATE] OUTPUT\n"
          "  ostrel send [--port NAME] [--baud RATE] INPUT\n"
-         "  ostrel ports\n";
+         "  ostrel ports\n"
+         "  ostrel --version | --help\n";
 }
 
 int Main(const std::vector<std::string>& argv, Streams io) {
@@ -20,6 +24,15 @@ int Main(const std::vector<std::string>& argv, Streams io) {
     return kExitUsage;
   }
   const std::string& command = argv[1];
+  // Asked for, the version and the usage are the answer, not an error.
+  if (command == "--version" && argv.size() == 2) {
+    io.out << "ostrel " << OSTREL_VERSION << '\n';
+    return kExitOk;
+  }
+  if (command == "--help" && argv.size() == 2) {
+    PrintUsage(io.out);
+    return kExitOk;
+  }
   const std::vector<std::string> rest(argv.begin() + 2, argv.end());
   if (command == "listing") return RunListing(rest, io);
   if (command == "export") return RunExport(rest, io);

@@ -76,8 +76,7 @@ CliTransferHost::~CliTransferHost() { std::signal(SIGINT, SIG_DFL); }
 void CliTransferHost::RunPortSettings(PortSettings& settings) {
   // The stored settings as the transfer loads them; the flags then win and
   // are not stored.
-  const bool stored =
-      LoadStoredPortSettings(settings, ProgramDirectory(), std::filesystem::current_path().string());
+  const bool stored = LoadStoredPortSettings(settings, DefaultSettingsDirs());
   // Nothing stored and no port named: the first USB adapter, as the
   // settings dialog offers on a first run.
   if (!stored && !args_.port) ApplyDefaultPort(settings, SystemSerialPortInfos());

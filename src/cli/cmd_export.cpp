@@ -17,7 +17,7 @@ struct FormatName {
   ExportFormat format;
 };
 
-constexpr std::array<FormatName, 7> kFormats{{
+constexpr std::array<FormatName, 8> kFormats{{
     {"pts", ExportFormat::Pts},
     {"scs2002", ExportFormat::Scs2002},
     {"sv300", ExportFormat::Sv300},
@@ -25,6 +25,7 @@ constexpr std::array<FormatName, 7> kFormats{{
     {"csv", ExportFormat::Csv},
     {"dxf", ExportFormat::Dxf},
     {"user", ExportFormat::UserDefined},
+    {"dxf-header", ExportFormat::DxfHeader},
 }};
 
 }  // namespace

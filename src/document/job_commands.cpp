@@ -65,11 +65,11 @@ bool ConfirmSaveChanges(Job& job, JobPrompts& prompts) {
     case SaveAnswer::Cancel:
       return false;
     case SaveAnswer::Yes:
-      // Always Save As, even for a job with a file; the calling command goes
-      // on also when that dialog is cancelled. A failed write throws and so
-      // ends the calling command, which keeps the unsaved job.
-      MenuJobSaveAsClick(job, prompts);
-      return true;
+      // Always Save As, even for a job with a file. The user asked to keep
+      // the job: when that dialog is cancelled the calling command stops as
+      // on Cancel, so nothing is thrown away unsaved. A failed write throws
+      // and so ends the calling command too.
+      return MenuJobSaveAsClick(job, prompts);
   }
   return true;
 }
@@ -106,6 +106,20 @@ void OpenJobFile(Job& job, JobPrompts& prompts, const std::string& path) {
 }
 
 void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFileKind kind) {
+  // The whole file is read before anything of the job changes: a file that
+  // cannot be read (missing, no permission, gone since the dialog) leaves
+  // the open job exactly as it was, and a later Save can never write an
+  // empty job over the file the user meant to open.
+  std::vector<std::string> lines;
+  std::string rawBytes;
+  if (kind == JobFileKind::CoordinateRecord) {
+    lines = ReadPointLines(path);
+  } else if (kind == JobFileKind::MeasurementData) {
+    rawBytes = ReadFileBytes(path);
+  } else {
+    lines = ReadLineFile(path);
+  }
+
   ClearTable(job);
   job.JobFileName = path;
   job.JobTitle = FileNamePart(path);
@@ -114,7 +128,7 @@ void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFi
     ShowPointView(job);
     job.PointMode = true;
     job.Caption = job.JobTitle + kPointJobSuffix;
-    job.JobLines = ReadPointLines(path);
+    job.JobLines = std::move(lines);
     LoadLinesIntoTable(job, prompts);
     job.Panels[1] = kTotalLabel + std::to_string(job.JobLines.size());
     SetCurrentCell(job, kColName, 1);
@@ -125,9 +139,9 @@ void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFi
     job.RawStream.clear();
     job.JobLines.clear();
     if (kind == JobFileKind::MeasurementData) {
-      LoadTsmIntoJob(job, path);
+      LoadTsmBytesIntoJob(job, rawBytes);
     } else {
-      job.JobLines = ReadLineFile(path);
+      job.JobLines = std::move(lines);
     }
     ShowMeasurementView(job);
     job.Caption = job.HasRawData ? job.JobTitle + kMeasurementJobSuffix : job.JobTitle;
@@ -138,9 +152,10 @@ void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFi
 bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::string>& args) {
   if (args.size() != 1 || FileExtension(args[0]) != ".BDT") return false;
   const std::string& path = args[0];
+  std::vector<std::string> lines = ReadPointLines(path);
   job.JobFileName = path;
   job.JobTitle = FileNamePart(path);
-  job.JobLines = ReadPointLines(path);
+  job.JobLines = std::move(lines);
   LoadLinesIntoTable(job, prompts);
   job.Caption = job.JobTitle + kPointJobSuffix;
   job.Untitled = false;
@@ -235,6 +250,9 @@ void Button_ClearClick(Job& job, JobPrompts& prompts) {
 }
 
 int Button_FindClick(Job& job, JobPrompts& prompts, std::string_view searchText) {
+  // The lines follow the table first, so points typed since the last Sort
+  // or Save are found too.
+  if (job.PointMode) BuildLinesFromTable(job, prompts);
   if (searchText.empty() || job.JobLines.empty()) return 0;
   const int row = FindPoint(job, prompts, Trim(searchText));
   if (row == 0) prompts.ShowMessage(kPointNotFoundMessage, kInfoCaption, MessageIcon::None);

@@ -56,8 +56,9 @@ std::string FileNamePart(std::string_view path);
 // ---- job commands ------------------------------------------------------------
 
 // Offers to save a changed job. Returns true when the calling command goes
-// on (no changes, No, or Yes followed by Save As, even a cancelled one) and
-// false on Cancel, which ends the calling command silently.
+// on (no changes, No, or Yes followed by a Save As that wrote the file) and
+// false on Cancel or on Yes followed by a cancelled Save As, which end the
+// calling command silently. A Save As that fails throws.
 bool ConfirmSaveChanges(Job& job, JobPrompts& prompts);
 
 // New: an empty point job "Job<n+1>". Does nothing on an untouched new job.
@@ -68,6 +69,8 @@ void MenuJobOpenClick(Job& job, JobPrompts& prompts);
 
 // Open's work after the dialog (also used for a job named on the command
 // line and by the command-line tool): by the file's kind, or as `kind`.
+// The file is read whole first; when that fails (FileError) the job is
+// left exactly as it was.
 void OpenJobFile(Job& job, JobPrompts& prompts, const std::string& path);
 void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFileKind kind);
 
@@ -108,8 +111,9 @@ inline bool MenuDelRecClick(Job& job, JobPrompts& prompts) { return Button_DelCl
 void Button_ClearClick(Job& job, JobPrompts& prompts);
 inline void MenuClearRecClick(Job& job, JobPrompts& prompts) { Button_ClearClick(job, prompts); }
 
-// Find: `searchText` is the search box's text. Does nothing when it is
-// empty or JobLines are empty; otherwise FindPoint with the trimmed text,
+// Find: `searchText` is the search box's text. In the point view JobLines
+// are first rebuilt from the table. Does nothing when the text is empty or
+// JobLines are empty; otherwise FindPoint with the trimmed text,
 // and "当前文件中无此点号。" when nothing matches. Returns the row found
 // (the window then gives the table the focus), or 0.
 int Button_FindClick(Job& job, JobPrompts& prompts, std::string_view searchText);

@@ -5,7 +5,7 @@
 
 namespace ostrel {
 
-void LoadTsmIntoJob(Job& job, const std::string& path) { LoadTsmFile(job, path); }
+void LoadTsmBytesIntoJob(Job& job, std::string_view fileBytes) { LoadTsmBytes(job, fileBytes); }
 
 // The whole stream, whatever has been read from it since, replacing any
 // file of that name.

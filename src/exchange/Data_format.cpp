@@ -8,6 +8,7 @@
 #include "document/bytes.h"
 #include "document/job.h"
 #include "exchange/CommaReader.h"
+#include "exchange/DxfHeader.h"
 
 namespace ostrel {
 
@@ -86,7 +87,9 @@ std::string FormatCsvLine(std::string_view line) {
   return out;
 }
 
-std::string FormatDxfPoint(std::string_view line) {
+std::string FormatDxfPoint(std::string_view line) { return FormatDxfPoint(line, "0.2"); }
+
+std::string FormatDxfPoint(std::string_view line, std::string_view textHeight) {
   const auto f = Fields(line);
   std::string coordinates;
   coordinates += "10\r\n" + f[kFieldE] + "\r\n";
@@ -96,7 +99,9 @@ std::string FormatDxfPoint(std::string_view line) {
   out += coordinates;
   out += "0\r\nTEXT\r\n8\r\nPT#\r\n";
   out += coordinates;
-  out += "40\r\n0.2\r\n1\r\n";
+  out += "40\r\n";
+  out += textHeight;
+  out += "\r\n1\r\n";
   out += f[kFieldName];
   return out;
 }
@@ -122,6 +127,7 @@ std::string FormatUserDefinedLine(int sequence, std::string_view line,
 
 std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat format,
                             const UserDefinedFormat& user) {
+  if (format == ExportFormat::DxfHeader) return BuildDxfWithHeader(lines);
   std::string out;
   out.reserve(lines.size() * (format == ExportFormat::Dxf ? 160 : 64) + 64);
   if (format == ExportFormat::Dxf) out += kDxfHead;
@@ -170,6 +176,8 @@ std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat 
       case ExportFormat::UserDefined:
         out += FormatUserDefinedLine(sequence, line, user);
         out += kCrLf;
+        break;
+      case ExportFormat::DxfHeader:  // built whole above
         break;
     }
   }

@@ -31,6 +31,8 @@ std::string FormatCsvLine(std::string_view line);
 // The POINT (layer "point") and TEXT (layer "PT#", height 0.2, the name)
 // entities of one point at X = E, Y = N, Z = Z; without the final line end.
 std::string FormatDxfPoint(std::string_view line);
+// The same with another text height (the DXF file with a header).
+std::string FormatDxfPoint(std::string_view line, std::string_view textHeight);
 // The fields in the format's order, joined by commas; an empty fifth field
 // adds nothing, not even its comma; with AddSequence the sequence number
 // and a comma come first.
@@ -50,6 +52,9 @@ enum class ExportFormat : int {
   Csv = 5,
   Dxf = 6,
   UserDefined = 7,
+  // Added after the user-defined entry: the DXF file with a HEADER section
+  // (exchange/DxfHeader.h).
+  DxfHeader = 8,
 };
 
 // The whole export file for `lines` (point record lines) in `format`.

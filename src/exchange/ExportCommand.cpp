@@ -38,6 +38,8 @@ FileDialogRequest ExportDialogRequest(const UserDefinedFormat& user) {
   } else {
     request.filter += "*." + GbkToUtf8(user.FileExt);
   }
+  request.filter += "|";
+  request.filter += kDxfHeaderFilterEntry;
   request.confirmOverwrite = true;
   return request;
 }
@@ -53,7 +55,7 @@ FileDialogRequest PolarExportDialogRequest() {
 
 std::optional<ExportFormat> ExportFormatOfEntry(int filterIndex) {
   if (filterIndex < static_cast<int>(ExportFormat::Pts) ||
-      filterIndex > static_cast<int>(ExportFormat::UserDefined)) {
+      filterIndex > static_cast<int>(ExportFormat::DxfHeader)) {
     return std::nullopt;
   }
   return static_cast<ExportFormat>(filterIndex);

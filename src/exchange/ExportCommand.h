@@ -20,18 +20,21 @@ inline constexpr const char* kExportFilter =
     "AutoCAD DXF 文件(*.DXF)|*.DXF";
 inline constexpr const char* kExportDefaultExtension = "*.pts";
 inline constexpr const char* kUserFormatEntrySuffix = "(自定义)";
+// The eighth entry, after the user-defined one: DXF with a header section.
+inline constexpr const char* kDxfHeaderFilterEntry = "AutoCAD R12 DXF 文件(含文件头)(*.DXF)|*.DXF";
 inline constexpr const char* kPolarExportFilter = "极坐标格式数据(*.dat)|*.dat";
 inline constexpr const char* kPolarExportDefaultExtension = "*.dat";
 
 // The save dialog of the point export, with `user` as the seventh entry:
 // its name and "(自定义)", then "*." and its extension, or "*.*" and no
-// default extension when the extension is empty.
+// default extension when the extension is empty; the DXF with a header is
+// the eighth.
 FileDialogRequest ExportDialogRequest(const UserDefinedFormat& user);
 
 // The dialog's polar export request.
 FileDialogRequest PolarExportDialogRequest();
 
-// The format of a filter entry (1 to 7); nothing for any other number.
+// The format of a filter entry (1 to 8); nothing for any other number.
 std::optional<ExportFormat> ExportFormatOfEntry(int filterIndex);
 
 // The command. The point export first rebuilds JobLines from the table

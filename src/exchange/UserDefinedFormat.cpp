@@ -1,8 +1,5 @@
 #include "exchange/UserDefinedFormat.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "document/bytes.h"
 #include "document/line_file.h"
 
@@ -10,9 +7,6 @@ namespace ostrel {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr std::string_view kSettingsFile = "Commpara";
 constexpr std::string_view kSectionHeader = "[UserDefFormat1]";
 constexpr std::string_view kNameKey = "DefName=";
 constexpr std::string_view kExtKey = "DefFileExt=";
@@ -34,11 +28,6 @@ std::string ValueAfter(std::string_view trimmedLine, std::string_view key) {
   return std::string(trimmedLine.substr(key.size()));
 }
 
-bool IsRegularFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 UserDefinedFormat ExportFallbackFormat() {
@@ -46,24 +35,6 @@ UserDefinedFormat ExportFallbackFormat() {
   format.FormatName = std::string(kFallbackName);
   format.FileExt = std::string(kInitialExt);
   return format;
-}
-
-SettingsDirs DefaultSettingsDirs() {
-  SettingsDirs dirs;
-  std::error_code ec;
-  dirs.workingDir = fs::current_path(ec).string();
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) dirs.programDir = exe.parent_path().string();
-  return dirs;
-}
-
-std::optional<std::string> LocateSettingsFile(const SettingsDirs& dirs) {
-  for (const std::string* dir : {&dirs.workingDir, &dirs.programDir}) {
-    if (dir->empty()) continue;
-    const std::string path = (fs::path(*dir) / kSettingsFile).string();
-    if (IsRegularFile(path)) return path;
-  }
-  return std::nullopt;
 }
 
 bool ParseUserDefinedSection(const std::vector<std::string>& lines, UserDefinedFormat& format) {
@@ -137,8 +108,7 @@ void WriteUserDefinedFormat(const UserDefinedFormat& format, const SettingsDirs&
   if (const std::optional<std::string> path = LocateSettingsFile(dirs)) {
     lines = ReadLineFile(*path);
   }
-  const std::string target = (fs::path(dirs.workingDir) / kSettingsFile).string();
-  WriteLineFile(target, ReplaceUserDefinedSection(lines, format));
+  WriteLineFile(UserFormatTargetFile(dirs), ReplaceUserDefinedSection(lines, format));
 }
 
 UserFormatDialogValues OpenUserFormatDialog(const SettingsDirs& dirs) {
@@ -162,6 +132,30 @@ UserDefinedFormat UserFormatFromDialog(const UserFormatDialogValues& values) {
   format.FieldOrder = values.selected;
   format.AddSequence = values.addSequence ? 1 : 0;
   return format;
+}
+
+UserFormatProblem CheckUserFormatDialog(const UserFormatDialogValues& values) {
+  UserFormatProblem problem;
+  if (Trim(values.name).empty()) {
+    problem.message = kUserFormatNameMissing;
+    return problem;
+  }
+  for (int k = 0; k < 5; ++k) {
+    const int field = values.selected[static_cast<std::size_t>(k)];
+    if (field < kFieldName || field > kFieldCode) {
+      problem.position = k;
+      problem.message = "字段" + std::to_string(k + 1) +
+                        "的内容不是可选的数据项，请从列表中选择：点号、N、E、Z、特征码。";
+      return problem;
+    }
+  }
+  // Whatever else the section's reader would refuse.
+  UserDefinedFormat readBack;
+  if (!ParseUserDefinedSection(ReplaceUserDefinedSection({}, UserFormatFromDialog(values)),
+                               readBack)) {
+    problem.message = "该数据格式无法保存，请检查数据格式名和文件扩展名。";
+  }
+  return problem;
 }
 
 }  // namespace ostrel

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/settings_dirs.h"
+
 namespace ostrel {
 
 // Point fields in the order of the dialog's lists.
@@ -44,20 +46,6 @@ struct UserDefinedFormat {
 // "自定义数据格式", "dat", fields in dialog order, no sequence number.
 UserDefinedFormat ExportFallbackFormat();
 
-// Where the settings file is looked for. The user-defined section is read
-// from the first "Commpara" found in `workingDir`, then in `programDir`, and
-// always written to `workingDir`.
-struct SettingsDirs {
-  std::string workingDir;
-  std::string programDir;
-};
-
-// The process's current directory and the directory of its executable.
-SettingsDirs DefaultSettingsDirs();
-
-// The path of the settings file to read, or nothing when neither exists.
-std::optional<std::string> LocateSettingsFile(const SettingsDirs& dirs);
-
 // The rules over the file's lines, without touching the disk.
 // ParseUserDefinedSection is true only when the whole section is valid; on
 // false `format` may be partly filled and is not to be used.
@@ -71,7 +59,8 @@ std::vector<std::string> ReplaceUserDefinedSection(const std::vector<std::string
 // file or no valid section. A file that exists but cannot be read throws
 // FileError.
 bool ReadUserDefinedFormat(UserDefinedFormat& format, const SettingsDirs& dirs);
-// Rewrites the settings file in the working directory (throws FileError).
+// Rewrites the settings file in the working directory, or the user's file
+// for an installed program (throws FileError).
 void WriteUserDefinedFormat(const UserDefinedFormat& format, const SettingsDirs& dirs);
 
 // ---- The definition dialog's logic (the window itself lives in the app) ----
@@ -97,8 +86,19 @@ struct UserFormatDialogValues {
 // The controls when the dialog opens: the stored format when it is valid,
 // otherwise the initial values "自定义1", "dat", dialog order, unchecked.
 UserFormatDialogValues OpenUserFormatDialog(const SettingsDirs& dirs);
-// The format that OK stores. Nothing is validated: a -1 or an empty name is
-// stored as it is and makes the section invalid on the next read.
+// The format that OK stores.
 UserDefinedFormat UserFormatFromDialog(const UserFormatDialogValues& values);
+
+// What keeps the dialog's values from making a definition that reads back,
+// as a sentence for the user (UTF-8), or "" when OK may store them. OK
+// refuses such values: stored, they would make the section invalid, and
+// Export would quietly fall back to the default format.
+struct UserFormatProblem {
+  std::string message;  // "" when there is none
+  int position = -1;    // the list (0-4) at fault, -1 for the name or none
+};
+UserFormatProblem CheckUserFormatDialog(const UserFormatDialogValues& values);
+
+inline constexpr const char* kUserFormatNameMissing = "请输入数据格式名。";
 
 }  // namespace ostrel

@@ -226,15 +226,15 @@ void StorePortSettings(const std::string& filePath, const PortSettings& settings
 
 bool LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
                             const std::string& workingDirectory) {
-  std::error_code ec;
-  const bool found = std::filesystem::exists(SettingsFilePath(workingDirectory), ec) ||
-                     std::filesystem::exists(SettingsFilePath(programDirectory), ec);
-  // The file is always read from the program's directory, even when only
-  // the working directory holds one.
-  if (!found) return false;
+  return LoadStoredPortSettings(settings, SettingsDirs{workingDirectory, programDirectory});
+}
+
+bool LoadStoredPortSettings(PortSettings& settings, const SettingsDirs& dirs) {
+  const auto source = PortSettingsSourceFile(dirs);
+  if (!source) return false;
   // A port name no file can hold tells whether the section named a port.
   const std::string before = std::exchange(settings.port, std::string(1, '\n'));
-  LoadPortSettings(SettingsFilePath(programDirectory), settings);
+  LoadPortSettings(*source, settings);
   if (settings.port != "\n") return true;
   settings.port = before;
   return false;
@@ -259,17 +259,33 @@ std::vector<PortInfo> NamedPorts(const std::vector<std::string>& names) {
 
 }  // namespace
 
-PortSettingsDialog::PortSettingsDialog(PortSettings& port, std::string programDirectory,
-                                       const std::string& workingDirectory,
-                                       const std::vector<std::string>& systemPorts)
-    : PortSettingsDialog(port, std::move(programDirectory), workingDirectory, NamedPorts(systemPorts)) {}
+void StoreUserPortSettings(const SettingsDirs& dirs, const PortSettings& settings) {
+  const std::string target = PortSettingsTargetFile(dirs);
+  const auto base = PortSettingsBaseFile(dirs);
+  const std::string old = base ? ReadFileBytes(*base) : std::string();
+  WriteFileSafely(target, StorePortSection(old, settings));
+}
 
 PortSettingsDialog::PortSettingsDialog(PortSettings& port, std::string programDirectory,
                                        const std::string& workingDirectory,
                                        std::vector<PortInfo> systemPorts)
-    : port_(port), programDirectory_(std::move(programDirectory)) {
-  if (!LoadStoredPortSettings(port_, programDirectory_, workingDirectory))
-    ApplyDefaultPort(port_, systemPorts);
+    : PortSettingsDialog(port, SettingsDirs{workingDirectory, std::move(programDirectory)},
+                         std::move(systemPorts)) {}
+
+PortSettingsDialog::PortSettingsDialog(PortSettings& port, std::string programDirectory,
+                                       const std::string& workingDirectory,
+                                       const std::vector<std::string>& systemPorts)
+    : PortSettingsDialog(port, SettingsDirs{workingDirectory, std::move(programDirectory)},
+                         NamedPorts(systemPorts)) {}
+
+PortSettingsDialog::PortSettingsDialog(PortSettings& port, SettingsDirs dirs,
+                                       const std::vector<std::string>& systemPorts)
+    : PortSettingsDialog(port, std::move(dirs), NamedPorts(systemPorts)) {}
+
+PortSettingsDialog::PortSettingsDialog(PortSettings& port, SettingsDirs dirs,
+                                       std::vector<PortInfo> systemPorts)
+    : port_(port), dirs_(std::move(dirs)) {
+  if (!LoadStoredPortSettings(port_, dirs_)) ApplyDefaultPort(port_, systemPorts);
   ports_ = ostrel::PortEntries(systemPorts, port_.port);
 
   for (int i = 0; i < static_cast<int>(systemPorts.size()); ++i) {
@@ -328,6 +344,6 @@ void PortSettingsDialog::ApplySelection() {
   port_.customBaud = false;
 }
 
-void PortSettingsDialog::Ok() { StorePortSettings(SettingsFilePath(programDirectory_), port_); }
+void PortSettingsDialog::Ok() { StoreUserPortSettings(dirs_, port_); }
 
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/settings_dirs.h"
 #include "link/PortList.h"
 #include "link/SerialPort.h"
 
@@ -40,10 +41,14 @@ void StorePortSettings(const std::string& filePath, const PortSettings& settings
 // Returns whether that section named a port.
 bool LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
                             const std::string& workingDirectory);
+// The same for the places of `dirs` (the user's file first, when it has one).
+bool LoadStoredPortSettings(PortSettings& settings, const SettingsDirs& dirs);
 
 // When `settings` names none of `orderedPorts`: the port a first run
 // without stored settings uses (DefaultPortName), when there is one.
 void ApplyDefaultPort(PortSettings& settings, const std::vector<PortInfo>& orderedPorts);
+// Stores the port section where `dirs` keep it (throws FileError).
+void StoreUserPortSettings(const SettingsDirs& dirs, const PortSettings& settings);
 
 // The value texts written for each setting.
 std::string BaudRateText(const PortSettings& settings);
@@ -78,6 +83,9 @@ class PortSettingsDialog {
   // Ports known by name only.
   PortSettingsDialog(PortSettings& port, std::string programDirectory,
                      const std::string& workingDirectory, const std::vector<std::string>& systemPorts);
+  // The same with the settings file where `dirs` keep it.
+  PortSettingsDialog(PortSettings& port, SettingsDirs dirs, std::vector<PortInfo> systemPorts);
+  PortSettingsDialog(PortSettings& port, SettingsDirs dirs, const std::vector<std::string>& systemPorts);
 
   // The names of the entries, and the entries with their labels.
   std::vector<std::string> PortEntries() const;
@@ -93,14 +101,15 @@ class PortSettingsDialog {
   // name): the port takes it at once; the entry of that name is selected
   // when there is one. Blank text changes nothing.
   void TypePort(const std::string& text);
-  // OK: stores the port settings into the program directory's file.
+  // OK: stores the port settings into the program directory's file (the
+  // user's file for an installed program).
   void Ok();
 
  private:
   void ApplySelection();
 
   PortSettings& port_;
-  std::string programDirectory_;
+  SettingsDirs dirs_;
   std::vector<PortEntry> ports_;
   int selectedPort_ = -1;
   int selectedBaud_ = kDefaultBaudEntry;

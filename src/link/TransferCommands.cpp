@@ -72,6 +72,10 @@ std::optional<TransferKind> JobTransferRecords::FindKind(std::uint8_t typeByte) 
 
 void JobTransferRecords::Accept(const TransferKind& kind, const std::uint8_t* payload, Job& job) {
   const std::string_view bytes = PayloadView(payload, kind);
+  // A record that reached the job is work the surveyor has not saved yet
+  // (the instrument's memory may be cleared right after a download): from
+  // here on, New, Open, Import, Receive and leaving the program ask first.
+  job.Modified = true;
   switch (kind.typeByte) {
     case 0xAA: job.JobLines.push_back(PointRecordToLine(bytes)); break;
     case 0x06: job.JobLines.push_back(PointTextRecordToLine(bytes)); break;

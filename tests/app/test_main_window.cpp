@@ -2,7 +2,9 @@
 // their commands, the job and record commands with their dialogs.
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QStatusBar>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -420,13 +422,14 @@ class TestMainWindow : public QObject {
     QCOMPARE(f.window->Edit1->text(), QStringLiteral("P3"));
   }
 
-  void findInATypedJobDoesNothing() {
+  // Points typed and never sorted or saved are found all the same.
+  void findInATypedJobFindsTheTypedPoint() {
     WindowFixture f;
     TypeSparsePoints(f.job());
     f.window->Edit1->setText(QStringLiteral("A5"));
     f.window->Button_Find->click();
     QVERIFY(f.answerer.seen.empty());
-    QCOMPARE(f.grid()->CurrentRow(), 1);
+    QCOMPARE(f.grid()->CurrentRow(), 5);
   }
 
   void newOnAnUntouchedJobDoesNothing() {
@@ -444,8 +447,8 @@ class TestMainWindow : public QObject {
     QTest::newRow("no drops the changes") << int(QMessageBox::No) << false << "Job2--全站仪坐标记录文件";
     QTest::newRow("cancel keeps the job") << int(QMessageBox::Cancel) << false << "Job1--全站仪坐标记录文件";
     QTest::newRow("yes saves first") << int(QMessageBox::Yes) << true << "Job2--全站仪坐标记录文件";
-    QTest::newRow("yes, Save As cancelled, still new")
-        << int(QMessageBox::Yes) << false << "Job2--全站仪坐标记录文件";
+    QTest::newRow("yes, Save As cancelled, keeps the job")
+        << int(QMessageBox::Yes) << false << "Job1--全站仪坐标记录文件";
   }
   void saveQuestion() {
     QFETCH(int, answer);
@@ -470,7 +473,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(f.answerer.seen[0].icon, QMessageBox::Question);
     QCOMPARE(f.answerer.seen[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     QCOMPARE(Caption(*f.window), caption);
-    const bool cancelled = answer == QMessageBox::Cancel;
+    const bool cancelled = answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveAsChosen);
     QCOMPARE(f.Cell(kColName, 1), cancelled ? std::string("K1") : std::string());
     QCOMPARE(f.job().Modified, cancelled);
     QCOMPARE(f.prompts->saveRequests.size(), std::size_t{answer == QMessageBox::Yes ? 1u : 0u});
@@ -531,15 +534,40 @@ class TestMainWindow : public QObject {
     QCOMPARE(f.window->RichEdit1->toPlainText(), QStringLiteral("控制点 1.000"));
   }
 
+  // A file that cannot be read shows its error and leaves the open job as
+  // it was: caption, view, table, lines and flags.
+  void failuresShowTheirText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("point file") << QStringLiteral("MISSING.BDT");
+    QTest::newRow("raw data") << QStringLiteral("MISSING.TSM");
+    QTest::newRow("text") << QStringLiteral("MISSING.TXT");
+  }
   void failuresShowTheirText() {
+    QFETCH(QString, name);
     WindowFixture f;
+    const std::string kept = f.dir.Write("KEPT.BDT", NumberedPointFile(2));
+    f.OpenFile(kept);
+    f.job().Table.SetCell(kColName, 3, "T3");
+    f.job().Table.SetCell(kColN, 3, "1");
+    f.job().Table.SetCell(kColE, 3, "2");
+    f.job().Modified = true;
+    const std::vector<std::string> lines = f.job().JobLines;
+    f.answerer.Queue(QMessageBox::No);  // the save question
     f.answerer.Queue(QMessageBox::Ok);
-    f.OpenFile(f.dir.File("MISSING.BDT"));
-    QCOMPARE(f.answerer.seen.size(), std::size_t{1});
-    QVERIFY(f.answerer.seen[0].text.contains(QStringLiteral("MISSING.BDT")));
-    QCOMPARE(f.answerer.seen[0].icon, QMessageBox::Critical);
-    QCOMPARE(f.answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(Caption(*f.window), QStringLiteral("MISSING.BDT") + kCaptionSuffix);
+    f.OpenFile(f.dir.File(name.toStdString()));
+    QCOMPARE(f.answerer.seen.size(), std::size_t{2});
+    QVERIFY(f.answerer.seen[1].text.contains(name));
+    QCOMPARE(f.answerer.seen[1].icon, QMessageBox::Critical);
+    QCOMPARE(f.answerer.seen[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(Caption(*f.window), QStringLiteral("KEPT.BDT") + kCaptionSuffix);
+    QVERIFY(f.grid()->isVisible());
+    QVERIFY(!f.window->RichEdit1->isVisible());
+    QVERIFY(f.job().PointMode);
+    QVERIFY(f.job().Modified);
+    QVERIFY(f.job().JobLines == lines);
+    QCOMPARE(f.Cell(kColName, 2), std::string("P2"));
+    QCOMPARE(f.Cell(kColName, 3), std::string("T3"));
+    QCOMPARE(f.job().JobFileName, kept);
   }
 
   void closingRunsExit_data() {
@@ -566,6 +594,46 @@ class TestMainWindow : public QObject {
     f.window->MenuJobExit->trigger();
     QVERIFY(f.answerer.seen.empty());
     QVERIFY(!f.window->isVisible());
+  }
+
+  // In the real Save As dialog: a typed name keeps its stem when the file
+  // type changes (the new entry's extension replaces the typed one), and
+  // the entries list files whatever the case of their extension.
+  void switchingTheFileTypeKeepsTheTypedName() {
+    WindowFixture f;
+    f.window->SetPrompts(nullptr);  // the window's own dialogs
+    TypeSparsePoints(f.job());
+    f.job().Modified = true;
+    f.dir.Write("low.bdt", "");
+    f.dir.Write("UP.BDT", "");
+    f.dir.Write("other.txt", "");
+    QString shownAfterSwitch;
+    QStringList listed;
+    bool answered = false;
+    f.answerer.onFileDialog = [&](QFileDialog* dialog) {
+      if (answered) return;  // the accept below is on its way
+      answered = true;
+      dialog->setDirectory(QString::fromStdString(f.dir.Path()));
+      auto* model = dialog->findChild<QFileSystemModel*>();
+      QVERIFY(model);
+      const QModelIndex root = model->index(QString::fromStdString(f.dir.Path()));
+      QTRY_COMPARE(model->rowCount(root), 2);
+      for (int r = 0; r < model->rowCount(root); ++r) listed << model->index(r, 0, root).data().toString();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QVERIFY(name && types);
+      name->setText(QStringLiteral("a.BDT"));
+      types->setFocus();
+      QTest::keyClick(types, Qt::Key_Down);  // the second entry, as a user picks it
+      shownAfterSwitch = name->text();
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    };
+    f.window->MenuJobSaveAs->trigger();
+    listed.sort();
+    QCOMPARE(listed, (QStringList{QStringLiteral("UP.BDT"), QStringLiteral("low.bdt")}));
+    QCOMPARE(shownAfterSwitch, QStringLiteral("a.TXT"));
+    QCOMPARE(f.job().JobFileName, f.dir.File("a.TXT"));
+    QVERIFY(QFile::exists(QString::fromStdString(f.dir.File("a.TXT"))));
   }
 
   void realFileDialogIsConfigured() {

@@ -158,6 +158,7 @@ class PrintingTest : public QObject {
     printer.setOutputFileName(path);
     TForm1 window(StartOptions{false, {}});
     window.CurrentJob().JobLines = PointJob(3).JobLines;
+    LoadLinesIntoTable(window.CurrentJob());
     QString title;
     QTimer answer;
     answer.setInterval(20);
@@ -173,6 +174,43 @@ class PrintingTest : public QObject {
     const QList<QStringList> pages = PdfPages(path.toStdString());
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages[0].size(), 4 + 3);
+  }
+
+  // Print sees the table: points typed since the last load are printed,
+  // and a job of typed points only prints at all.
+  void printsWhatTheTableShows() {
+    struct Case {
+      const char* name;
+      int loaded;  // points in JobLines and the table before typing
+    };
+    for (const Case& c : {Case{"typed points only", 0}, Case{"typed after a load", 2}}) {
+      test::TempDir dir;
+      const QString path = QString::fromStdString(dir.File("typed.pdf"));
+      QPrinter& printer = ProgramPrinter();
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(path);
+      TForm1 window(StartOptions{false, {}});
+      Job& job = window.CurrentJob();
+      job.JobLines = PointJob(c.loaded).JobLines;
+      LoadLinesIntoTable(job);
+      const int row = c.loaded + 1;
+      job.Table.SetCell(kColName, row, "T1");
+      job.Table.SetCell(kColN, row, "10.5");
+      job.Table.SetCell(kColE, row, "20.25");
+      QTimer answer;
+      answer.setInterval(20);
+      connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
+          QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      });
+      answer.start();
+      window.MenuJobPrint->trigger();
+      const QList<QStringList> pages = PdfPages(path.toStdString());
+      QVERIFY2(pages.size() == 1, c.name);
+      QCOMPARE(pages[0].size(), 4 + c.loaded + 1);
+      QCOMPARE(Words(pages[0].last()), QStringLiteral("%1 T1 10.5 20.25 0.000").arg(c.loaded + 1));
+      job.Modified = false;
+    }
   }
 
   void aPrinterThatCannotBeginFails() {

@@ -9,18 +9,10 @@
 
 #include "app/Unit3.h"
 #include "support/temp_dir.h"
+#include "support/window_driver.h"
 
 using namespace ostrel;
 
-namespace {
-
-std::vector<PortInfo> Named(std::initializer_list<const char*> names) {
-  std::vector<PortInfo> ports;
-  for (const char* name : names) ports.push_back(PortInfo{name, std::string("/dev/") + name, "", "", false});
-  return ports;
-}
-
-}  // namespace
 
 class SettingsDialogTest : public QObject {
   Q_OBJECT
@@ -30,7 +22,7 @@ class SettingsDialogTest : public QObject {
     test::TempDir program;
     program.Write("Commpara", "[ComPort1]\r\nPort=ttyS1\r\nBaudRate=14400\r\n");
     PortSettings port;
-    TForm3 form(port, program.Path(), program.Path(), Named({"ttyS0", "ttyS1"}));
+    TForm3 form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0", "ttyS1"}));
     QCOMPARE(form.windowTitle(), QStringLiteral("通讯设置"));
     QCOMPARE(form.GroupBox1->title(), QStringLiteral("设  置"));
     QCOMPARE(form.Button1->text(), QStringLiteral("确 定"));
@@ -54,7 +46,7 @@ class SettingsDialogTest : public QObject {
     const std::string stored = "[ComPort1]\r\nPort=ttyS1\r\nBaudRate=14400\r\n";
     program.Write("Commpara", stored);
     PortSettings port;
-    TForm3 form(port, program.Path(), program.Path(), Named({"ttyS0", "ttyS1"}));
+    TForm3 form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0", "ttyS1"}));
     form.show();
     form.ComboBox2->setCurrentIndex(1);
     emit form.ComboBox2->activated(1);
@@ -72,7 +64,7 @@ class SettingsDialogTest : public QObject {
     test::TempDir work;
     PortSettings port;
     port.port = "ttyS0";
-    TForm3 form(port, program.Path(), work.Path(), Named({"ttyS0"}));
+    TForm3 form(port, program.Path(), work.Path(), test::NamedPorts({"ttyS0"}));
     QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("1200"));
     form.ComboBox2->setCurrentIndex(4);
     emit form.ComboBox2->activated(4);
@@ -112,7 +104,7 @@ class SettingsDialogTest : public QObject {
   void takesATypedDevicePath() {
     test::TempDir program;
     PortSettings port;
-    TForm3 form(port, program.Path(), program.Path(), Named({"ttyS0"}));
+    TForm3 form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0"}));
     form.show();
     form.ComboBox1->lineEdit()->clear();
     QTest::keyClicks(form.ComboBox1->lineEdit(), QStringLiteral("/dev/ttyUSB7"));
@@ -137,7 +129,7 @@ class SettingsDialogTest : public QObject {
     QFETCH(bool, withUsb);
     test::TempDir program;
     PortSettings port;
-    std::vector<PortInfo> ports = OrderPorts(Named({"ttyS0", "ttyS1"}));
+    std::vector<PortInfo> ports = OrderPorts(test::NamedPorts({"ttyS0", "ttyS1"}));
     if (withUsb) ports = OrderPorts({{"ttyS0", "/dev/ttyS0", "", "", false},
                                      {"ttyACM0", "/dev/ttyACM0", "Surveying adapter", "", true}});
     TForm3 form(port, program.Path(), program.Path(), ports);

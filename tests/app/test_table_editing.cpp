@@ -2,6 +2,8 @@
 // the Enter walk, the check of the cell being left on every kind of move,
 // change marking, the current-row panel and the idle-time recount.
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTest>
@@ -189,6 +191,28 @@ class TestTableEditing : public QObject {
     f.ClickCell(0, 1);
     QVERIFY(!f.job().Modified);
     f.Key(Qt::Key_Right);
+    QVERIFY(f.job().Modified);
+  }
+
+  // A change that comes without a key press marks the job changed too:
+  // text dropped into the cell editor (a middle-click paste takes the same
+  // road into the table).
+  void droppedTextMarksTheJobChanged() {
+    WindowFixture f;
+    f.ClickCell(kColN, 1);
+    QVERIFY(!f.job().Modified);
+    QLineEdit* editor = f.grid()->Editor();
+    QVERIFY(editor);
+    QMimeData data;
+    data.setText(QStringLiteral("123.5"));
+    const QPointF at = editor->rect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &drop);
+    QCOMPARE(f.Cell(kColN, 1), std::string("123.5"));
     QVERIFY(f.job().Modified);
   }
 

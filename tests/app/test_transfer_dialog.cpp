@@ -3,7 +3,9 @@
 // settings file in the program's directory (a folder of the test's own);
 // the settings dialog is answered by the test like a user would.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -196,6 +198,56 @@ class TransferDialogTest : public QObject {
     const std::string stored = test::TempDir::Read(program_->File("Commpara"));
     QVERIFY2(stored.find("Port=" + sim.PortPath()) != std::string::npos, stored.c_str());
     QVERIFY(stored.find("DataBits=8") != std::string::npos);
+  }
+
+  // Three points downloaded, then the window's close box (a close event
+  // from the window system, no key press): the save question comes, and
+  // Yes followed by a cancelled Save As keeps the program and the points.
+  void closeBoxAfterAReceiveAsksFirst() {
+    test::InstrumentSim sim;
+    UsePort(sim.PortPath());
+    sim.PlayRecords({{0xAA, Coded("P1", "100", "200.5", "-1.5")},
+                     {0xAA, Coded("P2", "101", "201", "2")},
+                     {0xAA, Coded("P3", "102", "202", "3")}});
+    TForm1 window(StartOptions{false, {}});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    {
+      User user;
+      window.MenuReceive->trigger();
+      QVERIFY(sim.Wait(10000));
+      QVERIFY2(sim.Completed(), sim.Failure().c_str());
+    }
+    Job& job = window.CurrentJob();
+    QCOMPARE(job.JobLines.size(), std::size_t{3});
+    QVERIFY(job.Modified);
+
+    QStringList seen;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen << box->text();
+        box->button(QMessageBox::Yes)->click();
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        seen << dialog->windowTitle();
+        dialog->reject();
+      }
+    });
+    answer.start();
+    QCloseEvent closeBox;
+    QApplication::sendEvent(window.windowHandle(), &closeBox);
+    answer.stop();
+
+    QCOMPARE(seen, (QStringList{QStringLiteral("您要保存对工作文件所作的更改吗？"),
+                                QStringLiteral("另存为")}));
+    QVERIFY(!closeBox.isAccepted());
+    QVERIFY(window.isVisible());
+    QVERIFY(job.Modified);
+    QCOMPARE(job.JobLines.size(), std::size_t{3});
+    QCOMPARE(window.StringGrid1->model()->index(2, kColName).data().toString(), QStringLiteral("P3"));
+    job.Modified = false;  // leave without the save question
   }
 
   void receiveMeasurement() {

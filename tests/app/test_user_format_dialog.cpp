@@ -13,6 +13,7 @@
 #include "app/Unit4.h"
 #include "document/gbk.h"
 #include "support/temp_dir.h"
+#include "support/window_driver.h"
 
 using namespace ostrel;
 
@@ -111,28 +112,51 @@ class UserFormatDialogTest : public QObject {
     QCOMPARE(test::TempDir::Read(dir.File("Commpara")), kPortSection);
   }
 
-  // Text typed over a list that names none of its items stores -1, which
-  // makes the section invalid: the next opening shows the initial values.
-  void typedTextSelectsTheItemItNamesOrNone() {
+  // OK refuses a definition that could not be read back (text typed over a
+  // list that names none of its items, or no name): it says what is wrong,
+  // stays open and stores nothing, so Export never falls back unasked.
+  void okRefusesADefinitionThatCannotBeReadBack_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("second");  // typed over the second list
+    QTest::addColumn<QString>("message");
+    QTest::newRow("typed over a list") << "F1" << "xyz"
+                                       << "字段2的内容不是可选的数据项，请从列表中选择：点号、N、E、Z、特征码。";
+    QTest::newRow("no name") << "  " << "N" << "请输入数据格式名。";
+  }
+  void okRefusesADefinitionThatCannotBeReadBack() {
+    QFETCH(QString, name);
+    QFETCH(QString, second);
+    QFETCH(QString, message);
     test::TempDir dir;
-    {
-      TForm4 form({dir.Path(), ""});
-      form.show();
-      QComboBox* first = form.ComboBox[0];
-      first->setFocus();
-      first->lineEdit()->selectAll();
-      QTest::keyClicks(first->lineEdit(), "Z");
-      QComboBox* second = form.ComboBox[1];
-      second->lineEdit()->selectAll();
-      QTest::keyClicks(second->lineEdit(), "xyz");
-      QCOMPARE(second->count(), 5);
-      form.BitBtn1Click();
-    }
+    dir.Write("Commpara", kPortSection);
+    test::DialogAnswerer answerer;
+    TForm4 form({dir.Path(), ""});
+    form.show();
+    form.Edit1->setText(name);
+    QComboBox* first = form.ComboBox[0];
+    first->lineEdit()->selectAll();
+    QTest::keyClicks(first->lineEdit(), "Z");  // names an item: fine
+    form.ComboBox[1]->lineEdit()->selectAll();
+    QTest::keyClicks(form.ComboBox[1]->lineEdit(), second);
+    QCOMPARE(form.ComboBox[1]->count(), 5);
+    answerer.Queue(QMessageBox::Ok);
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QCOMPARE(answerer.seen.size(), std::size_t{1});
+    QCOMPARE(answerer.seen[0].text, message);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("提示"));
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QCOMPARE(test::TempDir::Read(dir.File("Commpara")), kPortSection);
+
+    // Put right, OK stores it.
+    form.Edit1->setText(QStringLiteral("F1"));
+    form.ComboBox[1]->setCurrentIndex(2);
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QCOMPARE(answerer.seen.size(), std::size_t{1});
+    QCOMPARE(form.result(), int(QDialog::Accepted));
     const std::string stored = test::TempDir::Read(dir.File("Commpara"));
-    QVERIFY2(stored.ends_with("DefOrderWord=3-12340\r\n"), stored.c_str());
-    TForm4 reopened({dir.Path(), ""});
-    QCOMPARE(reopened.Edit1->text(), QStringLiteral("自定义1"));
-    QCOMPARE(reopened.ComboBox[0]->currentIndex(), 0);
+    QVERIFY2(stored.ends_with("DefName=F1\r\nDefFileExt=dat\r\nDefOrderWord=322340\r\n"),
+             stored.c_str());
   }
 
   // The limits count GBK bytes: a Chinese character takes two.

@@ -103,6 +103,9 @@ class WindowExchangeTest : public QObject {
     QTest::newRow("user defined") << 7 << "txt"
                                   << QByteArray::fromStdString("1,5.000,100.000,200.000,,P1\r\n2,6,101.5,201.25,K1," +
                                                                kP2 + "\r\n");
+    QTest::newRow("dxf with header")
+        << 8 << "DXF"
+        << QByteArray::fromStdString(BuildExportFile({p1, p2}, ExportFormat::DxfHeader, {}));
   }
   void exportEveryEntry() {
     QFETCH(int, entry);
@@ -116,10 +119,12 @@ class WindowExchangeTest : public QObject {
     f.window->MenuJobExport->trigger();
 
     QCOMPARE(seen.title, QStringLiteral("导出为"));
-    QCOMPARE(seen.filters.size(), 7);
+    QCOMPARE(seen.filters.size(), 8);
     QVERIFY2(seen.filters[0].startsWith(QStringLiteral("拓普康 GTS700/600/800 Points(*.pts)")),
              qPrintable(seen.filters[0]));
     QVERIFY2(seen.filters[6].startsWith(QStringLiteral("南方(自定义)")), qPrintable(seen.filters[6]));
+    QVERIFY2(seen.filters[7].startsWith(QStringLiteral("AutoCAD R12 DXF 文件(含文件头)")),
+             qPrintable(seen.filters[7]));
     QVERIFY2(seen.filters[entry - 1].startsWith(seen.chosenFilter), qPrintable(seen.chosenFilter));
     const std::string path = f.dir.File("out." + extension.toStdString());
     QVERIFY2(QFile::exists(QString::fromStdString(path)),

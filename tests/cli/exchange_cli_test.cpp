@@ -77,9 +77,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, ExportCliTest,
                                          ExportCase{"cass", "points_cass.DAT"},
                                          ExportCase{"csv", "points.CSV"},
                                          ExportCase{"dxf", "points.DXF"},
-                                         ExportCase{"user", "points_user.txt"}),
+                                         ExportCase{"user", "points_user.txt"},
+                                         ExportCase{"dxf-header", "points_header.DXF"}),
                          [](const testing::TestParamInfo<ExportCase>& p) {
-                           return std::string(p.param.format);
+                           std::string name = p.param.format;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
                          });
 
 TEST(ExportCli, LowerCaseBdtIsAPointJob) {

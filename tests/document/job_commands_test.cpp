@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,9 @@ TEST(NewCommand, CancelKeepsEverything) {
   EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST(NewCommand, YesWithCancelledSaveAsStillGoesOn) {
+// Yes asks to keep the job: a cancelled Save As then stops New as Cancel
+// does, rather than clearing what the user just asked to keep.
+TEST(NewCommand, YesWithCancelledSaveAsKeepsTheJob) {
   Job job;
   ScriptedPrompts prompts;
   TypeRow(job, 1, "A", "1", "2");
@@ -92,8 +95,39 @@ TEST(NewCommand, YesWithCancelledSaveAsStillGoesOn) {
   prompts.saveChoices = {std::nullopt};
   MenuJobNewClick(job, prompts);
   ASSERT_EQ(prompts.saveRequests.size(), 1u);
-  EXPECT_EQ(job.Caption, "Job2--全站仪坐标记录文件");
-  EXPECT_EQ(job.Table.Cell(kColName, 1), "");
+  EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
+  EXPECT_EQ(job.JobNumber, 1);
+  EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
+  EXPECT_TRUE(job.Modified);
+}
+
+// Every command that asks the save question stops on Yes with a cancelled
+// Save As, with the job as it was.
+TEST(ConfirmSaveChanges, YesWithCancelledSaveAsStopsEveryCallingCommand) {
+  struct Case {
+    const char* name;
+    std::function<void(Job&, ScriptedPrompts&)> command;
+  };
+  const Case cases[] = {
+      {"new", [](Job& j, ScriptedPrompts& p) { MenuJobNewClick(j, p); }},
+      {"open", [](Job& j, ScriptedPrompts& p) { MenuJobOpenClick(j, p); }},
+      {"exit", [](Job& j, ScriptedPrompts& p) { EXPECT_FALSE(MenuJobExitClick(j, p)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Job job;
+    ScriptedPrompts prompts;
+    TypeRow(job, 1, "A", "1", "2");
+    prompts.saveAnswers = {SaveAnswer::Yes};
+    prompts.saveChoices = {std::nullopt};
+    c.command(job, prompts);
+    EXPECT_EQ(prompts.saveQuestions, 1);
+    EXPECT_TRUE(prompts.openRequests.empty());
+    EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
+    EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
+    EXPECT_TRUE(job.Untitled);
+    EXPECT_TRUE(job.Modified);
+  }
 }
 
 TEST(NewCommand, YesSavesThroughSaveAsEvenWithAFile) {
@@ -232,36 +266,58 @@ TEST(OpenCommand, RejectedRawFileOpensAsAnEmptyListing) {
   EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST(OpenCommand, UnreadableCoordinateFileLeavesWhatItChanged) {
-  TempDir dir;
-  Job job;
-  ScriptedPrompts prompts;
-  TypeRow(job, 1, "A", "1", "2");
-  prompts.saveAnswers = {SaveAnswer::No};
-  const std::string missing = dir.File("missing.BDT");
-  prompts.openChoices = {Choose(missing)};
-  try {
+// The file is read before anything changes: a file that cannot be read
+// leaves the open job, its view, caption, flags and lines as they were.
+TEST(OpenCommand, AnUnreadableFileLeavesTheOpenJobAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const TempDir&)> path;
+  };
+  const Case cases[] = {
+      {"missing point file", [](const TempDir& d) { return d.File("missing.BDT"); }},
+      {"missing raw data", [](const TempDir& d) { return d.File("missing.TSM"); }},
+      {"missing text", [](const TempDir& d) { return d.File("missing.TXT"); }},
+      {"a folder", [](const TempDir& d) { return d.Path(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Job job;
+    ScriptedPrompts prompts;
+    const std::string kept = dir.Write("kept.BDT", PointFile(2));
+    prompts.openChoices = {Choose(kept)};
     MenuJobOpenClick(job, prompts);
-    FAIL() << "no error";
-  } catch (const FileError& e) {
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
-    EXPECT_FALSE(e.Reason().empty());
-  }
-  EXPECT_EQ(job.Table.Cell(kColName, 1), "");  // cleared before the read
-  EXPECT_EQ(job.JobFileName, missing);
-  EXPECT_EQ(job.Caption, "missing.BDT--全站仪坐标记录文件");
-  EXPECT_FALSE(job.Untitled);
-  EXPECT_TRUE(job.Modified);
-}
+    TypeRow(job, 3, "A", "1", "2");
+    const Job before = job;
+    const std::string path = c.path(dir);
+    prompts.saveAnswers = {SaveAnswer::No};
+    prompts.openChoices = {Choose(path)};
+    try {
+      MenuJobOpenClick(job, prompts);
+      FAIL() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+      EXPECT_FALSE(e.Reason().empty());
+    }
+    EXPECT_EQ(job.JobLines, before.JobLines);
+    for (int row = 1; row <= 3; ++row) {
+      for (int col = 0; col < kColumnCount; ++col) {
+        EXPECT_EQ(job.Table.Cell(col, row), before.Table.Cell(col, row));
+      }
+    }
+    EXPECT_EQ(job.JobFileName, kept);
+    EXPECT_EQ(job.JobTitle, "kept.BDT");
+    EXPECT_EQ(job.Caption, before.Caption);
+    EXPECT_EQ(job.Panels, before.Panels);
+    EXPECT_TRUE(job.PointMode);
+    EXPECT_TRUE(job.PointViewShown);
+    EXPECT_FALSE(job.Untitled);
+    EXPECT_TRUE(job.Modified);
 
-TEST(OpenCommand, UnreadableTextFileLeavesTheBareCaption) {
-  TempDir dir;
-  Job job;
-  ScriptedPrompts prompts;
-  prompts.openChoices = {Choose(dir.Path())};  // a folder cannot be read as a file
-  EXPECT_THROW(MenuJobOpenClick(job, prompts), FileError);
-  EXPECT_FALSE(job.PointMode);
-  EXPECT_EQ(job.Caption, std::filesystem::path(dir.Path()).filename().string());
+    // A later Save still writes the job to its own file.
+    MenuJobSaveClick(job, prompts);
+    EXPECT_EQ(TempDir::Read(kept), PointFile(2) + JoinLinesCrLf({Line("A", "1", "2")}));
+  }
 }
 
 TEST(StartupArgument, OpensOnlyASingleUpperCaseBdt) {
@@ -591,7 +647,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"no", true, {SaveAnswer::No}, false, true, 1},
                       ExitCase{"cancel", true, {SaveAnswer::Cancel}, false, false, 1},
                       ExitCase{"yes_saved", true, {SaveAnswer::Yes}, true, true, 1},
-                      ExitCase{"yes_dialog_cancelled", true, {SaveAnswer::Yes}, false, true, 1}),
+                      ExitCase{"yes_dialog_cancelled", true, {SaveAnswer::Yes}, false, false, 1}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(ExitCommand, AnArrowKeyAloneMakesItAsk) {

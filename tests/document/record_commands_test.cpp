@@ -95,11 +95,15 @@ TEST(ClearCommand, EmptiesTheJobWithoutAsking) {
   EXPECT_TRUE(prompts.questions.empty());
 }
 
-// A table with names in given rows; JobLines non-empty so Find searches.
+// A table of points with the given names in the given rows, typed only:
+// Find rebuilds JobLines from the table itself.
 Job FindJob(const std::vector<std::pair<int, std::string>>& names, int currentRow) {
   Job job;
-  for (const auto& [row, name] : names) job.Table.SetCell(kColName, row, name);
-  job.JobLines = {"x"};
+  for (const auto& [row, name] : names) {
+    job.Table.SetCell(kColName, row, name);
+    job.Table.SetCell(kColN, row, "1");
+    job.Table.SetCell(kColE, row, "2");
+  }
   job.Table.currentRow = currentRow;
   return job;
 }
@@ -151,15 +155,31 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"chinese_name_found", {{2, "\xB5\xE3" "a"}}, 1, "\xB5\xE3" "A", 2}),
     [](const auto& p) { return std::string(p.param.label); });
 
-TEST(FindCommand, DoesNothingWithoutTextOrRecordLines) {
+TEST(FindCommand, DoesNothingWithoutTextOrPoints) {
   ScriptedPrompts prompts;
-  Job typedOnly = FindJob({{1, "A"}}, 2);
-  typedOnly.JobLines.clear();
-  EXPECT_EQ(Button_FindClick(typedOnly, prompts, "A"), 0);
   Job job = FindJob({{1, "A"}}, 2);
   EXPECT_EQ(Button_FindClick(job, prompts, ""), 0);
+  Job noPoint;
+  noPoint.Table.SetCell(kColName, 1, "A");  // a name alone is no point
+  noPoint.Table.currentRow = 2;
+  EXPECT_EQ(Button_FindClick(noPoint, prompts, "A"), 0);
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(job.Table.currentRow, 2);
+  EXPECT_EQ(noPoint.Table.currentRow, 2);
+}
+
+// Points typed since the last Sort or Save are found: Find sees the table.
+TEST(FindCommand, FindsPointsTypedSinceTheLastLoad) {
+  Job job;
+  job.JobLines = {BuildPointRecordLine("OLD", "", "1", "2", "3")};
+  LoadLinesIntoTable(job);
+  job.Table.SetCell(kColName, 5, "NEW");
+  job.Table.SetCell(kColN, 5, "3");
+  job.Table.SetCell(kColE, 5, "4");
+  ScriptedPrompts prompts;
+  EXPECT_EQ(Button_FindClick(job, prompts, "new"), 5);
+  EXPECT_EQ(job.JobLines.size(), 2u);
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST(FindCommand, RepeatedFindsVisitTheMatchesInTurn) {

@@ -203,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, GoldenExportTest,
                                          GoldenCase{ExportFormat::Cass, "points_cass.DAT"},
                                          GoldenCase{ExportFormat::Csv, "points.CSV"},
                                          GoldenCase{ExportFormat::Dxf, "points.DXF"},
-                                         GoldenCase{ExportFormat::UserDefined, "points_user.txt"}),
+                                         GoldenCase{ExportFormat::UserDefined, "points_user.txt"},
+                                         GoldenCase{ExportFormat::DxfHeader, "points_header.DXF"}),
                          [](const testing::TestParamInfo<GoldenCase>& p) {
                            return std::to_string(static_cast<int>(p.param.format));
                          });

@@ -76,7 +76,8 @@ TEST_P(ExportDialogTest, SeventhEntryFromTheUserDefinedFormat) {
   ASSERT_EQ(prompts.saveRequests.size(), 1u);
   const FileDialogRequest& request = prompts.saveRequests[0];
   EXPECT_EQ(request.title, "导出为");
-  EXPECT_EQ(request.filter, std::string(kSixEntries) + c.seventhEntry);
+  // The DXF with a header stays the eighth entry whatever the seventh is.
+  EXPECT_EQ(request.filter, std::string(kSixEntries) + c.seventhEntry + "|" + kDxfHeaderFilterEntry);
   EXPECT_EQ(request.defaultExtension, c.defaultExtension);
   EXPECT_TRUE(request.confirmOverwrite);
 }
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, ExportEntryTest,
                          testing::Values(EntryCase{1, "points.pts"}, EntryCase{2, "points_scs2002.dat"},
                                          EntryCase{3, "points_sv300.dat"}, EntryCase{4, "points_cass.DAT"},
                                          EntryCase{5, "points.CSV"}, EntryCase{6, "points.DXF"},
-                                         EntryCase{7, "points_user.txt"}),
+                                         EntryCase{7, "points_user.txt"},
+                                         EntryCase{8, "points_header.DXF"}),
                          [](const testing::TestParamInfo<EntryCase>& p) {
                            return std::to_string(p.param.entry);
                          });

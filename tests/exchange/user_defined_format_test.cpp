@@ -210,5 +210,34 @@ TEST_F(SettingsFileTest, AnEmptyNameSavedMakesTheDialogShowItsInitialValues) {
             (UserFormatDialogValues{kInitialName, "dat", {0, 1, 2, 3, 4}, false}));
 }
 
+// What OK refuses: exactly the values whose stored section would not read
+// back, each named for the user.
+TEST(UserFormatDialogCheck, RefusesWhatWouldNotReadBack) {
+  struct Case {
+    const char* label;
+    UserFormatDialogValues values;
+    int position;         // -1: the name (or nothing wrong)
+    const char* message;  // "" when OK may store the values
+  };
+  const Case cases[] = {
+      {"valid", {"F", "dat", {0, 1, 2, 3, 4}, false}, -1, ""},
+      {"empty extension is fine", {"F", "", {4, 4, 4, 4, 4}, true}, -1, ""},
+      {"empty name", {"", "dat", {0, 1, 2, 3, 4}, false}, -1, "请输入数据格式名。"},
+      {"blank name", {"  ", "dat", {0, 1, 2, 3, 4}, false}, -1, "请输入数据格式名。"},
+      {"typed over the third list", {"F", "dat", {0, 1, -1, 3, 4}, false}, 2,
+       "字段3的内容不是可选的数据项，请从列表中选择：点号、N、E、Z、特征码。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const UserFormatProblem problem = CheckUserFormatDialog(c.values);
+    EXPECT_EQ(problem.message, c.message);
+    EXPECT_EQ(problem.position, c.position);
+    UserDefinedFormat readBack;
+    const bool readsBack =
+        ParseUserDefinedSection(ReplaceUserDefinedSection({}, UserFormatFromDialog(c.values)), readBack);
+    EXPECT_EQ(readsBack, problem.message.empty());
+  }
+}
+
 }  // namespace
 }  // namespace ostrel

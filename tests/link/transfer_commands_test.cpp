@@ -71,8 +71,32 @@ TEST_F(CommandsFixture, ReceiveOfPointsFillsTheTableAndCountsThem) {
   EXPECT_TRUE(job.PointViewShown);
   EXPECT_EQ(job.Panels[1], "总数:2");
   EXPECT_EQ(job.Table.currentRow, 1);
-  EXPECT_FALSE(job.Modified);
+  // Received points are unsaved work, so leaving or replacing the job asks.
+  EXPECT_TRUE(job.Modified);
   EXPECT_EQ(port.WrittenHex(), "BB 00 BB 00");
+}
+
+TEST_F(CommandsFixture, AReceiveThatAcceptsNothingLeavesTheJobUnchanged) {
+  InstrumentSends({});
+  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  EXPECT_TRUE(job.PointMode);
+  EXPECT_FALSE(job.Modified);
+}
+
+// After a receive of points the next Receive asks first; Yes followed by a
+// cancelled Save As keeps the received points and runs no transfer.
+TEST_F(CommandsFixture, TheNextReceiveAsksAndACancelledSaveAsKeepsThePoints) {
+  InstrumentSends({{0xAA, CodedPoint("P1", "1", "2", "3")}});
+  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_EQ(dialogs, 1);
+  prompts.saveAnswers.push_back(SaveAnswer::Yes);
+  prompts.saveChoices.push_back(std::nullopt);
+  EXPECT_FALSE(MenuReceiveClick(job, prompts, Dialog()));
+  EXPECT_EQ(prompts.saveQuestions, 1);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(job.Modified);
+  ASSERT_EQ(job.JobLines.size(), 1u);
+  EXPECT_EQ(job.Table.Cell(kColName, 1), "P1");
 }
 
 TEST_F(CommandsFixture, ReceiveOfMeasurementsShowsTheListingAsChanged) {

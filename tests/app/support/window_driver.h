@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/qt_job_prompts.h"
+#include "link/PortList.h"
 
 class QFileDialog;
 
@@ -72,6 +73,14 @@ class DialogAnswerer : public QObject {
 inline QString Caption(const QWidget& window) {
   QString title = window.windowTitle();
   return title.remove(QStringLiteral("[*]"));
+}
+
+// Serial ports known by name only, as a system without descriptions lists
+// them ("ttyS0" at "/dev/ttyS0").
+inline std::vector<PortInfo> NamedPorts(std::initializer_list<const char*> names) {
+  std::vector<PortInfo> ports;
+  for (const char* name : names) ports.push_back(PortInfo{name, std::string("/dev/") + name, "", "", false});
+  return ports;
 }
 
 // A point file's bytes: one record line per point, CR LF after each.

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the Debian package in build/ (or the build folder given) and checks
+# it: the files it holds, the dependencies dpkg-shlibdeps found from the
+# binaries, the desktop entry and the AppStream metainfo as installed, the
+# version the tool reports, and lintian with no errors (its warnings are
+# printed, they do not fail the check).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+fail() {
+  echo "package check: $*" >&2
+  exit 1
+}
+
+cmake --build "$build"
+rm -f "$build"/ostrel-com_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+debs=("$build"/ostrel-com_*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one ostrel-com .deb in $build"
+deb=${debs[0]}
+echo "package: $deb"
+
+version=$(sed -n 's/^project(OstrelCom VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[[ $(dpkg-deb -f "$deb" Package) == ostrel-com ]] || fail "package name"
+[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "version is not the project's $version"
+
+echo "-- contents"
+contents=$(dpkg-deb -c "$deb" | awk '{print $1, $6}')
+echo "$contents"
+expected=(
+  /usr/bin/ostrel
+  /usr/bin/ostrel-com
+  /usr/share/applications/com.ostrel.OstrelCom.desktop
+  /usr/share/metainfo/com.ostrel.OstrelCom.metainfo.xml
+  /usr/share/icons/hicolor/scalable/apps/ostrel-com.svg
+  /usr/share/man/man1/ostrel.1.gz
+  /usr/share/man/man1/ostrel-com.1.gz
+  /usr/share/doc/ostrel-com/copyright
+  /usr/share/doc/ostrel-com/changelog.gz
+)
+for size in 16 22 24 32 48 64 128 256; do
+  expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/ostrel-com.png")
+done
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|')
+for f in "${expected[@]}"; do
+  grep -qxF "$f" <<<"$files" || fail "missing $f"
+done
+extra=$(grep -vxF -f <(printf '%s\n' "${expected[@]}") <<<"$files" || true)
+[[ -z $extra ]] || fail "unexpected files: $extra"
+grep -q '^-rwxr-xr-x .*/usr/bin/ostrel$' <<<"$contents" || fail "ostrel is not executable"
+
+echo "-- dependencies"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+depends_names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 \
+  libqt6printsupport6; do
+  grep -qxF "$lib" <<<"$depends_names" || fail "Depends lacks $lib"
+done
+
+echo "-- installed files"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/com.ostrel.OstrelCom.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/com.ostrel.OstrelCom.metainfo.xml"
+[[ $("$root/usr/bin/ostrel" --version) == "ostrel $version" ]] || fail "ostrel --version"
+"$root/usr/bin/ostrel" --help | grep -q 'dxf-header' || fail "ostrel --help"
+man -l "$root/usr/share/man/man1/ostrel.1.gz" 2>&1 >/dev/null | grep . && fail "man page warnings"
+for command in listing export import receive send --version --help; do
+  zcat "$root/usr/share/man/man1/ostrel.1.gz" | grep -qF -- "$(sed 's/-/\\-/g' <<<"$command")" ||
+    fail "the man page does not cover $command"
+done
+
+echo "-- lintian"
+lintian --fail-on error --tag-display-limit 0 "$deb"
+echo "package check passed"
