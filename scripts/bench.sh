@@ -11,3 +11,7 @@ build-bench/bin/ostrel_bench "$@"
 if [[ -x build-bench/bin/ostrel_link_bench && $# -eq 0 ]]; then
   build-bench/bin/ostrel_link_bench --benchmark_filter='/15999/'
 fi
+# The plan drawing of a full job, offscreen.
+if [[ -x build-bench/bin/ostrel_plan_bench && $# -eq 0 ]]; then
+  build-bench/bin/ostrel_plan_bench
+fi

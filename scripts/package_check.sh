@@ -56,7 +56,7 @@ echo "Depends: $depends"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 depends_names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 \
-  libqt6printsupport6; do
+  libqt6printsupport6 libqt6svg6; do
   grep -qxF "$lib" <<<"$depends_names" || fail "Depends lacks $lib"
 done
 
@@ -69,7 +69,7 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/com.ostrel.OstrelCom.me
 [[ $("$root/usr/bin/ostrel" --version) == "ostrel $version" ]] || fail "ostrel --version"
 "$root/usr/bin/ostrel" --help | grep -q 'dxf-header' || fail "ostrel --help"
 man -l "$root/usr/share/man/man1/ostrel.1.gz" 2>&1 >/dev/null | grep . && fail "man page warnings"
-for command in listing export import receive send --version --help; do
+for command in listing export import receive send plan --version --help; do
   zcat "$root/usr/share/man/man1/ostrel.1.gz" | grep -qF -- "$(sed 's/-/\\-/g' <<<"$command")" ||
     fail "the man page does not cover $command"
 done

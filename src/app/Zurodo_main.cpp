@@ -25,10 +25,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/About.h"
 #include "app/Printing.h"
@@ -39,6 +41,7 @@
 #include "exchange/ImportCommand.h"
 #include "app/fonts.h"
 #include "app/gbk_text.h"
+#include "app/plan_widget.h"
 #include "app/point_grid.h"
 #include "app/point_table_model.h"
 #include "app/qt_job_prompts.h"
@@ -194,7 +197,21 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   model_->cellTextChanged = [this](int col, int row, const std::string& before) {
     PushCellChange(col, row, before, true);
   };
-  layout->addWidget(StringGrid1, 1);
+  // The table and the plan view share the space in a splitter.
+  planSplitter_ = new QSplitter(Qt::Horizontal, central);
+  planSplitter_->setObjectName(QStringLiteral("PlanSplitter"));
+  planSplitter_->setChildrenCollapsible(false);
+  planSplitter_->addWidget(StringGrid1);
+  PlanView1 = new PlanWidget(job_.Table, planSplitter_);
+  PlanView1->Follow(model_);
+  PlanView1->hide();
+  planSplitter_->addWidget(PlanView1);
+  planSplitter_->setStretchFactor(0, 0);
+  planSplitter_->setStretchFactor(1, 1);
+  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, PlanView1,
+          [this](const QModelIndex& current) { PlanView1->SetSelectedRow(current.row() + 1); });
+  connect(PlanView1, &PlanWidget::pointClicked, this, &TForm1::PlanPointClicked);
+  layout->addWidget(planSplitter_, 1);
 
   RichEdit1 = new QPlainTextEdit(central);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -289,6 +306,8 @@ void TForm1::BuildMenus() {
   MenuTools = bar->addMenu(QStringLiteral("工  具"));
   MenuTools->setObjectName(QStringLiteral("MenuTools"));
   MenuDefDataForm = AddItem(MenuTools, "MenuDefDataForm", "自定义导出数据格式");
+  MenuPlanView = AddItem(MenuTools, "MenuPlanView", "平面图", QKeySequence(Qt::Key_F4));
+  MenuPlanView->setCheckable(true);
 
   HELP = bar->addMenu(QStringLiteral("帮  助"));
   HELP->setObjectName(QStringLiteral("HELP"));
@@ -308,6 +327,7 @@ void TForm1::BuildMenus() {
   connect(MenuReceive, &QAction::triggered, this, &TForm1::MenuReceiveClick);
   connect(Menu_Send, &QAction::triggered, this, &TForm1::Menu_SendClick);
   connect(MenuDefDataForm, &QAction::triggered, this, &TForm1::MenuDefDataFormClick);
+  connect(MenuPlanView, &QAction::toggled, this, &TForm1::MenuPlanViewClick);
   connect(HelpAbout, &QAction::triggered, this, &TForm1::HelpAboutClick);
   connect(MenuUndoRec, &QAction::triggered, this, &TForm1::MenuUndoRecClick);
   connect(MenuRedoRec, &QAction::triggered, this, &TForm1::MenuRedoRecClick);
@@ -404,6 +424,7 @@ void TForm1::ShowJob() {
   ShowModifiedMarker();
   ApplyView();
   model_->Refresh();
+  PlanView1->SetJobKey(std::to_string(job_.JobNumber) + '\n' + job_.JobFileName + '\n' + job_.JobTitle);
   ShowListing();
   if (job_.PointViewShown)
     StringGrid1->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
@@ -423,6 +444,8 @@ void TForm1::ShowMeasurementView() {
 void TForm1::ApplyView() {
   const bool points = job_.PointViewShown;
   StringGrid1->setVisible(points);
+  planSplitter_->setVisible(points);
+  MenuPlanView->setEnabled(points);
   RichEdit1->setVisible(!points);
   MenuRecord->menuAction()->setEnabled(points);
   MenuJobImport->setEnabled(points);
@@ -580,6 +603,37 @@ void TForm1::MenuDefDataFormClick() {
     TForm4 form(AppSettingsDirs(), this);
     form.exec();
   });
+}
+
+void TForm1::MenuPlanViewClick(bool shown) {
+  if (shown == PlanView1->isVisible()) return;
+  if (shown) {
+    // Room for the view beside the table, within the screen.
+    const int tableWidth = StringGrid1->width();
+    int wanted = width() + 520;
+    if (QScreen* screen = this->screen()) {
+      const QRect room = screen->availableGeometry();
+      wanted = std::min(wanted, room.width());
+      // Widened to the right as far as the screen allows, then moved left.
+      const int overhang = x() + wanted + (frameGeometry().width() - width()) - (room.x() + room.width());
+      if (width() < wanted && overhang > 0) move(std::max(room.x(), x() - overhang), y());
+    }
+    if (width() < wanted) resize(wanted, height());
+    PlanView1->show();
+    planSplitter_->setSizes({tableWidth, std::max(planSplitter_->width() - tableWidth, 200)});
+  } else {
+    PlanView1->hide();
+  }
+  if (MenuPlanView->isChecked() != shown) MenuPlanView->setChecked(shown);
+}
+
+void TForm1::PlanPointClicked(int row) {
+  if (!job_.PointViewShown || commandDepth_ > 0) return;
+  const QModelIndex target = model_->index(row - 1, StringGrid1->CurrentCol());
+  if (!target.isValid()) return;
+  // The table's own gate checks the cell being left and may refuse.
+  StringGrid1->setCurrentIndex(target);
+  StringGrid1->scrollTo(target);
 }
 
 void TForm1::Button_SortClick() {

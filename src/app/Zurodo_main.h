@@ -22,12 +22,14 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QSplitter;
 class QStatusBar;
 class QToolButton;
 class QUndoStack;
 
 namespace ostrel {
 
+class PlanWidget;
 class PointGridView;
 class PointTableModel;
 class TableChange;
@@ -97,6 +99,8 @@ class TForm1 : public QMainWindow {
   QPlainTextEdit* RichEdit1 = nullptr;
   QLineEdit* Edit1 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
+  // The plan view beside the table, hidden until asked for.
+  PlanWidget* PlanView1 = nullptr;
 
   QMenu* JOB = nullptr;
   QMenu* MenuRecord = nullptr;
@@ -117,6 +121,7 @@ class TForm1 : public QMainWindow {
   QAction* MenuReceive = nullptr;
   QAction* Menu_Send = nullptr;
   QAction* MenuDefDataForm = nullptr;
+  QAction* MenuPlanView = nullptr;
   QAction* HelpAbout = nullptr;
   // Added after the given menu entries: undo and redo at the end of the
   // record menu, the recent jobs at the end of the file menu.
@@ -151,6 +156,11 @@ class TForm1 : public QMainWindow {
   void MenuReceiveClick();
   void Menu_SendClick();
   void MenuDefDataFormClick();
+  // Shows or hides the plan view (F4).
+  void MenuPlanViewClick(bool shown);
+  // A point clicked in the plan view: its row becomes the current one,
+  // through the same check as a click in the table.
+  void PlanPointClicked(int row);
   // ---- record commands ----
   void Button_SortClick();
   void MenuSortRecClick() { Button_SortClick(); }
@@ -248,6 +258,7 @@ class TForm1 : public QMainWindow {
   QList<QAction*> recentActions_;
   QAction* recentSeparator_ = nullptr;
   bool splittersRestored_ = false;
+  QSplitter* planSplitter_ = nullptr;
 };
 
 }  // namespace ostrel

@@ -15,6 +15,7 @@ void PrintUsage(std::ostream& err) {
          "  ostrel receive [--port NAME] [--baud RATE] OUTPUT\n"
          "  ostrel send [--port NAME] [--baud RATE] INPUT\n"
          "  ostrel ports\n"
+         "  ostrel plan INPUT OUTPUT [--size WxH]   (OUTPUT: .svg or .png)\n"
          "  ostrel --version | --help\n";
 }
 
@@ -40,6 +41,7 @@ int Main(const std::vector<std::string>& argv, Streams io) {
   if (command == "receive") return RunReceive(rest, io);
   if (command == "send") return RunSend(rest, io);
   if (command == "ports") return RunPorts(rest, io);
+  if (command == "plan") return RunPlan(rest, io);
   PrintUsage(io.err);
   return kExitUsage;
 }

@@ -25,6 +25,7 @@ int RunImport(const std::vector<std::string>& args, Streams io);
 int RunReceive(const std::vector<std::string>& args, Streams io);
 int RunSend(const std::vector<std::string>& args, Streams io);
 int RunPorts(const std::vector<std::string>& args, Streams io);
+int RunPlan(const std::vector<std::string>& args, Streams io);
 
 // Dispatches on argv[1]; prints usage and returns kExitUsage when unknown.
 int Main(const std::vector<std::string>& argv, Streams io);

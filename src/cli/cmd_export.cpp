@@ -5,6 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/exchange_prompts.h"
+#include "document/gbk.h"
 #include "document/job_commands.h"
 #include "exchange/ExportCommand.h"
 
@@ -61,7 +62,20 @@ int RunExport(const std::vector<std::string>& args, Streams io) {
     ExchangePrompts prompts(io.err);
     OpenJobFile(job, prompts, input);
     prompts.SetSaveChoice(output, static_cast<int>(chosen->format));
+    // A DXF file leaves out the points whose coordinates are not numbers
+    // (the export's question answered Yes); they are named here.
+    const bool dxf =
+        chosen->format == ExportFormat::Dxf || chosen->format == ExportFormat::DxfHeader;
+    prompts.SetYesNoAnswer(dxf);
     MenuJobExportClick(job, prompts);
+    if (dxf) {
+      const std::vector<std::string> left = PointsWithoutNumberCoordinates(job.JobLines);
+      if (!left.empty()) {
+        io.err << "ostrel: 下列点的坐标不是数值，未写入 DXF 文件：";
+        for (std::size_t i = 0; i < left.size(); ++i) io.err << (i > 0 ? "、" : "") << GbkToUtf8(left[i]);
+        io.err << '\n';
+      }
+    }
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << '\n';
     return kExitFailure;

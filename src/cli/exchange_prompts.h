@@ -19,11 +19,13 @@ class ExchangePrompts : public JobPrompts {
   void SetOpenChoice(std::string path, int filterIndex) { open_ = FileChoice{std::move(path), filterIndex}; }
   // The file every save dialog returns, with its filter entry.
   void SetSaveChoice(std::string path, int filterIndex) { save_ = FileChoice{std::move(path), filterIndex}; }
+  // The answer to every yes/no question (No unless set).
+  void SetYesNoAnswer(bool yes) { yes_ = yes; }
 
   SaveAnswer AskSaveChanges() override { return SaveAnswer::No; }
   std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest&) override { return open_; }
   std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest&) override { return save_; }
-  bool AskYesNo(std::string_view, std::string_view, MessageIcon) override { return false; }
+  bool AskYesNo(std::string_view, std::string_view, MessageIcon) override { return yes_; }
   void ShowMessage(std::string_view text, std::string_view, MessageIcon) override {
     err_ << text << '\n';
   }
@@ -34,6 +36,7 @@ class ExchangePrompts : public JobPrompts {
   std::ostream& err_;
   std::optional<FileChoice> open_;
   std::optional<FileChoice> save_;
+  bool yes_ = false;
 };
 
 }  // namespace ostrel::cli

@@ -23,4 +23,11 @@ std::string SliceBytes(std::string_view text, std::size_t first, std::size_t cou
   return std::string(text.substr(first, count));
 }
 
+std::string BlankLineBreaks(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
 }  // namespace ostrel

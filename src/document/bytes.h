@@ -17,4 +17,10 @@ std::string CutBytes(std::string_view text, std::size_t count);
 // Bytes [first, first + count) of `text`, 0-based; the part that exists.
 std::string SliceBytes(std::string_view text, std::size_t first, std::size_t count);
 
+// `text` with every CR and LF byte replaced by a blank, byte for byte. Used on
+// names and codes that come from the instrument, so that a line holding one
+// stays one line in a saved file. (Neither byte occurs inside a GBK
+// double-byte character.)
+std::string BlankLineBreaks(std::string text);
+
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include "document/String_func.h"
 #include "document/bytes.h"
 #include "document/job_prompts.h"
+#include "document/number_text.h"
 
 namespace ostrel {
 
@@ -51,10 +52,6 @@ void LoadLines(Job& job, JobPrompts* prompts) {
   }
 }
 
-std::string CutNumberText(const std::string& cell) {
-  return cell.size() > 11 ? cell.substr(0, 11) : cell;
-}
-
 void BuildLines(Job& job, JobPrompts* prompts) {
   const PointTable& table = job.Table;
   job.JobLines.clear();
@@ -66,8 +63,9 @@ void BuildLines(Job& job, JobPrompts* prompts) {
       const std::string& z = table.Cell(kColZ, row);
       job.JobLines.push_back(BuildPointRecordLine(
           table.Cell(kColName, row), table.Cell(kColCode, row),
-          CutNumberText(table.Cell(kColN, row)), CutNumberText(table.Cell(kColE, row)),
-          CutNumberText(z.empty() ? kEmptyZ : z)));
+          FitNumberText(table.Cell(kColN, row), kNumberFieldWidth),
+          FitNumberText(table.Cell(kColE, row), kNumberFieldWidth),
+          FitNumberText(z.empty() ? kEmptyZ : z, kNumberFieldWidth)));
     }
     if (job.JobLines.size() == 1000) {
       job.Panels[0] = kRebuildingProgressText;

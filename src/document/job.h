@@ -103,8 +103,9 @@ void LoadLinesIntoTable(Job& job);
 void LoadLinesIntoTable(Job& job, JobPrompts& prompts);
 
 // Replaces JobLines with one record line per filled row among rows 1 to
-// 15999: name and code as they are, N, E and Z cut to 11 bytes, an empty Z
-// written as "0.000". Shows kRebuildingProgressText while the lines number
+// 15999: name and code as they are, N, E and Z fitted into 11 bytes
+// (FitNumberText: a number with an exponent is rounded, any other text is
+// cut), an empty Z written as "0.000". Shows kRebuildingProgressText while the lines number
 // exactly 1000; clears panel 0 at the end.
 void BuildLinesFromTable(Job& job);
 void BuildLinesFromTable(Job& job, JobPrompts& prompts);

@@ -6,6 +6,7 @@
 
 #include "document/String_func.h"
 #include "document/bytes.h"
+#include "document/number_text.h"
 
 namespace ostrel {
 
@@ -37,10 +38,14 @@ std::string ParseCommaFields(std::string_view line, const CommaFieldTable& table
     const std::size_t comma = line.find(',', pos);
     if (comma == std::string_view::npos) break;
     std::string& field = fields[p];
-    for (std::size_t i = pos; i < comma && field.size() < table.widths[p]; ++i) {
+    const bool coordinate = IsCoordinate(table.order[p]);
+    // A coordinate is gathered whole and then fitted, so that a number
+    // with an exponent keeps its exponent; a text stops at its width.
+    for (std::size_t i = pos; i < comma && (coordinate || field.size() < table.widths[p]); ++i) {
       if (line[i] != ' ') field.push_back(line[i]);
     }
-    if (IsCoordinate(table.order[p])) {
+    if (coordinate) {
+      field = FitNumberText(field, table.widths[p]);
       const double v = LeadingNumberValue(field);
       if (v > 10000000.0 || v < -1000000.0) field = "0";
     }

@@ -47,7 +47,8 @@ inline constexpr CommaFieldTable kCommaRecordTable{
     true};
 
 // Splits `line` at commas into up to five fields by `table`. A field before a
-// comma loses its blanks and is cut to its width; a coordinate there above
+// comma loses its blanks and is cut to its width (a coordinate is fitted to
+// it by FitNumberText, which keeps an exponent whole); a coordinate there above
 // 10000000 or below -1000000 becomes "0". The tail after the last comma is
 // taken whole when it fits its width (blanks kept, then trimmed), and a
 // checked coordinate tail of 10000000 or more or -1000000 or less becomes

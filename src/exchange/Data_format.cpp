@@ -7,6 +7,7 @@
 #include "document/String_func.h"
 #include "document/bytes.h"
 #include "document/job.h"
+#include "document/number_text.h"
 #include "exchange/CommaReader.h"
 #include "exchange/DxfHeader.h"
 
@@ -185,6 +186,18 @@ std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat 
   return out;
 }
 
+// ---- Coordinates that are numbers ----
+
+bool IsCoordinateNumber(std::string_view text) {
+  return IsNumberText(text) && std::isfinite(LeadingNumberValue(text));
+}
+
+bool HasNumberCoordinates(std::string_view line) {
+  const std::string z = RecordLineZ(line);
+  return IsCoordinateNumber(RecordLineN(line)) && IsCoordinateNumber(RecordLineE(line)) &&
+         (z.empty() || IsCoordinateNumber(z));
+}
+
 // ---- Readers ----
 
 std::vector<std::string> SplitCsvFields(std::string_view line) {
@@ -238,7 +251,7 @@ std::string ParseCsvLine(std::string_view line) {
   auto coordinate = [&](std::size_t k) {
     std::string value = field(k);
     if (value.empty()) value = std::string(kZeroCoordinate);
-    return CutBytes(value, kNumberWidth);
+    return FitNumberText(value, kNumberWidth);
   };
   return BuildPointRecordLine(CutBytes(field(0), kTextWidth), CutBytes(field(4), kTextWidth),
                               coordinate(1), coordinate(2), coordinate(3));

@@ -62,11 +62,23 @@ enum class ExportFormat : int {
 std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat format,
                             const UserDefinedFormat& user);
 
+// ---- Coordinates that are numbers ----
+
+// Whether a coordinate text is a number as DXF readers and this program's
+// own readers take it: the whole text is a sign, digits with an optional
+// decimal point and an optional exponent (IsNumberText), of finite value.
+bool IsCoordinateNumber(std::string_view text);
+
+// Whether the N, E and Z of a point record line are numbers. An empty Z
+// passes: the table writes it as "0.000", the DXF writer as empty text.
+bool HasNumberCoordinates(std::string_view line);
+
 // ---- Readers ----
 
 // One CSV line: fields name, N, E, Z, code. Blanks outside quotes separate
 // fields too; "" inside quotes stands for one quote; an empty coordinate
-// becomes "0.000". Names and codes are cut to 8 bytes, coordinates to 11.
+// becomes "0.000". Names and codes are cut to 8 bytes; coordinates are fitted
+// into 11 by FitNumberText (a number with an exponent keeps it).
 std::string ParseCsvLine(std::string_view line);
 
 // The fields of a CSV line as the splitting rule finds them (before the

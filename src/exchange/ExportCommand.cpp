@@ -3,13 +3,18 @@
 #include <stdexcept>
 #include <vector>
 
+#include "document/String_func.h"
 #include "document/gbk.h"
+#include "document/job_commands.h"
 #include "document/line_file.h"
 #include "rawdata/PolarList.h"
 
 namespace ostrel {
 
 namespace {
+
+// How many point names the DXF question lists before it only counts the rest.
+constexpr std::size_t kNamesShown = 20;
 
 // The polar-coordinate list of the job's raw blocks, after its own dialog.
 bool ExportPolarList(Job& job, JobPrompts& prompts) {
@@ -61,6 +66,25 @@ std::optional<ExportFormat> ExportFormatOfEntry(int filterIndex) {
   return static_cast<ExportFormat>(filterIndex);
 }
 
+std::vector<std::string> PointsWithoutNumberCoordinates(const std::vector<std::string>& lines) {
+  std::vector<std::string> names;
+  for (const std::string& line : lines) {
+    if (!HasNumberCoordinates(line)) names.push_back(RecordLineName(line));
+  }
+  return names;
+}
+
+std::string DxfLeaveOutQuestion(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
+    if (i > 0) list += "、";
+    list += GbkToUtf8(names[i]);
+  }
+  if (names.size() > kNamesShown) list += " 等 " + std::to_string(names.size()) + " 个点";
+  return "下列点的坐标不是数值，不能写入 DXF 文件：\n" + list +
+         "\n是否略去这些点，导出其余的点？选“否”则不导出。";
+}
+
 bool MenuJobExportClick(Job& job, JobPrompts& prompts, const SettingsDirs& dirs) {
   if (!job.PointMode && job.HasRawData) return ExportPolarList(job, prompts);
 
@@ -74,6 +98,21 @@ bool MenuJobExportClick(Job& job, JobPrompts& prompts, const SettingsDirs& dirs)
   const std::optional<ExportFormat> format = ExportFormatOfEntry(choice->filterIndex);
   if (!format) {
     throw std::invalid_argument("导出格式编号无效: " + std::to_string(choice->filterIndex));
+  }
+  if (*format == ExportFormat::Dxf || *format == ExportFormat::DxfHeader) {
+    const std::vector<std::string> unfit = PointsWithoutNumberCoordinates(job.JobLines);
+    if (!unfit.empty()) {
+      if (!prompts.AskYesNo(DxfLeaveOutQuestion(unfit), kWarningCaption, MessageIcon::Warning)) {
+        return false;
+      }
+      std::vector<std::string> numbered;
+      numbered.reserve(job.JobLines.size() - unfit.size());
+      for (const std::string& line : job.JobLines) {
+        if (HasNumberCoordinates(line)) numbered.push_back(line);
+      }
+      WriteFileSafely(choice->path, BuildExportFile(numbered, *format, user));
+      return true;
+    }
   }
   // The whole file is built first and then replaces the old one in one
   // step: no old bytes survive, and a failed write leaves the old file.

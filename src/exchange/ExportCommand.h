@@ -4,6 +4,7 @@
 // job with raw data exports its polar-coordinate list instead.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "document/job.h"
 #include "document/job_prompts.h"
@@ -37,10 +38,22 @@ FileDialogRequest PolarExportDialogRequest();
 // The format of a filter entry (1 to 8); nothing for any other number.
 std::optional<ExportFormat> ExportFormatOfEntry(int filterIndex);
 
+// The names (GBK) of the points whose N, E or Z is not a number
+// (HasNumberCoordinates), in the order of `lines`. A DXF file cannot hold
+// them: readers refuse a coordinate group that is not a number.
+std::vector<std::string> PointsWithoutNumberCoordinates(const std::vector<std::string>& lines);
+
+// The question before a DXF export that would leave out `names` (GBK):
+// Yes leaves them out, No writes nothing. Lists the first 20 names.
+std::string DxfLeaveOutQuestion(const std::vector<std::string>& names);
+
 // The command. The point export first rebuilds JobLines from the table
 // (also when the dialog is then cancelled), reads the user-defined format
 // from the settings in `dirs` (falling back to ExportFallbackFormat) and
-// replaces the chosen file completely. Returns whether a file was written.
+// replaces the chosen file completely. A DXF export (either entry) of points whose
+// coordinates are not numbers first asks DxfLeaveOutQuestion (caption
+// "警告"): Yes writes the other points, No writes nothing. JobLines keep
+// every point either way. Returns whether a file was written.
 // A file that cannot be read or written throws FileError.
 bool MenuJobExportClick(Job& job, JobPrompts& prompts, const SettingsDirs& dirs);
 

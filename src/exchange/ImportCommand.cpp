@@ -16,6 +16,9 @@ std::string DescribeLine(const std::string& path, std::size_t lineNumber, const 
   return "文件 \"" + path + "\" 第 " + std::to_string(lineNumber) + " 行: " + reason;
 }
 
+// How many line numbers the message lists before it only counts the rest.
+constexpr std::size_t kLineNumbersShown = 20;
+
 using LineReader = std::string (*)(std::string_view);
 
 LineReader ReaderOf(ImportFormat format) {
@@ -64,6 +67,16 @@ ImportResult ReadInto(Job& job, JobPrompts& prompts, const std::string& path, Im
   job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
   SetCurrentCell(job, kColName, 1);
   job.Untitled = true;
+  // The SCS2002 reader writes every coordinate as a number itself.
+  if (format != ImportFormat::Scs2002) {
+    std::vector<std::size_t> lineNumbers;
+    for (std::size_t i = 0; i < job.JobLines.size(); ++i) {
+      if (!HasNumberCoordinates(job.JobLines[i])) lineNumbers.push_back(i + 1);
+    }
+    if (!lineNumbers.empty()) {
+      prompts.ShowMessage(NonNumberLinesMessage(lineNumbers), kWarningCaption, MessageIcon::Warning);
+    }
+  }
   return ImportResult::Imported;
 }
 
@@ -72,6 +85,19 @@ ImportResult ReadInto(Job& job, JobPrompts& prompts, const std::string& path, Im
 ImportLineError::ImportLineError(const std::string& path, std::size_t lineNumber,
                                  const std::string& reason)
     : std::runtime_error(DescribeLine(path, lineNumber, reason)), lineNumber_(lineNumber) {}
+
+std::string NonNumberLinesMessage(const std::vector<std::size_t>& lineNumbers) {
+  std::string list;
+  for (std::size_t i = 0; i < lineNumbers.size() && i < kLineNumbersShown; ++i) {
+    if (i > 0) list += "、";
+    list += std::to_string(lineNumbers[i]);
+  }
+  std::string text = "下列行的坐标不是数值，已按原文导入：\n第 " + list + " 行";
+  if (lineNumbers.size() > kLineNumbersShown) {
+    text += " 等，共 " + std::to_string(lineNumbers.size()) + " 行";
+  }
+  return text;
+}
 
 FileDialogRequest ImportDialogRequest() {
   FileDialogRequest request;

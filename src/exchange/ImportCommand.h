@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/job.h"
 #include "document/job_prompts.h"
@@ -41,13 +42,19 @@ enum class ImportResult {
 
 FileDialogRequest ImportDialogRequest();
 
+// The message after an import that read lines whose N, E or Z is not a
+// number (HasNumberCoordinates; they are kept as text): their 1-based line
+// numbers in the file, the first 20 listed.
+std::string NonNumberLinesMessage(const std::vector<std::size_t>& lineNumbers);
+
 // The command. After the dialog every failure shows "导入错误！" and is
 // then thrown on for the general report; the table is then empty and
 // JobLines hold what the import had reached. A refused SCS2002 file shows
 // "数据格式不符，无法导入！" and leaves JobLines and the status bar as
 // they were, with the table cleared. On success the table shows the points
 // (at most 15999), panel 1 "点号总数:" and their number, the current cell
-// is row 1, column 0, and Untitled is set.
+// is row 1, column 0, and Untitled is set; lines whose coordinates are not
+// numbers are then named in one NonNumberLinesMessage (caption "警告").
 ImportResult MenuJobImportClick(Job& job, JobPrompts& prompts);
 
 // Reads `path` as the import of `format` into the job without any dialog:

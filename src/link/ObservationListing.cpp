@@ -42,8 +42,9 @@ std::string_view RecordText(std::string_view payload) {
 }
 
 // Column [offset, offset + width) of the text, trimmed; empty beyond its end.
+// A CR or LF inside it becomes a blank: the listing line must stay one line.
 std::string Column(std::string_view text, std::size_t offset, std::size_t width) {
-  return Trim(SliceBytes(text, offset, width));
+  return BlankLineBreaks(Trim(SliceBytes(text, offset, width)));
 }
 
 // Bytes of the coded record; a short view reads missing bytes as zero.

@@ -26,6 +26,13 @@ void TransferProtocol::Start(const PortSettings& initial) {
   settings_ = initial;
   host_.SetStatusText(kTextTransferring);
   host_.SetRecordCount(0);
+  if (direction_ == TransferDirectionKind::Send && job_.JobLines.empty()) {
+    // Nothing to send: the dialog closes again without asking for the port
+    // settings, opening the port or exchanging a byte.
+    closeAllowed_ = true;
+    RequestClose();
+    return;
+  }
   host_.RunPortSettings(settings_);
 
   if (!port_.Open(settings_)) {
@@ -202,6 +209,15 @@ void TransferProtocol::RequestStep(int count) {
 }
 
 void TransferProtocol::SendPoint(int length) {
+  if (sendIndex_ < 0 || static_cast<std::size_t>(sendIndex_) >= job_.JobLines.size()) {
+    // A request with no line left to answer it (the job was emptied under
+    // the transfer): the end byte tells the instrument there is no more.
+    port_.WriteByte(kEndByte);
+    host_.SetStatusText(kTextSendDone);
+    closeAllowed_ = true;
+    RequestClose();
+    return;
+  }
   closeAllowed_ = false;
   const std::string& line = job_.JobLines[static_cast<std::size_t>(sendIndex_)];
   if (length == 32) {

@@ -105,7 +105,8 @@ class TransferProtocol : public SerialNotices {
  public:
   TransferProtocol(Job& job, SerialPort& port, TransferRecords& records, TransferHost& host);
 
-  // The dialog is shown: settings dialog, open the port, start.
+  // The dialog is shown: settings dialog, open the port, start. A send of a
+  // job without lines ends here: no settings dialog, no port, no byte.
   void Start(const PortSettings& initial);
 
   // Notices (SerialNotices) and the dialog's other events.
@@ -139,6 +140,7 @@ class TransferProtocol : public SerialNotices {
   void HeaderStep(int count);
   void RecordStep(const TransferKind& kind);
   void RequestStep(int count);
+  // Writes the point at the send index; with no line there, the end byte.
   void SendPoint(int length);
   void ChecksumStep(int count);
   void Burst();

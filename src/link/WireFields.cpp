@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <system_error>
 
+#include "document/number_text.h"
 #include "exchange/CommaReader.h"
 
 namespace ostrel {
@@ -97,28 +98,6 @@ bool IsPlainDecimal(std::string_view text) {
     }
   }
   return digit;
-}
-
-// A whole text that reads as one number: sign, digits with an optional point,
-// optional exponent; nothing before or after.
-bool IsNumberText(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    std::size_t expDigits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++expDigits;
-    if (expDigits == 0) return false;
-  }
-  return i == text.size();
 }
 
 // Rounds a value half away from zero to the thousandth the way the field

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "document/String_func.h"
+#include "document/bytes.h"
 #include "exchange/CommaReader.h"
 #include "link/WireFields.h"
 
@@ -60,7 +61,8 @@ std::string PointRecordToLine(std::string_view payload) {
 std::string PointTextRecordToLine(std::string_view payload) {
   std::string_view text = payload.substr(0, 53);
   text = text.substr(0, text.find('\0'));
-  return ParseCommaRecord(text);
+  // A CR or LF inside a field would split the line when the job is saved.
+  return BlankLineBreaks(ParseCommaRecord(text));
 }
 
 void LineToPointRecord(std::string_view line, std::span<char> record) {

@@ -65,7 +65,8 @@ inline constexpr std::size_t kPointFixedTextLength = 49;
 std::string PointRecordToLine(std::string_view payload);
 
 // A received PointTextRecord (up to 53 bytes, text ends at the first zero
-// byte) as a point record line, read by ParseCommaRecord.
+// byte) as a point record line, read by ParseCommaRecord; CR and LF bytes
+// in it become blanks.
 std::string PointTextRecordToLine(std::string_view payload);
 
 // Fills bytes 0-30 of `record` (at least 32 bytes, else std::length_error)

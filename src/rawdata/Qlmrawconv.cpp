@@ -115,13 +115,13 @@ std::string InstrumentLine(std::string_view block, RawDecoderSettings& s) {
   line.append(Trim(block.substr(11, 4)));
   line.append(",No.");
   line.append(Trim(block.substr(15, 8)));
-  return line;
+  return BlankLineBreaks(std::move(line));
 }
 
 std::string JobLine(std::string_view block) {
   std::string line(kLabelJob);
   line.append(Trim(block.substr(1, 8)));
-  return line;
+  return BlankLineBreaks(std::move(line));
 }
 
 std::string UnitLines(std::string_view block, RawDecoderSettings& s) {
@@ -167,7 +167,7 @@ std::string UnitLines(std::string_view block, RawDecoderSettings& s) {
 
 std::string RawNameField(std::string_view block, std::size_t at, std::size_t width) {
   const std::string_view field = block.substr(at, width);
-  return std::string(field.substr(0, field.find('\0')));
+  return BlankLineBreaks(std::string(field.substr(0, field.find('\0'))));
 }
 
 std::string FormatRawBlockLine(std::string_view block, RawDecoderSettings& settings) {

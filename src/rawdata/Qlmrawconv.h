@@ -55,7 +55,7 @@ inline std::uint8_t RawGroupByte(std::string_view block) {
 }
 
 // The name or code text field at `at`: its bytes up to the first NUL, or
-// the whole field when it holds none.
+// the whole field when it holds none; a CR or LF byte in it reads as a blank.
 std::string RawNameField(std::string_view block, std::size_t at, std::size_t width);
 
 // The line text of one block. A UNIT block gives its two lines joined by

@@ -12,6 +12,7 @@
 #include "document/String_func.h"
 #include "document/gbk.h"
 #include "exchange/Data_format.h"
+#include "exchange/DxfHeader.h"
 #include "support/window_fixture.h"
 
 using namespace ostrel;
@@ -159,6 +160,52 @@ class WindowExchangeTest : public QObject {
              "P1,200.000,100.000,5.000,\r\n" + kP2 + ",201.25,101.5,6,K1\r\n");
   }
 
+  // A point whose coordinate is not a number: the DXF export names it and
+  // asks; Yes writes the other points, No writes nothing.
+  void exportDxfAsksAboutNonNumbers_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes leaves it out") << 6 << true;
+    QTest::newRow("no writes nothing") << 6 << false;
+    QTest::newRow("with header, yes leaves it out") << 8 << true;
+  }
+  void exportDxfAsksAboutNonNumbers() {
+    QFETCH(int, entry);
+    QFETCH(bool, yes);
+    ExportWindow f;
+    Job& j = f.job();
+    j.Table.SetCell(kColName, 5, "X5");
+    j.Table.SetCell(kColN, 5, "1O0.5");
+    j.Table.SetCell(kColE, 5, "200");
+    f.window->ShowJob();
+    FileDialogUse seen;
+    f.answerer.onFileDialog = Choose(entry, f.dir.File("out"), seen);
+    f.answerer.Queue(yes ? QMessageBox::Yes : QMessageBox::No);
+    f.window->MenuJobExport->trigger();
+
+    QVERIFY(f.answerer.AllUsed());
+    QCOMPARE(int(f.answerer.seen.size()), 1);
+    QCOMPARE(f.answerer.seen[0].text,
+             QStringLiteral("下列点的坐标不是数值，不能写入 DXF 文件：\nX5\n"
+                            "是否略去这些点，导出其余的点？选“否”则不导出。"));
+    QCOMPARE(f.answerer.seen[0].title, QStringLiteral("警告"));
+    QCOMPARE(f.answerer.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(f.answerer.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    const QString path = QString::fromStdString(f.dir.File("out.DXF"));
+    if (!yes) {
+      QVERIFY(!QFile::exists(path));
+      return;
+    }
+    const std::string p1 = BuildPointRecordLine("P1", "", "100.000", "200.000", "5.000");
+    const std::string p2 = BuildPointRecordLine(kP2, "K1", "101.5", "201.25", "6");
+    const std::string expected =
+        entry == 6 ? std::string(kDxfHead) + FormatDxfPoint(p1) + "\r\n" + FormatDxfPoint(p2) + "\r\n" +
+                         std::string(kDxfTail)
+                   : BuildDxfWithHeader({p1, p2});
+    QCOMPARE(QByteArray::fromStdString(TempDir::Read(path.toStdString())),
+             QByteArray::fromStdString(expected));
+  }
+
   // A measurement job with raw data exports its polar list instead.
   void exportPolarList() {
     WindowFixture f;
@@ -214,6 +261,28 @@ class WindowExchangeTest : public QObject {
     QVERIFY2(n.startsWith(QStringLiteral("100.25")), qPrintable(n));
     const QString e = model->index(0, kColE).data().toString();
     QVERIFY2(e.startsWith(QStringLiteral("200.5")), qPrintable(e));
+  }
+
+  // Lines whose coordinates are not numbers are imported as text and named
+  // in one message.
+  void importNamesLinesWithoutNumbers() {
+    WindowFixture f;
+    f.window->SetPrompts(nullptr);
+    const std::string path = f.dir.Write("mixed.in", "A1,200.5,100.25,5\r\nname,E,N,Z\r\nB2,2x,1,3\r\n");
+    FileDialogUse seen;
+    f.answerer.onFileDialog = Choose(1, path, seen);
+    f.answerer.Queue(QMessageBox::Ok);
+    f.window->MenuJobImport->trigger();
+    QVERIFY(f.answerer.AllUsed());
+    QCOMPARE(int(f.answerer.seen.size()), 1);
+    QCOMPARE(f.answerer.seen[0].text, QStringLiteral("下列行的坐标不是数值，已按原文导入：\n第 2、3 行"));
+    QCOMPARE(f.answerer.seen[0].title, QStringLiteral("警告"));
+    QCOMPARE(f.answerer.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(f.answerer.unexpected, 0);
+    QCOMPARE(f.window->PanelText(1), QStringLiteral("点号总数:3"));
+    const QAbstractItemModel* model = f.grid()->model();
+    QCOMPARE(model->index(1, kColN).data().toString(), QStringLiteral("N"));
+    QCOMPARE(model->index(2, kColE).data().toString(), QStringLiteral("2x"));
   }
 
   void importRefusedAndFailing_data() {

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "document/String_func.h"
 #include "document/line_file.h"
+#include "exchange/Data_format.h"
+#include "exchange/DxfHeader.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
@@ -102,6 +105,28 @@ TEST(ExportCli, ExistingOutputIsReplacedCompletely) {
   EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(FixturePath("points.CSV")));
 }
 
+// A DXF file never holds a coordinate that is not a number: such points are
+// left out and named on standard error; the export still succeeds.
+TEST(ExportCli, DxfLeavesOutPointsWithoutNumbersAndNamesThem) {
+  test::TempDir dir;
+  const std::string p1 = BuildPointRecordLine("P1", "", "100.5", "200", "3");
+  const std::string bad = BuildPointRecordLine("BAD1", "", "1O0.5", "200", "3");
+  const std::string p3 = BuildPointRecordLine("P3", "K", "101", "201", "4");
+  const std::string input = dir.Write("job.BDT", p1 + "\r\n" + bad + "\r\n" + p3 + "\r\n");
+  const std::string out = dir.File("out.DXF");
+  const RunResult r = RunTool(dir, dir.Path(), {"export", "dxf", input, out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(out), std::string(kDxfHead) + FormatDxfPoint(p1) + "\r\n" + FormatDxfPoint(p3) +
+                                    "\r\n" + std::string(kDxfTail));
+  EXPECT_NE(r.err.find("BAD1"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("P1"), std::string::npos) << r.err;
+
+  const RunResult withHeader = RunTool(dir, dir.Path(), {"export", "dxf-header", input, out});
+  ASSERT_EQ(withHeader.exitCode, 0) << withHeader.err;
+  EXPECT_EQ(ReadFileBytes(out), BuildDxfWithHeader({p1, p3}));
+  EXPECT_NE(withHeader.err.find("BAD1"), std::string::npos) << withHeader.err;
+}
+
 struct ExportFailureCase {
   const char* label;
   const char* input;  // a fixture, or a name in the temporary folder when missing
@@ -155,6 +180,17 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImportCliTest,
                          [](const testing::TestParamInfo<ImportCase>& p) {
                            return std::string(p.param.format);
                          });
+
+TEST(ImportCli, LinesWithoutNumbersAreKeptAndNamed) {
+  test::TempDir dir;
+  const std::string input = dir.Write("in.pts", "P1,200,100,5\r\nX,a,b,c\r\n");
+  const std::string out = dir.File("out.BDT");
+  const RunResult r = RunTool(dir, dir.Path(), {"import", "pts", input, out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("第 2 行"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFileBytes(out), BuildPointRecordLine("P1", "", "100", "200", "5") + "\r\n" +
+                                    BuildPointRecordLine("X", "", "b", "a", "c") + "\r\n");
+}
 
 struct ImportFailureCase {
   const char* label;

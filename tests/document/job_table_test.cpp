@@ -5,6 +5,7 @@
 
 #include "document/String_func.h"
 #include "document/job.h"
+#include "document/table_editing.h"
 #include "support/scripted_prompts.h"
 
 namespace ostrel {
@@ -167,6 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
                   BuildPointRecordLine("P1", "", "1234567.123", "2", "3")},
         BuildCase{"e_and_z_cut_too", "P1", "1", "-123456.789012", "123456789012345", "",
                   BuildPointRecordLine("P1", "", "1", "-123456.789", "12345678901")},
+        // A number with an exponent keeps it: the mantissa gives way.
+        BuildCase{"exponent_kept_mantissa_rounded", "P1", "1.2345678E-6", "-1.2345678901E-7",
+                  "1E-6", "",
+                  BuildPointRecordLine("P1", "", "1.234568E-6", "-1.23457E-7", "1E-6")},
         BuildCase{"name_and_code_not_cut", "ABCDEFGHIJ", "1", "2", "3", "CODE123456",
                   BuildPointRecordLine("ABCDEFGHIJ", "CODE123456", "1", "2", "3")},
         BuildCase{"no_e_is_not_a_point", "P1", "1", "", "3", "", ""},
@@ -175,6 +180,19 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"blank_name_is_not_a_point", " \t", "1", "2", "3", "", ""},
         BuildCase{"control_bytes_only_is_not_a_point", "P1", "\x01\x1f", "2", "", "", ""}),
     [](const auto& p) { return std::string(p.param.label); });
+
+// A small value typed into a cell, through the check of the cell being left
+// and into the record line, reads back with its magnitude.
+TEST(BuildLinesFromTable, TypedSmallValueKeepsItsMagnitude) {
+  const LeaveCheck check = CheckCellBeingLeft(kColN, "0.0000012345678");
+  ASSERT_EQ(check.text, "1.2345678E-6");
+  Job job;
+  SetRow(job.Table, 1, "P1", check.text, "2");
+  BuildLinesFromTable(job);
+  ASSERT_EQ(job.JobLines.size(), 1u);
+  EXPECT_EQ(RecordLineN(job.JobLines[0]), "1.234568E-6");
+  EXPECT_NEAR(ReadLeadingNumber(RecordLineN(job.JobLines[0])), 0.0000012345678, 1e-12);
+}
 
 TEST(BuildLinesFromTable, PacksRowsInOrderAndStopsAtTheLimit) {
   Job job;

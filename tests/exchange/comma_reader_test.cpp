@@ -124,6 +124,16 @@ INSTANTIATE_TEST_SUITE_P(
                    &ParseCassLine,
                    "P1,K,1.2345678901234,2,3",
                    {"P1", "K", "2", "1.234567890", "3"}},
+        // A number with an exponent keeps it (blanks left out first); the
+        // range check then reads the fitted value.
+        ReaderCase{"cass_exponent_kept_mantissa_rounded",
+                   &ParseCassLine,
+                   "P1,K,1.2345678E-6,-1.234 5678E-6,3",
+                   {"P1", "K", "-1.23457E-6", "1.234568E-6", "3"}},
+        ReaderCase{"cass_large_exponent_range_checked_after_fitting",
+                   &ParseCassLine,
+                   "P1,K,1.23456789E+20,2,3",
+                   {"P1", "K", "2", "0", "3"}},
         ReaderCase{"cass_tab_copied_then_trimmed",
                    &ParseCassLine,
                    "P1,\tK,1,2,3\r",

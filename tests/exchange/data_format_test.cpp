@@ -248,6 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"WidthsCut", "\"ABCDEFGHIJ\",123456789.0123,1,2,\"CODE12345\"", "ABCDEFGH",
                 "CODE1234", "123456789.0", "1", "2"},
         // A quoted blank-edged name is trimmed after unquoting.
+        CsvCase{"ExponentKeptMantissaRounded", "P,1.2345678E-6,\"-1.2345678E-10\",1", "P", "",
+                "1.234568E-6", "-1.2346E-10", "1"},
         CsvCase{"QuotedNameTrimmed", "\"  P1  \",1,2,3", "P1", "", "1", "2", "3"},
         CsvCase{"GbkName", "\"" + kGbkName + "\",1,2,3,\"" + kGbkCode + "\"", kGbkName, kGbkCode,
                 "1", "2", "3"},

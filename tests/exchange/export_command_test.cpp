@@ -8,6 +8,7 @@
 
 #include "document/String_func.h"
 #include "document/line_file.h"
+#include "exchange/DxfHeader.h"
 #include "rawdata/PolarList.h"
 #include "rawdata/raw_block_builder.h"
 #include "support/scripted_prompts.h"
@@ -182,6 +183,76 @@ TEST_F(ExportCommandTest, UnwritableTargetRaisesAFileError) {
   SetRow(job, 1, "P1", "1", "2", "3", "");
   prompts.saveChoices.push_back(FileChoice{dir.File("no-such-folder/out.pts"), 1});
   EXPECT_THROW(MenuJobExportClick(job, prompts, dirs), FileError);
+}
+
+// ---- DXF and coordinates that are not numbers ----
+
+// A table with two points a DXF reader could not read (N not a number, Z
+// with two points) between two good ones.
+Job JobWithUnfitPoints() {
+  Job job;
+  SetRow(job, 1, "P1", "1", "2", "3", "");
+  SetRow(job, 2, "P2", "abc", "2", "3", "");
+  SetRow(job, 3, "P3", "1", "2", "1.2.3", "");
+  SetRow(job, 4, "P4", "-4.5", "5E2", "", "K");
+  return job;
+}
+
+TEST_F(ExportCommandTest, DxfAsksAndYesLeavesOutPointsWithoutNumbers) {
+  Job job = JobWithUnfitPoints();
+  prompts.yesNoAnswers.push_back(true);
+  const std::string written = Export(job, 6);
+  prompts.yesNoAnswers.push_back(true);
+  // The DXF with a header asks the same and holds the same points.
+  EXPECT_EQ(Export(job, 8), BuildDxfWithHeader({job.JobLines[0], job.JobLines[3]}));
+  EXPECT_EQ(prompts.questions.size(), 2u);
+  ASSERT_FALSE(prompts.questions.empty());
+  EXPECT_EQ(prompts.questions[0].text,
+            "下列点的坐标不是数值，不能写入 DXF 文件：\nP2、P3\n是否略去这些点，导出其余的点？选“否”则不导出。");
+  EXPECT_EQ(prompts.questions[0].caption, "警告");
+  EXPECT_EQ(prompts.questions[0].icon, MessageIcon::Warning);
+  // The good points byte for byte as ever; the job keeps all four.
+  EXPECT_EQ(written, std::string(kDxfHead) + FormatDxfPoint(job.JobLines[0]) + "\r\n" +
+                         FormatDxfPoint(job.JobLines[3]) + "\r\n" + std::string(kDxfTail));
+  EXPECT_EQ(job.JobLines.size(), 4u);
+}
+
+TEST_F(ExportCommandTest, DxfNoWritesNothing) {
+  dir.Write("out", "old bytes");
+  Job job = JobWithUnfitPoints();
+  prompts.saveChoices.push_back(FileChoice{dir.File("out"), 6});
+  prompts.yesNoAnswers.push_back(false);
+  EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
+  EXPECT_EQ(ReadFileBytes(dir.File("out")), "old bytes");
+}
+
+// Only DXF asks: the other formats write every text as it stands.
+TEST_F(ExportCommandTest, OtherFormatsWriteTextCoordinatesWithoutAsking) {
+  Job job = JobWithUnfitPoints();
+  EXPECT_EQ(Export(job, 1), "P1,2,1,3,\r\nP2,2,abc,3,\r\nP3,2,1,1.2.3,\r\nP4,5E2,-4.5,0.000,K\r\n");
+  EXPECT_TRUE(prompts.questions.empty());
+}
+
+TEST(PointsWithoutNumberCoordinates, NamesThePointsInOrder) {
+  const std::vector<std::string> lines = {
+      BuildPointRecordLine("OK", "", "1", "+2.5e-3", "-3."),
+      BuildPointRecordLine("EMPTYZ", "", "1", "2", ""),  // written empty as ever
+      BuildPointRecordLine("EMPTYN", "", "", "2", "3"),
+      BuildPointRecordLine("COMMA", "", "1,5", "2", "3"),
+      BuildPointRecordLine("HUGE", "", "1", "1E999", "3"),
+      BuildPointRecordLine("TEXTZ", "", "1", "2", "x"),
+  };
+  EXPECT_EQ(PointsWithoutNumberCoordinates(lines),
+            (std::vector<std::string>{"EMPTYN", "COMMA", "HUGE", "TEXTZ"}));
+}
+
+TEST(DxfLeaveOutQuestion, ListsTwentyNamesThenCounts) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 25; ++i) names.push_back("P" + std::to_string(i));
+  const std::string question = DxfLeaveOutQuestion(names);
+  EXPECT_NE(question.find("P1、P2、"), std::string::npos);
+  EXPECT_NE(question.find("P20 等 25 个点\n"), std::string::npos) << question;
+  EXPECT_EQ(question.find("P21"), std::string::npos);
 }
 
 // ---- The polar list of a measurement job ----

@@ -263,6 +263,38 @@ TEST(ImportCommand, UnreadableFileShowsTheImportErrorAndPassesTheFailureOn) {
   EXPECT_FALSE(job.Untitled);
 }
 
+// Lines whose coordinates are not numbers are kept as text and named once,
+// with their line numbers in the file, after the import.
+TEST(ImportCommand, LinesWithoutNumberCoordinatesAreNamedInOneMessage) {
+  test::TempDir dir;
+  const std::string path = dir.Write("mixed.pts",
+                                     "P1,200,100,5,K\r\n"
+                                     "name,E,N,Z,code\r\n"
+                                     "P3,2,1,,K\r\n"  // an empty Z is a point with Z 0.000
+                                     "P4,,1,3\r\n"
+                                     "P5,2,1.5x,3\r\n");
+  Job job;
+  test::ScriptedPrompts prompts;
+  prompts.openChoices.push_back(FileChoice{path, 1});
+  ASSERT_EQ(MenuJobImportClick(job, prompts), ImportResult::Imported);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, "下列行的坐标不是数值，已按原文导入：\n第 2、4、5 行");
+  EXPECT_EQ(prompts.messages[0].caption, "警告");
+  EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Warning);
+  ASSERT_EQ(job.JobLines.size(), 5u);
+  EXPECT_EQ(job.JobLines[1], Line("name", "code", "N", "E", "Z"));
+  EXPECT_EQ(job.Table.Cell(kColN, 5), "1.5x");
+  EXPECT_EQ(job.Panels[1], "点号总数:5");
+}
+
+TEST(NonNumberLinesMessage, ListsTwentyLineNumbersThenCounts) {
+  std::vector<std::size_t> numbers;
+  for (std::size_t i = 1; i <= 30; ++i) numbers.push_back(i * 2);
+  EXPECT_EQ(NonNumberLinesMessage(numbers),
+            "下列行的坐标不是数值，已按原文导入：\n第 2、4、6、8、10、12、14、16、18、20、22、24、26、28、30、"
+            "32、34、36、38、40 行 等，共 30 行");
+}
+
 TEST(ImportCommand, EmptyRowsOfAnImportDisappearAtTheNextRebuild) {
   Job job;
   test::ScriptedPrompts prompts;

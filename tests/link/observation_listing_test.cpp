@@ -153,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                  Columns({{"P7", 8}, {"K1", 8}, {"12", 2}}) + std::string(1, '\0') +
                      Columns({{"3.456", 5}, {"90.1234", 8}, {"45.3020", 8}, {"1.500", 7}}),
                  "Pt.:P7 Tgt.h:m HAR: ZA: Sdist:12m Code:K1"},
+        // A CR or LF inside a column becomes a blank: one listing line.
+        TextCase{
+            "line_breaks_become_blanks", &ListTargetCoordRecord,
+            Columns({{"P\r3", 8}, {"T\nR", 8}, {"4500", 11}, {"-300", 11}, {"12", 11}, {"1.6", 7}}),
+            "Pt.:P 3 Tgt.h:1.6m N:4500m E:-300m Z:12m Code:T R"},
         TextCase{"empty_text", &ListTargetCoordRecord, std::string(56, '\0'),
                  "Pt.: Tgt.h:m N:m E:m Z:m Code:"}),
     [](const auto& p) { return std::string(p.param.label); });

@@ -7,7 +7,9 @@
 #include "document/job_commands.h"
 #include "link/WireRecords.h"
 #include "link/transfer_fakes.h"
+#include "rawdata/raw_block_builder.h"
 #include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
 
 namespace ostrel::test {
 namespace {
@@ -155,6 +157,43 @@ TEST_F(CommandsFixture, MorePointsThanAJobHoldsAreKeptAndTheUserIsTold) {
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].caption, "警告");
   EXPECT_NE(prompts.messages[0].text.find("16001"), std::string::npos);
+}
+
+// Names and codes holding CR or LF arrive with blanks there, so a saved job
+// reopens with one line per record.
+TEST_F(CommandsFixture, LineBreaksInReceivedPointNamesSurviveSaveAndReopen) {
+  InstrumentSends({{0x06, std::string("A\rB,K\n1,1.5,2.5,3.5") + std::string(53 - 19, '\0')},
+                   {0xAA, CodedPoint("P2", "1", "2", "3")}});
+  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  TempDir dir;
+  const std::string path = dir.File("received.BDT");
+  prompts.saveChoices.push_back(FileChoice{path, 1});
+  ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
+
+  Job reopened;
+  OpenJobFile(reopened, prompts, path);
+  ASSERT_EQ(reopened.JobLines.size(), 2u);
+  EXPECT_EQ(reopened.JobLines[0], BuildPointRecordLine("A B", "K 1", "1.5", "2.5", "3.5"));
+  EXPECT_EQ(RecordLineName(reopened.JobLines[1]), "P2");
+}
+
+TEST_F(CommandsFixture, LineBreaksInReceivedRawNamesSurviveSaveAndReopen) {
+  const std::string inst = RawBlock(RawBlockKind::Inst).Text(1, 10, "GTS-702");
+  const std::string ang = RawBlock(RawBlockKind::Ang).Name("A\r\nB").Code("K\n1");
+  InstrumentSends({{0xA8, inst}, {0xA8, ang}});
+  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_EQ(job.JobLines.size(), 2u);
+  EXPECT_EQ(job.JobLines[1], "ANG:  A  B,0.000,0.0000,0.0000,K 1");
+  TempDir dir;
+  // As the listing text, and as the raw blocks themselves.
+  for (const auto& [name, entry] : {std::pair{"received.TXT", 2}, std::pair{"received.TSM", 1}}) {
+    const std::string path = dir.File(name);
+    prompts.saveChoices.push_back(FileChoice{path, entry});
+    ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
+    Job reopened;
+    OpenJobFile(reopened, prompts, path);
+    EXPECT_EQ(reopened.JobLines, job.JobLines) << name;
+  }
 }
 
 // --- Send ---------------------------------------------------------------

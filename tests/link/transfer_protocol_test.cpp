@@ -445,6 +445,34 @@ TEST_F(SendFixture, SendLeavesPointModeAsItWas) {
   EXPECT_TRUE(job.PointMode);
 }
 
+// A send of a job without lines ends at once: no settings dialog, no port,
+// not a byte, and the dialog may close.
+TEST_F(SendFixture, EmptyJobEndsAtStartWithoutAByte) {
+  int settingsRuns = 0;
+  host.onSettings = [&](PortSettings&) { ++settingsRuns; };
+  job.Direction = TransferDirection::Send;
+  protocol = std::make_unique<TransferProtocol>(job, port, records, host);
+  RunTransfer(*protocol, port, host, PortSettings{});
+  EXPECT_TRUE(protocol->Closed());
+  EXPECT_EQ(settingsRuns, 0);
+  EXPECT_FALSE(port.everOpened);
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(protocol->RecordCount(), 0);
+  EXPECT_EQ(host.portWarnings, 0);
+}
+
+// A request that finds no line left (the lines went while the transfer ran)
+// is answered with the end byte, never with a record read past the lines.
+TEST_F(SendFixture, RequestWithNoLineLeftGetsTheEndByte) {
+  BeginSend(1);
+  job.JobLines.clear();
+  Arrive(Bytes({0xBB}));
+  EXPECT_EQ(Log(), "R 1, C in out, W EE");
+  EXPECT_TRUE(protocol->Closed());
+  EXPECT_EQ(host.statusTexts.back(), kTextSendDone);
+  EXPECT_EQ(protocol->RecordCount(), 0);
+}
+
 // --- Whole transfers through the modal loop --------------------------------
 
 // An instrument that answers the program's bytes.

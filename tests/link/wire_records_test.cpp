@@ -129,7 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
             "early_zero_byte", std::string("P1,K1\0,100,200,5", 16), {"P1", "K1", "0", "0", "0"}},
         TextRecordCase{"fewer_commas", "P1,K1,100", {"P1", "K1", "100", "0", "0"}},
         TextRecordCase{
-            "tail_out_of_range", "P1,K1,100,200,10000000", {"P1", "K1", "100", "200", "0"}}),
+            "tail_out_of_range", "P1,K1,100,200,10000000", {"P1", "K1", "100", "200", "0"}},
+        // CR and LF inside a field become blanks (those at a field's ends are
+        // trimmed away as ever): the record stays one line in a saved job.
+        TextRecordCase{"line_breaks_become_blanks",
+                       "A\rB,K\n1,100,200,5\r\n6",
+                       {"A B", "K 1", "100", "200", "5  6"}}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(PointTextRecordToLine, ReadsNoFurtherThanTheRecord) {

@@ -90,9 +90,16 @@ const LineCase kLineCases[] = {
        return RawBlock(RawBlockKind::Ang, o).Name(std::string("\xB5\xE3 1\0ZZ", 7));
      },
      "ANG:  \xB5\xE3 1,0.000,0.0000,0.0000"},
-    {"LineBreakInNameStaysInOneLine",
-     [](ByteOrder o) -> std::string { return RawBlock(RawBlockKind::Ang, o).Name("A\r\nB"); },
-     "ANG:  A\r\nB,0.000,0.0000,0.0000"},
+    // CR and LF in a name or code become blanks: a saved listing keeps the
+    // block on one line.
+    {"LineBreakInNameAndCodeBecomesBlanks",
+     [](ByteOrder o) -> std::string {
+       return RawBlock(RawBlockKind::Ang, o).Name("A\r\nB").Code("\nK\r");
+     },
+     "ANG:  A  B,0.000,0.0000,0.0000, K "},
+    {"LineBreakInJobNameBecomesABlank",
+     [](ByteOrder o) -> std::string { return RawBlock(RawBlockKind::Job, o).Text(1, 8, "J\r1\n2"); },
+     "JOB:  J 1 2"},
     {"CodeEmptyWhenItsFirstByteIsNul",
      [](ByteOrder o) -> std::string {
        return RawBlock(RawBlockKind::Ang, o).Name("N").Code(std::string("\0XY", 3));
@@ -306,6 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InstCase{"Prefix", "QLM41", "QLM41", ByteOrder::MsbFirst},
                       InstCase{"Longer", "QLM4170", "QLM4170", ByteOrder::MsbFirst},
                       InstCase{"InnerBlank", "QLM 417", "QLM 417", ByteOrder::MsbFirst},
+                      InstCase{"InnerLineBreak", "QLM\r\n417", "QLM  417", ByteOrder::MsbFirst},
                       InstCase{"Other", "GTS-702", "GTS-702", ByteOrder::MsbFirst}),
     [](const ::testing::TestParamInfo<InstCase>& p) { return std::string(p.param.what); });
 
