@@ -829,7 +829,8 @@ void TForm1::showEvent(QShowEvent* event) {
   splittersRestored_ = true;
   QSettings state(stateFile_, QSettings::IniFormat);
   for (QSplitter* splitter : findChildren<QSplitter*>()) {
-    if (splitter->objectName().isEmpty()) continue;
+    // The window's own splitters, not those inside its dialogs.
+    if (splitter->objectName().isEmpty() || splitter->window() != this) continue;
     const QByteArray sizes = state.value(QStringLiteral("Splitter/") + splitter->objectName()).toByteArray();
     if (!sizes.isEmpty()) splitter->restoreState(sizes);
   }
@@ -839,7 +840,7 @@ void TForm1::SaveWindowState() {
   QSettings state(stateFile_, QSettings::IniFormat);
   state.setValue(QStringLiteral("Geometry"), saveGeometry());
   for (QSplitter* splitter : findChildren<QSplitter*>()) {
-    if (!splitter->objectName().isEmpty())
+    if (!splitter->objectName().isEmpty() && splitter->window() == this)
       state.setValue(QStringLiteral("Splitter/") + splitter->objectName(), splitter->saveState());
   }
 }
