@@ -11,7 +11,7 @@ packages=(
   socat poppler-utils python3 python3-ezdxf
   fonts-wqy-zenhei fonts-arphic-uming qt6-translations-l10n
   xvfb xauth xdotool imagemagick
-  librsvg2-bin dpkg-dev desktop-file-utils appstream lintian gdal-bin
+  librsvg2-bin dpkg-dev desktop-file-utils appstream lintian gdal-bin time valgrind
 )
 
 missing=()

@@ -1,9 +1,11 @@
 // Wall time from the Open command to the point table painted, for a job of
-// 15999 points, in the real main window (offscreen).
+// 15999 points, and to the listing painted, for 10 MB of raw measurement
+// data, in the real main window (offscreen).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,8 @@
 #include "app/point_grid.h"
 #include "app/qt_job_prompts.h"
 #include "document/String_func.h"
+#include "document/line_file.h"
+#include "raw_stream.h"
 
 namespace {
 
@@ -42,16 +46,24 @@ std::string WriteJob(int points) {
   return path;
 }
 
-void BM_OpenJobUntilTableShown(benchmark::State& state) {
+ostrel::OstrelApplication& App() {
   static int argc = 1;
   static char name[] = "ostrel_app_bench";
   static char* argv[] = {name, nullptr};
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static auto* app = new ostrel::OstrelApplication(argc, argv);
-  ostrel::SetUpApplication(*app);
+  static auto* app = [] {
+    auto* a = new ostrel::OstrelApplication(argc, argv);
+    ostrel::SetUpApplication(*a);
+    return a;
+  }();
+  return *app;
+}
 
-  const std::string path = WriteJob(static_cast<int>(state.range(0)));
-  std::size_t points = 0;
+// Opens `path` in a fresh window per iteration and paints what it shows.
+// Returns the number of JobLines of the last open.
+std::size_t OpenInFreshWindows(benchmark::State& state, const std::string& path) {
+  App();
+  std::size_t lines = 0;
   for (auto _ : state) {
     // A fresh window each time: its table still has the 3000 rows of the
     // start, so the open also grows the table, as the first open does.
@@ -67,17 +79,35 @@ void BM_OpenJobUntilTableShown(benchmark::State& state) {
 
     window->MenuJobOpenClick();
     window->StringGrid1->viewport()->repaint();
+    window->RichEdit1->viewport()->repaint();
     QCoreApplication::processEvents();
 
     state.PauseTiming();
-    points = window->CurrentJob().JobLines.size();
+    lines = window->CurrentJob().JobLines.size();
     window.reset();
     state.ResumeTiming();
   }
-  state.counters["points"] = static_cast<double>(points);
+  return lines;
+}
+
+void BM_OpenJobUntilTableShown(benchmark::State& state) {
+  const std::string path = WriteJob(static_cast<int>(state.range(0)));
+  state.counters["points"] = static_cast<double>(OpenInFreshWindows(state, path));
   std::remove(path.c_str());
 }
 BENCHMARK(BM_OpenJobUntilTableShown)->Arg(15999)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenRawDataUntilListingShown(benchmark::State& state) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "ostrel-open-bench.TSM").string();
+  ostrel::WriteFileSafely(path, ostrel::bench::MixedStream(static_cast<std::size_t>(state.range(0))));
+  state.counters["lines"] = static_cast<double>(OpenInFreshWindows(state, path));
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_OpenRawDataUntilListingShown)
+    ->Arg(10 * 1024 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

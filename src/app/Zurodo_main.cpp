@@ -462,6 +462,9 @@ void TForm1::ShowListing() {
   if (job_.PointViewShown) return;
   if (listingShown_ && shownListing_ == job_.JobLines) return;
   QString text;
+  qsizetype size = 0;
+  for (const std::string& line : job_.JobLines) size += static_cast<qsizetype>(line.size()) + 1;
+  text.reserve(size);  // GBK never takes more UTF-16 units than bytes
   for (std::size_t i = 0; i < job_.JobLines.size(); ++i) {
     if (i) text += QLatin1Char('\n');
     text += FromGbk(job_.JobLines[i]);

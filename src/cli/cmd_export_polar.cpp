@@ -2,9 +2,9 @@
 #include <ostream>
 
 #include "cli/cli.h"
-#include "document/job.h"
 #include "document/line_file.h"
 #include "rawdata/PolarList.h"
+#include "rawdata/RawDecoderSettings.h"
 #include "rawdata/TsmFile.h"
 
 namespace ostrel::cli {
@@ -23,13 +23,16 @@ int RunExportPolar(const std::vector<std::string>& args, Streams io) {
   const std::string& output = args[1];
   try {
     const std::string bytes = ReadFileBytes(input);
-    Job job;
-    if (!LoadTsmBytes(job, bytes)) {
-      io.err << "ostrel: " << input << ": " << TsmCheckText(CheckTsmBytes(bytes)) << "\n";
+    const TsmCheck check = CheckTsmBytes(bytes);
+    if (check != TsmCheck::Accepted) {
+      io.err << "ostrel: " << input << ": " << TsmCheckText(check) << "\n";
       return kExitFailure;
     }
+    // The settings Open's decoding leaves, without the listing it builds.
+    RawDecoderSettings settings;
+    TakeRawStreamSettings(bytes, settings);
     std::vector<std::string> list;
-    BuildPolarList(job.RawStream, job.RawSettings, list);
+    BuildPolarList(bytes, settings, list);
     WriteLineFile(output, list);
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << "\n";

@@ -9,6 +9,7 @@
 #include "cli/cli.h"
 #include "document/job_commands.h"
 #include "document/line_file.h"
+#include "rawdata/RawDecoderSettings.h"
 #include "rawdata/TsmFile.h"
 
 namespace ostrel::cli {
@@ -54,22 +55,35 @@ int RunListing(const std::vector<std::string>& args, Streams io) {
   const std::string& input = args[0];
   const std::string& output = args[1];
   try {
-    Job job;
-    ListingPrompts prompts(output);
     const JobFileKind kind = JobFileKindOf(input);
     if (kind == JobFileKind::MeasurementData) {
       // Open shows a file that is not raw data as an empty listing; here
       // that is an error, so OUTPUT never stands in for lost data.
-      const TsmCheck check = CheckTsmBytes(ReadFileBytes(input));
+      const std::string bytes = ReadFileBytes(input);
+      const TsmCheck check = CheckTsmBytes(bytes);
       if (check != TsmCheck::Accepted) {
         io.err << "ostrel listing: " << input << ": " << TsmCheckText(check) << "\n";
         return kExitFailure;
       }
+      // The listing Open would decode, written as Save As writes it, but
+      // straight from the file's bytes: no job, no line list.
+      RawDecoderSettings settings;
+      WriteTsmListingFile(output, bytes, settings);
+      return kExitOk;
     }
+    if (kind == JobFileKind::Text) {
+      // Open's lines written back as Save As writes them: the same text
+      // with every line end made CR LF.
+      WriteLineFileFromBytes(output, ReadFileBytes(input));
+      return kExitOk;
+    }
+    // A point job goes through the point table, whose rules decide which
+    // rows are written and how.
+    Job job;
+    ListingPrompts prompts(output);
     OpenJobFileAs(job, prompts, input, kind);
-    // The text-file entry comes second behind the point file (point view)
-    // or the raw-data file (a listing with raw data), else it is alone.
-    prompts.textEntry = job.PointMode || job.HasRawData ? 2 : 1;
+    // The text-file entry comes second behind the point file.
+    prompts.textEntry = 2;
     MenuJobSaveAsClick(job, prompts);
   } catch (const std::exception& e) {
     io.err << "ostrel listing: " << e.what() << "\n";

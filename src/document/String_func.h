@@ -20,4 +20,10 @@ std::string RecordLineN(std::string_view line);     // bytes 19-29
 std::string RecordLineE(std::string_view line);     // bytes 31-41
 std::string RecordLineZ(std::string_view line);     // bytes 43-53
 
+// The five fields as the readers above give them, as views into the line.
+struct RecordLineFields {
+  std::string_view name, code, n, e, z;
+};
+RecordLineFields ReadRecordLineFields(std::string_view line);
+
 }  // namespace ostrel

@@ -9,6 +9,8 @@ namespace ostrel {
 // Removes leading and trailing bytes of value 32 or less (space, tab, CR and
 // the other control bytes). Bytes of 128 and above are never removed.
 std::string Trim(std::string_view text);
+// The same as a view into `text`.
+std::string_view TrimView(std::string_view text);
 
 // The first `count` bytes of `text` (all of it when shorter). May cut a
 // double-byte character in half: widths are byte widths by design.

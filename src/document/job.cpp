@@ -34,13 +34,13 @@ void LoadLines(Job& job, JobPrompts* prompts) {
     if (prompts) prompts->ShowProgress(kLoadingProgressText);
   }
   for (int i = 0; i < lines; ++i) {
-    const std::string& line = job.JobLines[static_cast<std::size_t>(i)];
+    const RecordLineFields fields = ReadRecordLineFields(job.JobLines[static_cast<std::size_t>(i)]);
     const int row = i + 1;
-    table.SetCell(kColName, row, RecordLineName(line));
-    table.SetCell(kColN, row, RecordLineN(line));
-    table.SetCell(kColE, row, RecordLineE(line));
-    table.SetCell(kColZ, row, RecordLineZ(line));
-    table.SetCell(kColCode, row, RecordLineCode(line));
+    table.SetCell(kColName, row, std::string(fields.name));
+    table.SetCell(kColN, row, std::string(fields.n));
+    table.SetCell(kColE, row, std::string(fields.e));
+    table.SetCell(kColZ, row, std::string(fields.z));
+    table.SetCell(kColCode, row, std::string(fields.code));
     if (progress && i % 100 == 0) {
       SetCurrentCell(job, table.currentCol, row);
       if (prompts) prompts->ProcessEvents();
@@ -56,7 +56,7 @@ void BuildLines(Job& job, JobPrompts* prompts) {
   const PointTable& table = job.Table;
   job.JobLines.clear();
   const int last = std::min(kMaxPoints, table.RowCount() - 1);
-  static const std::string kEmptyZ = "0.000";
+  constexpr std::string_view kEmptyZ = "0.000";
   // Rows beyond the last row are blank and add nothing.
   for (int row = 1; row <= last; ++row) {
     if (table.IsFilledRow(row)) {
@@ -65,7 +65,7 @@ void BuildLines(Job& job, JobPrompts* prompts) {
           table.Cell(kColName, row), table.Cell(kColCode, row),
           FitNumberText(table.Cell(kColN, row), kNumberFieldWidth),
           FitNumberText(table.Cell(kColE, row), kNumberFieldWidth),
-          FitNumberText(z.empty() ? kEmptyZ : z, kNumberFieldWidth)));
+          FitNumberText(z.empty() ? kEmptyZ : std::string_view(z), kNumberFieldWidth)));
     }
     if (job.JobLines.size() == 1000) {
       job.Panels[0] = kRebuildingProgressText;

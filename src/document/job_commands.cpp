@@ -1,5 +1,7 @@
 #include "document/job_commands.h"
 
+#include <utility>
+
 #include "document/bytes.h"
 #include "document/line_file.h"
 #include "document/table_editing.h"
@@ -139,7 +141,7 @@ void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFi
     job.RawStream.clear();
     job.JobLines.clear();
     if (kind == JobFileKind::MeasurementData) {
-      LoadTsmBytesIntoJob(job, rawBytes);
+      LoadTsmBytesIntoJob(job, std::move(rawBytes));
     } else {
       job.JobLines = std::move(lines);
     }

@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace ostrel {
 
@@ -54,22 +57,33 @@ class SigpipeHeld {
   bool wasPending_ = false;
 };
 
-void WriteInPlace(const std::string& path, std::string_view bytes) {
-  const SigpipeHeld held;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) throw FileError(path, ErrnoText(errno), true);
+// Writes all of `bytes` to `fd`; returns 0 or the errno of the failure.
+int WriteAll(int fd, std::string_view bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      throw FileError(path, ErrnoText(err), true);
+      return errno;
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) throw FileError(path, ErrnoText(errno), true);
+  return 0;
+}
+
+// Reads from `fd` into `buffer` from `have` on until `buffer` is full or the
+// file ends; returns 0 or the errno of the failure.
+int ReadInto(int fd, std::string& buffer, std::size_t& have) {
+  while (have < buffer.size()) {
+    const ssize_t n = ::read(fd, buffer.data() + have, buffer.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -79,22 +93,34 @@ FileError::FileError(std::string path, std::string reason, bool writing)
       path_(std::move(path)),
       reason_(std::move(reason)) {}
 
+const char* FindLineEnd(const char* at, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: lines are tens of bytes long, and this search
+  // is most of the work of splitting a file into lines.
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - at >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const int hits =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+    if (hits != 0) return at + __builtin_ctz(static_cast<unsigned>(hits));
+    at += 16;
+  }
+#endif
+  while (at != end && *at != '\r' && *at != '\n') ++at;
+  return at;
+}
+
+std::size_t CountLines(std::string_view bytes) {
+  std::size_t count = 0;
+  ForEachLine(bytes, [&](std::string_view) { ++count; });
+  return count;
+}
+
 std::vector<std::string> SplitLines(std::string_view bytes) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(bytes.substr(start, i - start));
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      ++i;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  lines.reserve(CountLines(bytes));
+  ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -111,23 +137,51 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw FileError(path, ErrnoText(EISDIR), false);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError(path, ErrnoText(errno), false);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw FileError(path, ErrnoText(errno), false);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileError(path, ErrnoText(errno), false);
+  auto fail = [&](int err) {
+    ::close(fd);
+    throw FileError(path, ErrnoText(err), false);
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) fail(errno);
+  if (S_ISDIR(st.st_mode)) fail(EISDIR);
+  // A regular file is read whole in one go into a string of its size. A
+  // pipe or device, or a file that grows while it is read, is read on in
+  // pieces that double the string each time.
+  std::string bytes;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t have = 0;
+  for (;;) {
+    if (const int err = ReadInto(fd, bytes, have); err != 0) fail(err);
+    if (have < bytes.size()) break;  // the file ended
+    // Full: find out whether more follows before making room for it.
+    char probe[4096];
+    ssize_t n;
+    do {
+      n = ::read(fd, probe, sizeof probe);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) fail(errno);
+    if (n == 0) break;
+    bytes.resize(have);
+    bytes.append(probe, static_cast<std::size_t>(n));
+    have = bytes.size();
+    bytes.resize(std::max<std::size_t>(2 * have, 65536));
+  }
+  ::close(fd);
+  bytes.resize(have);
   return bytes;
 }
 
-void WriteFileSafely(const std::string& path, std::string_view bytes) {
+SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
   namespace fs = std::filesystem;
-  const fs::path target(path);
+  const fs::path target(path_);
   std::error_code ec;
   const auto status = fs::status(target, ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     // A device or pipe cannot be replaced by a rename; write into it.
-    WriteInPlace(path, bytes);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) throw FileError(path_, ErrnoText(errno), true);
     return;
   }
   fs::path folder = target.parent_path();
@@ -136,44 +190,66 @@ void WriteFileSafely(const std::string& path, std::string_view bytes) {
   temp_name += target.filename().string();
   temp_name += ".XXXXXX";
   std::string tmpl = (folder / temp_name).string();
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) throw FileError(path, ErrnoText(errno), true);
+  fd_ = ::mkstemp(tmpl.data());
+  if (fd_ < 0) throw FileError(path_, ErrnoText(errno), true);
+  temp_ = std::move(tmpl);
+}
 
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(tmpl.c_str());
-    throw FileError(path, ErrnoText(err), true);
-  };
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    written += static_cast<std::size_t>(n);
+SafeFileWriter::~SafeFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void SafeFileWriter::Fail(int err) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  throw FileError(path_, ErrnoText(err), true);
+}
+
+void SafeFileWriter::Write(std::string_view bytes) {
+  if (fd_ < 0) throw FileError(path_, ErrnoText(EBADF), true);
+  int err = 0;
+  if (temp_.empty()) {
+    const SigpipeHeld held;
+    err = WriteAll(fd_, bytes);
+  } else {
+    err = WriteAll(fd_, bytes);
   }
-  if (::fsync(fd) != 0 && errno != EINVAL) fail(errno);
+  if (err != 0) Fail(err);
+}
+
+void SafeFileWriter::Commit() {
+  if (fd_ < 0) throw FileError(path_, ErrnoText(EBADF), true);
+  if (temp_.empty()) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw FileError(path_, ErrnoText(errno), true);
+    return;
+  }
+  if (::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);
   // Keep the permissions of the file being replaced; a new file gets the
   // usual ones for the user's umask rather than mkstemp's 0600.
   struct stat old_stat {};
-  if (::stat(path.c_str(), &old_stat) == 0) {
-    ::fchmod(fd, old_stat.st_mode & 07777);
+  if (::stat(path_.c_str(), &old_stat) == 0) {
+    ::fchmod(fd_, old_stat.st_mode & 07777);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd_, 0666 & ~mask);
   }
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmpl.c_str());
-    throw FileError(path, ErrnoText(err), true);
-  }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmpl.c_str());
-    throw FileError(path, ErrnoText(err), true);
-  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Fail(errno);
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
+  temp_.clear();
+}
+
+void WriteFileSafely(const std::string& path, std::string_view bytes) {
+  SafeFileWriter writer(path);
+  writer.Write(bytes);
+  writer.Commit();
 }
 
 std::vector<std::string> ReadLineFile(const std::string& path) {
@@ -182,6 +258,27 @@ std::vector<std::string> ReadLineFile(const std::string& path) {
 
 void WriteLineFile(const std::string& path, const std::vector<std::string>& lines) {
   WriteFileSafely(path, JoinLinesCrLf(lines));
+}
+
+void WriteLineFileFromBytes(const std::string& path, std::string_view bytes) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  SafeFileWriter writer(path);
+  std::string piece;
+  piece.reserve(kPiece);
+  ForEachLine(bytes, [&](std::string_view line) {
+    if (piece.size() + line.size() + 2 > kPiece && !piece.empty()) {
+      writer.Write(piece);
+      piece.clear();
+    }
+    if (line.size() + 2 > kPiece) {
+      writer.Write(line);  // a line longer than a piece goes straight out
+      writer.Write("\r\n");
+      return;
+    }
+    AppendLineCrLf(piece, line);
+  });
+  writer.Write(piece);
+  writer.Commit();
 }
 
 }  // namespace ostrel

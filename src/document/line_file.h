@@ -9,6 +9,7 @@
 // a temporary file in the target's folder which is renamed over the target
 // only when the whole write succeeded, so a failed write never destroys the
 // file that was there before.
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,14 +30,69 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
+// The first CR or LF byte in [at, end), or end when there is none.
+const char* FindLineEnd(const char* at, const char* end);
+
+// Calls visit(line) for every line of `bytes` in order; each line is a view
+// into `bytes` without its line end. Lets a reader work through a file
+// without a string per line.
+template <class Visit>
+void ForEachLine(std::string_view bytes, Visit&& visit) {
+  const char* const end = bytes.data() + bytes.size();
+  const char* start = bytes.data();
+  while (start != end) {
+    const char* at = FindLineEnd(start, end);
+    visit(std::string_view(start, static_cast<std::size_t>(at - start)));
+    if (at == end) return;
+    const char c = *at++;
+    if (c == '\r' && at != end && *at == '\n') ++at;
+    start = at;
+  }
+}
+
+// The number of lines SplitLines gives for `bytes`.
+std::size_t CountLines(std::string_view bytes);
+
 std::vector<std::string> SplitLines(std::string_view bytes);
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
+// Appends `line` and CR LF to `out`.
+inline void AppendLineCrLf(std::string& out, std::string_view line) {
+  out.append(line);
+  out.append("\r\n", 2);
+}
 
-// Whole-file reads and writes; throw FileError.
+// Whole-file reads and writes; throw FileError. A regular file is read
+// with one read into a string sized from the file.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileSafely(const std::string& path, std::string_view bytes);
 
+// WriteFileSafely for a file made piece by piece, so that a long output need
+// not be held whole in memory: the pieces go to the temporary file as they
+// come, and Commit() puts it in place of the target. A writer destroyed
+// without Commit() (an error on the way) removes its temporary file and
+// leaves the target as it was. A device or pipe is written into directly.
+class SafeFileWriter {
+ public:
+  explicit SafeFileWriter(std::string path);
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  [[noreturn]] void Fail(int err);
+
+  std::string path_;
+  std::string temp_;  // empty when writing into a device or pipe
+  int fd_ = -1;
+};
+
 std::vector<std::string> ReadLineFile(const std::string& path);
 void WriteLineFile(const std::string& path, const std::vector<std::string>& lines);
+// WriteLineFile(path, SplitLines(bytes)) without the lines in between: the
+// text is written in pieces as it is rebuilt.
+void WriteLineFileFromBytes(const std::string& path, std::string_view bytes);
 
 }  // namespace ostrel

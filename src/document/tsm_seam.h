@@ -8,10 +8,11 @@
 
 namespace ostrel {
 
-// Open's step for a ".TSM" file, given the file's bytes: fills RawStream,
+// Open's step for a ".TSM" file, given the file's bytes (kept as the raw
+// stream without a copy): fills RawStream,
 // JobLines (the decoded listing) and HasRawData. Bytes that are not valid
 // raw data leave all three empty / false without a message.
-void LoadTsmBytesIntoJob(Job& job, std::string_view fileBytes);
+void LoadTsmBytesIntoJob(Job& job, std::string&& fileBytes);
 
 // Writes the job's RawStream to `path` as a ".TSM" file (safely).
 void WriteRawStreamFile(const Job& job, const std::string& path);

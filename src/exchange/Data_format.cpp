@@ -1,5 +1,6 @@
 #include "exchange/Data_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -20,30 +21,26 @@ constexpr std::size_t kTextWidth = 8;    // name and code
 constexpr std::size_t kNumberWidth = 11;  // N, E and Z
 constexpr std::string_view kZeroCoordinate = "0.000";
 
-// The five fields of a record line, indexed by PointField.
-std::array<std::string, 5> Fields(std::string_view line) {
-  return {RecordLineName(line), RecordLineN(line), RecordLineE(line), RecordLineZ(line),
-          RecordLineCode(line)};
+// The five fields of a record line, indexed by PointField, as views into
+// the line: the writers copy each byte once, into their output.
+std::array<std::string_view, 5> Fields(std::string_view line) {
+  const RecordLineFields f = ReadRecordLineFields(line);
+  return {f.name, f.n, f.e, f.z, f.code};
 }
 
-std::string JoinCommas(std::initializer_list<std::string_view> parts) {
-  std::string out;
+void AppendCommas(std::string& out, std::initializer_list<std::string_view> parts) {
   bool first = true;
   for (std::string_view part : parts) {
     if (!first) out += ',';
     out += part;
     first = false;
   }
-  return out;
 }
 
-std::string Quoted(std::string_view field) {
-  std::string out;
-  out.reserve(field.size() + 2);
+void AppendQuoted(std::string& out, std::string_view field) {
   out += '"';
   out += field;
   out += '"';
-  return out;
 }
 
 bool IsBlankByte(unsigned char c) { return c >= 1 && c <= 32; }
@@ -51,59 +48,108 @@ bool IsBlankByte(unsigned char c) { return c >= 1 && c <= 32; }
 }  // namespace
 
 // ---- Writers ----
+// Each writer appends to the file being built; the Format functions give
+// the same text on its own.
 
-std::string FormatPtsLine(std::string_view line) {
+namespace {
+
+void AppendPtsLine(std::string& out, std::string_view line) {
   const auto f = Fields(line);
-  return JoinCommas({f[kFieldName], f[kFieldE], f[kFieldN], f[kFieldZ], f[kFieldCode]});
+  AppendCommas(out, {f[kFieldName], f[kFieldE], f[kFieldN], f[kFieldZ], f[kFieldCode]});
 }
 
-std::string FormatScs2002Group(std::string_view line) {
+void AppendScs2002Group(std::string& out, std::string_view line) {
   const auto f = Fields(line);
-  std::string out;
   for (int field : {kFieldName, kFieldCode, kFieldN, kFieldE, kFieldZ}) {
     out += f[field];
     out += kCrLf;
   }
+}
+
+void AppendSv300Line(std::string& out, std::string_view line) {
+  const auto f = Fields(line);
+  AppendCommas(out, {f[kFieldName], f[kFieldCode], f[kFieldN], f[kFieldE], f[kFieldZ]});
+}
+
+void AppendCassLine(std::string& out, std::string_view line) {
+  const auto f = Fields(line);
+  AppendCommas(out, {f[kFieldName], f[kFieldCode], f[kFieldE], f[kFieldN], f[kFieldZ]});
+}
+
+void AppendCsvLine(std::string& out, std::string_view line) {
+  const auto f = Fields(line);
+  AppendQuoted(out, f[kFieldName]);
+  out += ',';
+  AppendQuoted(out, f[kFieldN]);
+  out += ',';
+  AppendQuoted(out, f[kFieldE]);
+  out += ',';
+  AppendQuoted(out, f[kFieldZ]);
+  if (!f[kFieldCode].empty()) {
+    out += ',';
+    AppendQuoted(out, f[kFieldCode]);
+  }
+}
+
+void AppendDxfCoordinates(std::string& out, const std::array<std::string_view, 5>& f) {
+  out += "10\r\n";
+  out += f[kFieldE];
+  out += "\r\n20\r\n";
+  out += f[kFieldN];
+  out += "\r\n30\r\n";
+  out += f[kFieldZ];
+  out += "\r\n";
+}
+
+void AppendDxfPoint(std::string& out, std::string_view line, std::string_view textHeight) {
+  const auto f = Fields(line);
+  out += "0\r\nPOINT\r\n8\r\npoint\r\n";
+  AppendDxfCoordinates(out, f);
+  out += "0\r\nTEXT\r\n8\r\nPT#\r\n";
+  AppendDxfCoordinates(out, f);
+  out += "40\r\n";
+  out += textHeight;
+  out += "\r\n1\r\n";
+  out += f[kFieldName];
+}
+
+}  // namespace
+
+std::string FormatPtsLine(std::string_view line) {
+  std::string out;
+  AppendPtsLine(out, line);
+  return out;
+}
+
+std::string FormatScs2002Group(std::string_view line) {
+  std::string out;
+  AppendScs2002Group(out, line);
   return out;
 }
 
 std::string FormatSv300Line(std::string_view line) {
-  const auto f = Fields(line);
-  return JoinCommas({f[kFieldName], f[kFieldCode], f[kFieldN], f[kFieldE], f[kFieldZ]});
+  std::string out;
+  AppendSv300Line(out, line);
+  return out;
 }
 
 std::string FormatCassLine(std::string_view line) {
-  const auto f = Fields(line);
-  return JoinCommas({f[kFieldName], f[kFieldCode], f[kFieldE], f[kFieldN], f[kFieldZ]});
+  std::string out;
+  AppendCassLine(out, line);
+  return out;
 }
 
 std::string FormatCsvLine(std::string_view line) {
-  const auto f = Fields(line);
-  std::string out = JoinCommas(
-      {Quoted(f[kFieldName]), Quoted(f[kFieldN]), Quoted(f[kFieldE]), Quoted(f[kFieldZ])});
-  if (!f[kFieldCode].empty()) {
-    out += ',';
-    out += Quoted(f[kFieldCode]);
-  }
+  std::string out;
+  AppendCsvLine(out, line);
   return out;
 }
 
 std::string FormatDxfPoint(std::string_view line) { return FormatDxfPoint(line, "0.2"); }
 
 std::string FormatDxfPoint(std::string_view line, std::string_view textHeight) {
-  const auto f = Fields(line);
-  std::string coordinates;
-  coordinates += "10\r\n" + f[kFieldE] + "\r\n";
-  coordinates += "20\r\n" + f[kFieldN] + "\r\n";
-  coordinates += "30\r\n" + f[kFieldZ] + "\r\n";
-  std::string out = "0\r\nPOINT\r\n8\r\npoint\r\n";
-  out += coordinates;
-  out += "0\r\nTEXT\r\n8\r\nPT#\r\n";
-  out += coordinates;
-  out += "40\r\n";
-  out += textHeight;
-  out += "\r\n1\r\n";
-  out += f[kFieldName];
+  std::string out;
+  AppendDxfPoint(out, line, textHeight);
   return out;
 }
 
@@ -117,20 +163,31 @@ std::string FormatUserDefinedLine(int sequence, std::string_view line,
     if (index < 0 || index >= static_cast<int>(f.size())) return {};
     return f[static_cast<std::size_t>(index)];
   };
-  std::string out = JoinCommas({field(0), field(1), field(2), field(3)});
+  std::string out;
+  if (format.AddSequence == 1) {
+    out += std::to_string(sequence);
+    out += ',';
+  }
+  AppendCommas(out, {field(0), field(1), field(2), field(3)});
   if (const std::string_view fifth = field(4); !fifth.empty()) {
     out += ',';
     out += fifth;
   }
-  if (format.AddSequence == 1) out = std::to_string(sequence) + "," + out;
   return out;
 }
 
 std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat format,
                             const UserDefinedFormat& user) {
   if (format == ExportFormat::DxfHeader) return BuildDxfWithHeader(lines);
+  // Every writer appends to `out` directly. A point's fields come from its
+  // line, so the lines' bytes (twice for DXF, which writes the coordinates
+  // twice) and the format's own bytes per point bound the text: reserved
+  // once, it is never moved.
+  std::size_t lineBytes = 0;
+  for (const std::string& line : lines) lineBytes += line.size();
+  const bool dxf = format == ExportFormat::Dxf;
   std::string out;
-  out.reserve(lines.size() * (format == ExportFormat::Dxf ? 160 : 64) + 64);
+  out.reserve((dxf ? 2 : 1) * lineBytes + lines.size() * (dxf ? 112 : 32) + 64);
   if (format == ExportFormat::Dxf) out += kDxfHead;
   const std::size_t count = lines.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -138,7 +195,7 @@ std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat 
     const int sequence = static_cast<int>(i) + 1;
     switch (format) {
       case ExportFormat::Pts:
-        out += FormatPtsLine(line);
+        AppendPtsLine(out, line);
         out += kCrLf;
         break;
       case ExportFormat::Scs2002: {
@@ -146,7 +203,7 @@ std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat 
           out += std::to_string(count);
           out += kCrLf;
         }
-        out += FormatScs2002Group(line);
+        AppendScs2002Group(out, line);
         if (i + 1 == count) {
           // The file ends in a line "E" without a line end. Only the
           // group's own line end goes: the point keeps all five lines even
@@ -159,19 +216,19 @@ std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat 
       case ExportFormat::Sv300:
         out += std::to_string(sequence);
         out += ',';
-        out += FormatSv300Line(line);
+        AppendSv300Line(out, line);
         out += kCrLf;
         break;
       case ExportFormat::Cass:
-        out += FormatCassLine(line);
+        AppendCassLine(out, line);
         out += kCrLf;
         break;
       case ExportFormat::Csv:
-        out += FormatCsvLine(line);
+        AppendCsvLine(out, line);
         out += kCrLf;
         break;
       case ExportFormat::Dxf:
-        out += FormatDxfPoint(line);
+        AppendDxfPoint(out, line, "0.2");
         out += kCrLf;
         break;
       case ExportFormat::UserDefined:
@@ -206,6 +263,7 @@ std::vector<std::string> SplitCsvFields(std::string_view line) {
     line = line.substr(0, nul);
   }
   std::vector<std::string> fields;
+  fields.reserve(5);  // a point line's fields
   const std::size_t size = line.size();
   std::size_t pos = 0;
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
@@ -218,16 +276,18 @@ std::vector<std::string> SplitCsvFields(std::string_view line) {
     if (line[pos] == '"') {
       ++pos;
       while (pos < size) {
-        if (line[pos] == '"') {
-          if (pos + 1 < size && line[pos + 1] == '"') {
-            field += '"';
-            pos += 2;
-            continue;
-          }
-          ++pos;  // the closing quote
-          break;
+        // The bytes up to the next quote in one go.
+        const std::size_t quote = std::min(line.find('"', pos), size);
+        field.append(line.substr(pos, quote - pos));
+        pos = quote;
+        if (pos == size) break;
+        if (pos + 1 < size && line[pos + 1] == '"') {
+          field += '"';
+          pos += 2;
+          continue;
         }
-        field += line[pos++];
+        ++pos;  // the closing quote
+        break;
       }
     } else {
       const std::size_t start = pos;
@@ -247,13 +307,15 @@ std::vector<std::string> SplitCsvFields(std::string_view line) {
 std::string ParseCsvLine(std::string_view line) {
   const std::vector<std::string> fields = SplitCsvFields(line);
   // Field k of the line: name, N, E, Z, code.
-  auto field = [&](std::size_t k) { return k < fields.size() ? Trim(fields[k]) : std::string(); };
-  auto coordinate = [&](std::size_t k) {
-    std::string value = field(k);
-    if (value.empty()) value = std::string(kZeroCoordinate);
-    return FitNumberText(value, kNumberWidth);
+  auto field = [&](std::size_t k) {
+    return k < fields.size() ? TrimView(fields[k]) : std::string_view();
   };
-  return BuildPointRecordLine(CutBytes(field(0), kTextWidth), CutBytes(field(4), kTextWidth),
+  // A coordinate keeps its exponent when it is fitted into its width.
+  auto coordinate = [&](std::size_t k) {
+    const std::string_view value = field(k);
+    return FitNumberText(value.empty() ? kZeroCoordinate : value, kNumberWidth);
+  };
+  return BuildPointRecordLine(field(0).substr(0, kTextWidth), field(4).substr(0, kTextWidth),
                               coordinate(1), coordinate(2), coordinate(3));
 }
 

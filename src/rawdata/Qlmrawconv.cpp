@@ -34,100 +34,123 @@ constexpr std::array<std::string_view, 6> kLsbFirstModels = {
 // Lines are built in place; one allocation of this size holds any of them.
 constexpr std::size_t kLineCapacity = 80;
 
-std::string StartLine(std::string_view label) {
-  std::string line;
-  line.reserve(kLineCapacity);
-  line.append(label);
-  return line;
+void AppendField(std::string& out, std::string_view text) {
+  out.push_back(',');
+  out.append(text);
 }
 
-void AppendField(std::string& line, std::string_view text) {
-  line.push_back(',');
-  line.append(text);
+void AppendInt(std::string& out, long long value) { out.append(std::to_string(value)); }
+
+// The name or code field appended as RawNameField gives it.
+void AppendNameField(std::string& out, std::string_view block, std::size_t at, std::size_t width) {
+  const std::string_view field = block.substr(at, width);
+  out.append(field.substr(0, field.find('\0')));
 }
 
-void AppendInt(std::string& line, long long value) { line.append(std::to_string(value)); }
-
-void AppendCodeIfAny(std::string& line, std::string_view block) {
-  const std::string code = RawNameField(block, raw_offset::kCode, raw_offset::kCodeWidth);
-  if (!code.empty()) AppendField(line, code);
+void AppendCodeIfAny(std::string& out, std::string_view block) {
+  const std::string_view field = block.substr(raw_offset::kCode, raw_offset::kCodeWidth);
+  const std::string_view code = field.substr(0, field.find('\0'));
+  if (!code.empty()) AppendField(out, code);
 }
 
-std::string ObservationLine(std::string_view label, std::string_view block,
-                            const RawDecoderSettings& s, RawBlockKind kind) {
+void AppendObservationLine(std::string& out, std::string_view label, std::string_view block,
+                           const RawDecoderSettings& s, RawBlockKind kind) {
   using namespace raw_offset;
   const ByteOrder order = s.byteOrder;
-  std::string line = StartLine(label);
-  line.append(RawNameField(block, kName, kNameWidth));
-  AppendField(line, FormatLength(ReadRawFloat(block, kLengthA, order), s));
+  out.append(label);
+  AppendNameField(out, block, kName, kNameWidth);
+  AppendField(out, FormatLength(ReadRawFloat(block, kLengthA, order), s));
   const std::string angleA = FormatAngle(ReadRawU32(block, kAngleA, order), s);
   const std::string angleB = FormatAngle(ReadRawU32(block, kAngleB, order), s);
   if (kind == RawBlockKind::Bkb) {
-    AppendField(line, angleA);
-    AppendField(line, angleB);
+    AppendField(out, angleA);
+    AppendField(out, angleB);
   } else {
-    AppendField(line, angleB);
-    AppendField(line, angleA);
+    AppendField(out, angleB);
+    AppendField(out, angleA);
   }
   if (kind == RawBlockKind::Dist) {
-    AppendField(line, FormatLength(ReadRawFloat(block, kLengthB, order), s));
+    AppendField(out, FormatLength(ReadRawFloat(block, kLengthB, order), s));
   }
-  AppendCodeIfAny(line, block);
-  return line;
+  AppendCodeIfAny(out, block);
 }
 
-std::string CoordinateText(std::string_view block, std::size_t at, const RawDecoderSettings& s) {
+void AppendCoordinate(std::string& out, std::string_view block, std::size_t at,
+                      const RawDecoderSettings& s) {
   const RawCoordinate c = ReadRawCoordinate(block, at, s.byteOrder);
-  return FormatCoordinate(c.whole, c.thousandths, s);
+  AppendField(out, FormatCoordinate(c.whole, c.thousandths, s));
 }
 
-std::string CoordinateLine(std::string_view label, std::string_view block,
-                           const RawDecoderSettings& s) {
+void AppendCoordinateLine(std::string& out, std::string_view label, std::string_view block,
+                          const RawDecoderSettings& s) {
   using namespace raw_offset;
-  std::string line = StartLine(label);
-  line.append(RawNameField(block, kName, kNameWidth));
-  AppendField(line, FormatLength(ReadRawFloat(block, kLengthA, s.byteOrder), s));
-  AppendField(line, CoordinateText(block, kCoord1, s));
-  AppendField(line, CoordinateText(block, kCoord2, s));
-  AppendField(line, CoordinateText(block, kCoord3, s));
-  AppendCodeIfAny(line, block);
-  return line;
+  out.append(label);
+  AppendNameField(out, block, kName, kNameWidth);
+  AppendField(out, FormatLength(ReadRawFloat(block, kLengthA, s.byteOrder), s));
+  AppendCoordinate(out, block, kCoord1, s);
+  AppendCoordinate(out, block, kCoord2, s);
+  AppendCoordinate(out, block, kCoord3, s);
+  AppendCodeIfAny(out, block);
 }
 
-std::string PointLine(std::string_view block, const RawDecoderSettings& s) {
+void AppendPointLine(std::string& out, std::string_view block, const RawDecoderSettings& s) {
   using namespace raw_offset;
-  std::string line = StartLine(kLabelPt);
-  line.append(RawNameField(block, kName, kNameWidth));
-  AppendField(line, CoordinateText(block, kPointCoord1, s));
-  AppendField(line, CoordinateText(block, kPointCoord2, s));
-  AppendField(line, CoordinateText(block, kPointCoord3, s));
-  return line;  // a point line never carries a code
+  out.append(kLabelPt);
+  AppendNameField(out, block, kName, kNameWidth);
+  AppendCoordinate(out, block, kPointCoord1, s);
+  AppendCoordinate(out, block, kPointCoord2, s);
+  AppendCoordinate(out, block, kPointCoord3, s);
+  // a point line never carries a code
 }
 
-std::string InstrumentLine(std::string_view block, RawDecoderSettings& s) {
-  const std::string model = Trim(block.substr(1, 10));
+// The trimmed model field of an INST block; switches to least significant
+// byte first for the models listed.
+std::string InstrumentModel(std::string_view block, RawDecoderSettings& s) {
+  std::string model = Trim(block.substr(1, 10));
   for (std::string_view listed : kLsbFirstModels) {
     if (model == listed) s.byteOrder = ByteOrder::LsbFirst;
   }
-  std::string line(kLabelInst);
-  line.append(model);
-  line.append(",V");
-  line.append(Trim(block.substr(11, 4)));
-  line.append(",No.");
-  line.append(Trim(block.substr(15, 8)));
-  return BlankLineBreaks(std::move(line));
+  return model;
 }
 
-std::string JobLine(std::string_view block) {
-  std::string line(kLabelJob);
-  line.append(Trim(block.substr(1, 8)));
-  return BlankLineBreaks(std::move(line));
+// Names come from the instrument as they were typed there: a CR or LF in
+// them would split the listing line, so they become blanks.
+void BlankLineBreaksFrom(std::string& out, std::size_t start) {
+  for (std::size_t i = start; i < out.size(); ++i) {
+    if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
+  }
 }
 
-std::string UnitLines(std::string_view block, RawDecoderSettings& s) {
+void AppendInstrumentLine(std::string& out, std::string_view block, RawDecoderSettings& s) {
+  const std::string model = InstrumentModel(block, s);
+  const std::size_t start = out.size();
+  out.append(kLabelInst);
+  out.append(model);
+  out.append(",V");
+  out.append(Trim(block.substr(11, 4)));
+  out.append(",No.");
+  out.append(Trim(block.substr(15, 8)));
+  BlankLineBreaksFrom(out, start);
+}
+
+void AppendJobLine(std::string& out, std::string_view block) {
+  const std::size_t start = out.size();
+  out.append(kLabelJob);
+  out.append(Trim(block.substr(1, 8)));
+  BlankLineBreaksFrom(out, start);
+}
+
+// The units a UNIT block sets for the blocks after it.
+void TakeUnits(std::string_view block, RawDecoderSettings& s) {
+  const auto byte1 = static_cast<std::uint8_t>(block[1]);
+  const auto byte2 = static_cast<std::uint8_t>(block[2]);
+  if (byte1 <= 2) s.distanceUnit = byte1;
+  if (byte2 <= 2) s.angleUnit = byte2;
+}
+
+void AppendUnitLines(std::string& out, std::string_view block, RawDecoderSettings& s) {
   const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(block[at]); };
-  if (byte(1) <= 2) s.distanceUnit = byte(1);
-  if (byte(2) <= 2) s.angleUnit = byte(2);
+  TakeUnits(block, s);
   const int temperatureUnit = byte(3) <= 1 ? byte(3) : 1;
   const int pressureUnit = byte(4) <= 2 ? byte(4) : 2;
   const ByteOrder order = s.byteOrder;
@@ -141,26 +164,55 @@ std::string UnitLines(std::string_view block, RawDecoderSettings& s) {
   // Written so that a NaN, which fails every comparison, falls back too.
   if (!(factor >= 0.98 && factor <= 1.02)) factor = 1.0f;
 
-  std::string text = StartLine(kLabelUnit);
-  AppendInt(text, s.distanceUnit);
-  text.push_back(',');
-  AppendInt(text, s.angleUnit);
-  text.push_back(',');
-  AppendInt(text, temperatureUnit);
-  text.push_back(',');
-  AppendInt(text, pressureUnit);
-  text.append("\r\n");
-  text.append(kLabelEdm);
-  text.append(FormatTemperature(temperature, temperatureUnit));
-  AppendField(text, FormatPressure(pressure, pressureUnit));
-  text.push_back(',');
-  AppendInt(text, shortValue);
-  text.push_back(',');
-  AppendInt(text, codeByte);
-  text.push_back(',');
-  AppendInt(text, signedByte);
-  AppendField(text, FormatFactor(factor));
-  return text;
+  out.append(kLabelUnit);
+  AppendInt(out, s.distanceUnit);
+  out.push_back(',');
+  AppendInt(out, s.angleUnit);
+  out.push_back(',');
+  AppendInt(out, temperatureUnit);
+  out.push_back(',');
+  AppendInt(out, pressureUnit);
+  out.append("\r\n");
+  out.append(kLabelEdm);
+  out.append(FormatTemperature(temperature, temperatureUnit));
+  AppendField(out, FormatPressure(pressure, pressureUnit));
+  out.push_back(',');
+  AppendInt(out, shortValue);
+  out.push_back(',');
+  AppendInt(out, codeByte);
+  out.push_back(',');
+  AppendInt(out, signedByte);
+  AppendField(out, FormatFactor(factor));
+}
+
+// Appends the text of one block (FormatRawBlockLine); throws as it does.
+void AppendBlockText(std::string& out, std::string_view block, RawDecoderSettings& settings) {
+  if (block.size() != kRawBlockSize) {
+    throw std::invalid_argument("a raw block must be 42 bytes long");
+  }
+  switch (static_cast<RawBlockKind>(RawKindByte(block))) {
+    case RawBlockKind::Crd:
+      return AppendCoordinateLine(out, kLabelCrd, block, settings);
+    case RawBlockKind::Dist:
+      return AppendObservationLine(out, kLabelDist, block, settings, RawBlockKind::Dist);
+    case RawBlockKind::Ang:
+      return AppendObservationLine(out, kLabelAng, block, settings, RawBlockKind::Ang);
+    case RawBlockKind::Stn:
+      return AppendCoordinateLine(out, kLabelStn, block, settings);
+    case RawBlockKind::Pt:
+      return AppendPointLine(out, block, settings);
+    case RawBlockKind::Bkb:
+      return AppendObservationLine(out, kLabelBkb, block, settings, RawBlockKind::Bkb);
+    case RawBlockKind::Bs:
+      return AppendCoordinateLine(out, kLabelBs, block, settings);
+    case RawBlockKind::Inst:
+      return AppendInstrumentLine(out, block, settings);
+    case RawBlockKind::Job:
+      return AppendJobLine(out, block);
+    case RawBlockKind::Unit:
+      return AppendUnitLines(out, block, settings);
+  }
+  // a kind the decoder does not know: no text
 }
 
 }  // namespace
@@ -171,39 +223,20 @@ std::string RawNameField(std::string_view block, std::size_t at, std::size_t wid
 }
 
 std::string FormatRawBlockLine(std::string_view block, RawDecoderSettings& settings) {
-  if (block.size() != kRawBlockSize) {
-    throw std::invalid_argument("a raw block must be 42 bytes long");
-  }
-  switch (static_cast<RawBlockKind>(RawKindByte(block))) {
-    case RawBlockKind::Crd:
-      return CoordinateLine(kLabelCrd, block, settings);
-    case RawBlockKind::Dist:
-      return ObservationLine(kLabelDist, block, settings, RawBlockKind::Dist);
-    case RawBlockKind::Ang:
-      return ObservationLine(kLabelAng, block, settings, RawBlockKind::Ang);
-    case RawBlockKind::Stn:
-      return CoordinateLine(kLabelStn, block, settings);
-    case RawBlockKind::Pt:
-      return PointLine(block, settings);
-    case RawBlockKind::Bkb:
-      return ObservationLine(kLabelBkb, block, settings, RawBlockKind::Bkb);
-    case RawBlockKind::Bs:
-      return CoordinateLine(kLabelBs, block, settings);
-    case RawBlockKind::Inst:
-      return InstrumentLine(block, settings);
-    case RawBlockKind::Job:
-      return JobLine(block);
-    case RawBlockKind::Unit:
-      return UnitLines(block, settings);
-  }
-  return std::string();  // a kind the decoder does not know
+  std::string text;
+  AppendBlockText(text, block, settings);
+  return text;
 }
 
 void DecodeRawBlock(std::string_view block, RawDecoderSettings& settings,
                     std::vector<std::string>& lines) {
   const std::size_t before = lines.size();
   try {
-    std::string text = FormatRawBlockLine(block, settings);
+    // Built in place in the string the line list keeps; one allocation of
+    // this size holds any line.
+    std::string text;
+    text.reserve(kLineCapacity);
+    AppendBlockText(text, block, settings);
     if (text.empty()) return;
     // Only a UNIT text holds two lines; any other block is one line even
     // when its name bytes happen to contain a line break.
@@ -222,6 +255,30 @@ void DecodeRawBlock(std::string_view block, RawDecoderSettings& settings,
     // One bad block must not cost the blocks after it their lines, nor
     // leave half of its own.
     lines.resize(before);
+  }
+}
+
+void AppendRawBlockListing(std::string& out, std::string_view block, RawDecoderSettings& settings) {
+  const std::size_t before = out.size();
+  try {
+    AppendBlockText(out, block, settings);
+    if (out.size() != before) out.append("\r\n");
+  } catch (const std::exception&) {
+    out.resize(before);
+  }
+}
+
+void TakeRawBlockSettings(std::string_view block, RawDecoderSettings& settings) {
+  if (block.size() != kRawBlockSize) return;
+  switch (static_cast<RawBlockKind>(RawKindByte(block))) {
+    case RawBlockKind::Inst:
+      InstrumentModel(block, settings);
+      break;
+    case RawBlockKind::Unit:
+      TakeUnits(block, settings);
+      break;
+    default:
+      break;
   }
 }
 

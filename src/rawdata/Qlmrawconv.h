@@ -70,4 +70,14 @@ std::string FormatRawBlockLine(std::string_view block, RawDecoderSettings& setti
 void DecodeRawBlock(std::string_view block, RawDecoderSettings& settings,
                     std::vector<std::string>& lines);
 
+// The block's listing lines as a text file holds them: appended to `out`,
+// each followed by CR LF, exactly the bytes DecodeRawBlock's lines give when
+// written as a line file, without a string per line. A fault while decoding
+// leaves `out` as it was.
+void AppendRawBlockListing(std::string& out, std::string_view block, RawDecoderSettings& settings);
+
+// Only what decoding the block does to `settings` (INST: byte order, UNIT:
+// units), without building its text.
+void TakeRawBlockSettings(std::string_view block, RawDecoderSettings& settings);
+
 }  // namespace ostrel

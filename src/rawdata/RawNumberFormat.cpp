@@ -48,6 +48,64 @@ bool IsExactDecimalTie(double value, int places) {
   return e + places == -1;
 }
 
+// The pattern text worked out in whole numbers, for a finite value of at
+// most 2^52 / 10^places in size and up to 9 places (every length the
+// instrument sends): the exact binary value m x 2^e times 10^places, split
+// at the binary point, gives the digits and a remainder that says exactly
+// whether to round up. Returns false, leaving `text` alone, for any other
+// value; FormatDecimalPattern then takes the way through printf.
+bool ExactDecimalPattern(double value, int places, std::string& text) {
+  if (places < 0 || places > 9) return false;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // a subnormal
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  if (exponent > 0) return false;
+  std::uint64_t scale = 1;
+  for (int i = 0; i < places; ++i) scale *= 10;
+  __extension__ typedef unsigned __int128 Wide;
+  const Wide scaled = static_cast<Wide>(mantissa) * scale;  // below 2^83
+  const int shift = -exponent;
+  // Where one step to the next double is larger than half a unit of the
+  // last place, an exact half is taken on by printf from that next double
+  // (see below), which may land further out; those values keep that way.
+  if (shift > 0 && shift < 128 && (Wide{scale} << 1) > (Wide{1} << shift)) return false;
+  Wide digits = 0;
+  if (shift == 0) {
+    digits = scaled;
+  } else if (shift < 128) {
+    digits = scaled >> shift;
+    const Wide rest = scaled - (digits << shift);
+    const Wide half = Wide{1} << (shift - 1);
+    if (rest >= half) ++digits;  // an exact half goes away from zero
+  }
+  // Below 2^53 x 10^9 / 1: the whole part fits 64 bits.
+  const auto whole = static_cast<std::uint64_t>(digits / scale);
+  auto fraction = static_cast<std::uint64_t>(digits % scale);
+  char buffer[48];
+  char* end = buffer + sizeof buffer;
+  char* at = end;
+  for (int i = 0; i < places; ++i) {
+    *--at = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  if (places > 0) *--at = '.';
+  std::uint64_t w = whole;
+  do {
+    *--at = static_cast<char>('0' + w % 10);
+    w /= 10;
+  } while (w != 0);
+  // A result that is all zeros carries no minus sign.
+  if (negative && digits != 0) *--at = '-';
+  text.assign(at, end);
+  return true;
+}
+
 }  // namespace
 
 std::uint16_t ReadRawU16(std::string_view block, std::size_t at, ByteOrder order) {
@@ -106,6 +164,7 @@ double MetresToFeet(double metres, const RawDecoderSettings& settings) {
 std::string FormatDecimalPattern(double value, int places) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (std::string text; ExactDecimalPattern(value, places, text)) return text;
   // printf already rounds to nearest on the exact value; only an exact tie
   // needs help, and the next double away from zero settles it outward.
   const double shown =

@@ -26,9 +26,11 @@ std::string TsmCheckText(TsmCheck check) {
   return "";
 }
 
-bool LoadTsmBytes(Job& job, std::string_view fileBytes) {
-  job.RawStream.assign(fileBytes);
-  if (CheckTsmBytes(fileBytes) != TsmCheck::Accepted) {
+namespace {
+
+// Open's step once RawStream holds the file's bytes.
+bool DecodeRawStream(Job& job) {
+  if (CheckTsmBytes(job.RawStream) != TsmCheck::Accepted) {
     job.RawStream.clear();
     job.JobLines.clear();
     job.HasRawData = false;
@@ -43,9 +45,51 @@ bool LoadTsmBytes(Job& job, std::string_view fileBytes) {
   return true;
 }
 
+// The output of the listing is written in pieces of about this size.
+constexpr std::size_t kListingPiece = std::size_t{1} << 20;
+
+}  // namespace
+
+bool LoadTsmBytes(Job& job, std::string_view fileBytes) {
+  job.RawStream.assign(fileBytes);
+  return DecodeRawStream(job);
+}
+
+bool LoadTsmBytes(Job& job, std::string&& fileBytes) {
+  job.RawStream = std::move(fileBytes);
+  return DecodeRawStream(job);
+}
+
 bool LoadTsmFile(Job& job, const std::string& path) {
   job.RawStream.clear();
+  // The bytes read become RawStream as they are, without a copy.
   return LoadTsmBytes(job, ReadFileBytes(path));
+}
+
+void WriteTsmListingFile(const std::string& path, std::string_view fileBytes,
+                         RawDecoderSettings& settings) {
+  SafeFileWriter writer(path);
+  std::string piece;
+  // A listing line is about as long as its block; leave room for the
+  // longest lines of a piece so that it is never grown.
+  piece.reserve(kListingPiece + 64 * kRawBlockSize);
+  const std::size_t whole = fileBytes.size() - fileBytes.size() % kRawBlockSize;
+  for (std::size_t at = 0; at < whole; at += kRawBlockSize) {
+    AppendRawBlockListing(piece, fileBytes.substr(at, kRawBlockSize), settings);
+    if (piece.size() >= kListingPiece) {
+      writer.Write(piece);
+      piece.clear();
+    }
+  }
+  writer.Write(piece);
+  writer.Commit();
+}
+
+void TakeRawStreamSettings(std::string_view fileBytes, RawDecoderSettings& settings) {
+  const std::size_t whole = fileBytes.size() - fileBytes.size() % kRawBlockSize;
+  for (std::size_t at = 0; at < whole; at += kRawBlockSize) {
+    TakeRawBlockSettings(fileBytes.substr(at, kRawBlockSize), settings);
+  }
 }
 
 }  // namespace ostrel

@@ -26,8 +26,23 @@ std::string TsmCheckText(TsmCheck check);
 // A rejected file leaves RawStream and JobLines empty and HasRawData false,
 // and returns false; no message.
 bool LoadTsmBytes(Job& job, std::string_view fileBytes);
+// The same, taking over the bytes as RawStream instead of copying them.
+bool LoadTsmBytes(Job& job, std::string&& fileBytes);
 // The same for a file on disk; a file that cannot be read throws FileError
 // (RawStream is then empty).
 bool LoadTsmFile(Job& job, const std::string& path);
+
+// For a file CheckTsmBytes accepts: writes to `path` (safely, as
+// WriteLineFile does) the listing LoadTsmBytes would decode into JobLines,
+// every line followed by CR LF, byte for byte the text Save As writes of it.
+// The lines are never held apart: the text is built and written in pieces,
+// so a large file needs little more memory than its bytes. `settings`
+// changes as decoding changes it. Throws FileError.
+void WriteTsmListingFile(const std::string& path, std::string_view fileBytes,
+                         RawDecoderSettings& settings);
+
+// What decoding every block of the file does to `settings` (the byte order
+// and units its INST and UNIT blocks set), without building the listing.
+void TakeRawStreamSettings(std::string_view fileBytes, RawDecoderSettings& settings);
 
 }  // namespace ostrel

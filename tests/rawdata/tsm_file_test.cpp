@@ -181,5 +181,81 @@ TEST_F(TsmJobTest, DecoderSettingsOutliveTheFile) {
   EXPECT_EQ(job.JobLines[1], "DIST: P,4.92,5715.588,1500.000,405.04");
 }
 
+// --- the listing written straight from the file's bytes ---------------------------
+
+// Blocks of every kind in both byte orders, units switched half way, a
+// name holding a line break, blocks of unknown kinds, repeated `times` times.
+std::string EveryKindStream(int times) {
+  std::string stream = InstBlock("QLM239");
+  for (int i = 0; i < times; ++i) {
+    const auto o = ByteOrder::LsbFirst;
+    const std::string name = "N" + std::to_string(i % 1000);
+    stream += UnitBlock(static_cast<std::uint8_t>(i % 3), static_cast<std::uint8_t>(i % 4), o);
+    stream += RawBlock(RawBlockKind::Stn, o).Name(name).Code("TREE").LengthA(1.6f)
+                  .C(1, i, 123).C(2, -i, -5).C(3, 0, -7);
+    stream += RawBlock(RawBlockKind::Bs, o).Name(name).C(1, 10, 1);
+    stream += Dist(name, o);
+    stream += RawBlock(RawBlockKind::Ang, o).Name("A\r\nB").AngleA(1).AngleB(1295999);
+    stream += RawBlock(RawBlockKind::Bkb, o).Name("BKB").Code("12345678\x01").AngleA(7);
+    stream += RawBlock(RawBlockKind::Crd, o).Name(name).C(1, 1, 1);
+    stream += RawBlock(RawBlockKind::Pt, o).Name(name).P(1, 2, 3).P(3, -1, 999);
+    stream += RawBlock(RawBlockKind::Job).Name("JOB\n");
+    stream += RawBlock(static_cast<std::uint8_t>(0x07 + i % 100)).Name("??");
+    if (i % 50 == 0) stream += InstBlock(i % 100 ? "VXR6400" : "OTHER");
+  }
+  return stream;
+}
+
+struct ListingFileCase {
+  const char* what;
+  int times;
+};
+
+class TsmListingFile : public ::testing::TestWithParam<ListingFileCase> {};
+
+// The same bytes as Open's lines saved as a text file, also when the text
+// is written in several pieces; the decoder settings end the same way.
+TEST_P(TsmListingFile, EqualsTheOpenedListingSavedAsText) {
+  const std::string stream = EveryKindStream(GetParam().times);
+  Job job;
+  ASSERT_TRUE(LoadTsmBytes(job, stream));
+  test::TempDir dir;
+  RawDecoderSettings settings;
+  WriteTsmListingFile(dir.File("list.txt"), stream, settings);
+  EXPECT_EQ(test::TempDir::Read(dir.File("list.txt")), JoinLinesCrLf(job.JobLines));
+  EXPECT_EQ(settings.byteOrder, job.RawSettings.byteOrder);
+  EXPECT_EQ(settings.distanceUnit, job.RawSettings.distanceUnit);
+  EXPECT_EQ(settings.angleUnit, job.RawSettings.angleUnit);
+
+  RawDecoderSettings skimmed;
+  TakeRawStreamSettings(stream, skimmed);
+  EXPECT_EQ(skimmed.byteOrder, job.RawSettings.byteOrder);
+  EXPECT_EQ(skimmed.distanceUnit, job.RawSettings.distanceUnit);
+  EXPECT_EQ(skimmed.angleUnit, job.RawSettings.angleUnit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, TsmListingFile,
+                         ::testing::Values(ListingFileCase{"Empty", 0}, ListingFileCase{"Few", 3},
+                                           // well over one piece of output
+                                           ListingFileCase{"ManyPieces", 6000}),
+                         [](const ::testing::TestParamInfo<ListingFileCase>& p) {
+                           return std::string(p.param.what);
+                         });
+
+TEST(TsmListingFile, UnwritableTargetThrowsFileError) {
+  test::TempDir dir;
+  RawDecoderSettings settings;
+  EXPECT_THROW(WriteTsmListingFile(dir.File("no/such/folder/list.txt"), SampleTsm(), settings),
+               FileError);
+}
+
+TEST(TsmListingFile, TakingOverTheBytesKeepsThemAsTheStream) {
+  Job job;
+  std::string bytes = SampleTsm();
+  ASSERT_TRUE(LoadTsmBytes(job, std::move(bytes)));
+  EXPECT_EQ(job.RawStream, SampleTsm());
+  EXPECT_EQ(job.JobLines, kSampleListing);
+}
+
 }  // namespace
 }  // namespace ostrel

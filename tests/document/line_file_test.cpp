@@ -1,0 +1,155 @@
+// Line files: splitting any bytes into lines, reading whole files of every
+// kind, and writing safely in one go or piece by piece.
+#include "document/line_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+using test::TempDir;
+
+struct SplitCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+class LineSplitting : public ::testing::TestWithParam<SplitCase> {};
+
+// SplitLines, ForEachLine and CountLines agree, and the text rebuilt from
+// the bytes is the lines written with CR LF.
+TEST_P(LineSplitting, EveryLineEndEndsOneLine) {
+  const SplitCase& c = GetParam();
+  EXPECT_EQ(SplitLines(c.bytes), c.lines);
+  std::vector<std::string> visited;
+  ForEachLine(c.bytes, [&](std::string_view line) { visited.emplace_back(line); });
+  EXPECT_EQ(visited, c.lines);
+  EXPECT_EQ(CountLines(c.bytes), c.lines.size());
+
+  TempDir dir;
+  WriteLineFileFromBytes(dir.File("out.txt"), c.bytes);
+  EXPECT_EQ(TempDir::Read(dir.File("out.txt")), JoinLinesCrLf(c.lines));
+}
+
+std::string Repeated(std::string_view part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LineSplitting,
+    ::testing::Values(
+        SplitCase{"Empty", "", {}},
+        SplitCase{"NoLineEnd", "a", {"a"}},
+        SplitCase{"FinalLineEndMakesNoEmptyLine", "a\r\n", {"a"}},
+        SplitCase{"AllThreeEnds", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        SplitCase{"BlankLinesCount", "\r\n\r\n", {"", ""}},
+        SplitCase{"LfThenCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+        SplitCase{"CrThenCrLf", "a\r\r\nb", {"a", "", "b"}},
+        SplitCase{"NulAndHighBytesKept", std::string("\0\xff\x81\x40", 4) + "\n",
+                  {std::string("\0\xff\x81\x40", 4)}},
+        // more than one piece of output, and a line longer than a piece
+        SplitCase{"ManyPieces", Repeated("0123456789\n", 200000),
+                  std::vector<std::string>(200000, "0123456789")},
+        SplitCase{"LineLongerThanAPiece", "x\n" + std::string(3 << 20, 'L') + "\ny",
+                  {"x", std::string(3 << 20, 'L'), "y"}}),
+    [](const ::testing::TestParamInfo<SplitCase>& p) { return std::string(p.param.what); });
+
+TEST(ReadFileBytes, ReadsRegularFilesWhole) {
+  TempDir dir;
+  for (const std::size_t size : {0u, 1u, 4095u, 4096u, 300000u}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7);
+    EXPECT_EQ(ReadFileBytes(dir.Write("f.bin", bytes)), bytes);
+  }
+}
+
+// A pipe has no size to go by: it is read to its end.
+TEST(ReadFileBytes, ReadsAPipeToItsEnd) {
+  TempDir dir;
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string bytes(200000, 'p');
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  });
+  EXPECT_EQ(ReadFileBytes(fifo), bytes);
+  writer.join();
+}
+
+TEST(ReadFileBytes, FolderOrMissingFileNamesFileAndReason) {
+  TempDir dir;
+  try {
+    ReadFileBytes(dir.Path());
+    FAIL() << "a folder was read";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Path(), dir.Path());
+    EXPECT_EQ(e.Reason(), "Is a directory");
+  }
+  try {
+    ReadFileBytes(dir.File("missing"));
+    FAIL() << "a missing file was read";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Reason(), "No such file or directory");
+    EXPECT_NE(std::string(e.what()).find("无法读取文件"), std::string::npos);
+  }
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(SafeFileWriter, PiecesReplaceTheFileOnlyOnCommit) {
+  TempDir dir;
+  const std::string path = dir.Write("out.txt", "old");
+  {
+    SafeFileWriter writer(path);
+    writer.Write("new ");
+    writer.Write("");
+    writer.Write("bytes");
+    EXPECT_EQ(TempDir::Read(path), "old");
+    writer.Commit();
+  }
+  EXPECT_EQ(TempDir::Read(path), "new bytes");
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST(SafeFileWriter, WriterGivenUpLeavesTheOldFileAndNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir.Write("out.txt", "old");
+  {
+    SafeFileWriter writer(path);
+    writer.Write("half of it");
+  }
+  EXPECT_EQ(TempDir::Read(path), "old");
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"out.txt"});
+}
+
+}  // namespace
+}  // namespace ostrel
