@@ -69,7 +69,7 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/com.ostrel.OstrelCom.me
 [[ $("$root/usr/bin/ostrel" --version) == "ostrel $version" ]] || fail "ostrel --version"
 "$root/usr/bin/ostrel" --help | grep -q 'dxf-header' || fail "ostrel --help"
 man -l "$root/usr/share/man/man1/ostrel.1.gz" 2>&1 >/dev/null | grep . && fail "man page warnings"
-for command in listing export import receive send plan recover --version --help; do
+for command in listing export import receive send plan recover ports --version --help; do
   zcat "$root/usr/share/man/man1/ostrel.1.gz" | grep -qF -- "$(sed 's/-/\\-/g' <<<"$command")" ||
     fail "the man page does not cover $command"
 done

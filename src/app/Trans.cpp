@@ -47,11 +47,11 @@ TransferClock& CurrentClock() {
 void SetTransferClock(TransferClock* clock) { chosenClock = clock; }
 
 TForm2::TForm2(Job& job, SerialPort& port, std::string programDirectory,
-               std::string workingDirectory, std::vector<std::string> systemPorts, QWidget* parent)
+               std::string workingDirectory, std::vector<PortInfo> systemPorts, QWidget* parent)
     : TForm2(job, port, SettingsDirs{std::move(workingDirectory), std::move(programDirectory)},
              std::move(systemPorts), parent) {}
 
-TForm2::TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<std::string> systemPorts,
+TForm2::TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortInfo> systemPorts,
                QWidget* parent)
     : QDialog(parent),
       job_(job),
@@ -77,11 +77,17 @@ TForm2::TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<std::s
   Button1->setObjectName(QStringLiteral("Button1"));
   connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 
+  LabelWaiting = new QLabel(this);
+  LabelWaiting->setObjectName(QStringLiteral("LabelWaiting"));
+  LabelWaiting->setWordWrap(true);
+  LabelWaiting->hide();
+
   auto* layout = new QGridLayout(this);
   layout->addWidget(Label1, 0, 0, 1, 3);
-  layout->addWidget(Label2, 1, 0);
-  layout->addWidget(Label3, 1, 1);
-  layout->addWidget(Button1, 2, 1, Qt::AlignHCenter);
+  layout->addWidget(LabelWaiting, 1, 0, 1, 3);
+  layout->addWidget(Label2, 2, 0);
+  layout->addWidget(Label3, 2, 1);
+  layout->addWidget(Button1, 3, 1, Qt::AlignHCenter);
   layout->setColumnStretch(2, 1);
   setMinimumWidth(Label1->sizeHint().width() + 60);
 
@@ -110,23 +116,51 @@ void TForm2::RunPortSettings(PortSettings& settings) {
 }
 
 void TForm2::ShowPortWarning() {
-  QMessageBox box(QMessageBox::Warning, Text(kCaptionWarning), Text(kTextPortWarning),
-                  QMessageBox::Ok, this);
+  // The fixed warning, then which port and why.
+  const std::string port = protocol_ != nullptr ? protocol_->Settings().port : std::string();
+  QMessageBox box(QMessageBox::Warning, Text(kCaptionWarning),
+                  Text(PortOpenFailureText(port, port_.OpenFailure())), QMessageBox::Ok, this);
   box.exec();
 }
 
 void TForm2::SetStatusText(std::string_view text) {
   Label1->setText(Text(text));
+  ShowWaiting();
   Label1->repaint();
 }
 
 void TForm2::SetRecordCount(std::int32_t count) {
-  Label3->setText(QString::number(count));
+  if (job_.Direction == TransferDirection::Send) {
+    Label3->setText(Text(SendCountText(count, job_.JobLines.size())));
+  } else {
+    Label3->setText(QString::number(count));
+  }
+  if (count > 0) ShowWaiting();
   // The count moves while records arrive, even where no events run.
   Label3->repaint();
 }
 
+void TForm2::ShowWaiting() {
+  // Only a receive waits for the instrument to begin; once a record has
+  // come, or the transfer is over, there is nothing to tell.
+  const bool waiting = job_.Direction == TransferDirection::Receive && protocol_ != nullptr &&
+                       protocol_->PortOpened() && !protocol_->Closed() &&
+                       protocol_->RecordCount() == 0 && Label1->text() == Text(kTextTransferring);
+  if (!waiting) {
+    if (LabelWaiting->isVisible()) LabelWaiting->hide();
+    return;
+  }
+  if (waitingSince_ < 0) waitingSince_ = NowMs();
+  const QString text = Text(ReceiveWaitingText(NowMs() - waitingSince_));
+  if (LabelWaiting->text() != text) LabelWaiting->setText(text);
+  if (!LabelWaiting->isVisible()) {
+    LabelWaiting->show();
+    adjustSize();
+  }
+}
+
 void TForm2::ProcessEvents() {
+  ShowWaiting();
   emit EventsLetRun(protocol_ != nullptr && protocol_->State() == TransferState::Busy);
   QCoreApplication::processEvents();
 }
@@ -168,7 +202,7 @@ void TForm2::reject() {
 TransferDialogFn DesktopTransferDialog(QWidget* parent) {
   return [parent](Job& job) {
     QtSerialPort port;
-    TForm2 dialog(job, port, AppSettingsDirs(), SystemSerialPorts(), parent);
+    TForm2 dialog(job, port, AppSettingsDirs(), SystemSerialPortInfos(), parent);
     return dialog.Run();
   };
 }

@@ -41,9 +41,9 @@ class TForm2 : public QDialog, public TransferHost {
   // `programDirectory`/`workingDirectory`: where the settings file is
   // looked for; `systemPorts`: the ports the settings dialog lists.
   TForm2(Job& job, SerialPort& port, std::string programDirectory, std::string workingDirectory,
-         std::vector<std::string> systemPorts, QWidget* parent = nullptr);
+         std::vector<PortInfo> systemPorts, QWidget* parent = nullptr);
   // The same with every place of the settings file, the user's folder too.
-  TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<std::string> systemPorts,
+  TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortInfo> systemPorts,
          QWidget* parent = nullptr);
 
   // Shows the dialog modally, runs the transfer the job's Direction names
@@ -58,6 +58,9 @@ class TForm2 : public QDialog, public TransferHost {
   QLabel* Label2 = nullptr;  // "已传输记录数"
   QLabel* Label3 = nullptr;  // record count
   QPushButton* Button1 = nullptr;  // cancel
+  // While a receive waits for the first record: what to do on the
+  // instrument, and the time waited.
+  QLabel* LabelWaiting = nullptr;
 
   // ---- TransferHost ----
   void RunPortSettings(PortSettings& settings) override;
@@ -88,14 +91,16 @@ class TForm2 : public QDialog, public TransferHost {
  private:
   // Keeps the window painted for `ms` without taking the user's input.
   void WaitPainted(int ms);
+  void ShowWaiting();
 
   Job& job_;
   SerialPort& port_;
   SettingsDirs dirs_;
-  std::vector<std::string> systemPorts_;
+  std::vector<PortInfo> systemPorts_;
   TransferClock& clock_;
   TransferProtocol* protocol_ = nullptr;
   bool finished_ = false;
+  std::int64_t waitingSince_ = -1;
 };
 
 // How the desktop program's Receive and Send open their dialog: a port over

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -15,12 +16,12 @@
 namespace ostrel {
 
 TForm3::TForm3(PortSettings& port, const std::string& programDirectory,
-               const std::string& workingDirectory, std::vector<std::string> systemPorts,
+               const std::string& workingDirectory, std::vector<PortInfo> systemPorts,
                QWidget* parent)
     : TForm3(port, SettingsDirs{workingDirectory, programDirectory}, std::move(systemPorts),
              parent) {}
 
-TForm3::TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<std::string> systemPorts,
+TForm3::TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<PortInfo> systemPorts,
                QWidget* parent)
     : QDialog(parent),
       logic_(std::make_unique<PortSettingsDialog>(port, dirs, std::move(systemPorts))) {
@@ -41,7 +42,14 @@ TForm3::TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<std::st
   form->addRow(QStringLiteral("串  口"), ComboBox1);
   form->addRow(QStringLiteral("波特率"), ComboBox2);
 
-  for (const std::string& name : logic_->PortEntries()) ComboBox1->addItem(QString::fromStdString(name));
+  // Each port with what the system says about it; a stored port the system
+  // does not report is marked. A device path can be typed in.
+  ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  ComboBox1->setMinimumContentsLength(12);
+  for (const PortEntry& entry : logic_->Entries())
+    ComboBox1->addItem(QString::fromStdString(entry.label), QString::fromStdString(entry.name));
   for (const PortSettingsDialog::BaudEntry& entry : PortSettingsDialog::kBaudEntries)
     ComboBox2->addItem(QString::fromLatin1(entry.text));
   // Showing the loaded settings is not a change of them.
@@ -49,6 +57,7 @@ TForm3::TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<std::st
   ComboBox2->setCurrentIndex(logic_->SelectedBaud());
   connect(ComboBox1, &QComboBox::activated, this, &TForm3::ComboBox1Change);
   connect(ComboBox2, &QComboBox::activated, this, &TForm3::ComboBox1Change);
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TForm3::ComboBox1Typed);
 
   Button1 = new QPushButton(QStringLiteral("确 定"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
@@ -74,8 +83,18 @@ TForm3::TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<std::st
 TForm3::~TForm3() = default;
 
 void TForm3::ComboBox1Change() {
-  if (ComboBox1->currentIndex() >= 0) logic_->SelectPort(ComboBox1->currentIndex());
+  // The box shows either an entry as listed or a port the user typed.
+  const int index = ComboBox1->currentIndex();
+  if (index >= 0 && ComboBox1->currentText() == ComboBox1->itemText(index)) {
+    logic_->SelectPort(index);
+  } else {
+    logic_->TypePort(ComboBox1->currentText().toStdString());
+  }
   logic_->SelectBaud(ComboBox2->currentIndex());
+}
+
+void TForm3::ComboBox1Typed(const QString& text) {
+  logic_->TypePort(text.toStdString());
 }
 
 void TForm3::Button1Click() {

@@ -20,12 +20,14 @@ class TForm3 : public QDialog {
   Q_OBJECT
 
  public:
-  // `systemPorts`: the serial ports the system lists, in its order.
+  // `systemPorts`: the serial ports the system lists, in the order they are
+  // offered. The port list shows each with its description, the stored port
+  // even when it is absent, and takes a typed device path.
   TForm3(PortSettings& port, const std::string& programDirectory,
-         const std::string& workingDirectory, std::vector<std::string> systemPorts,
+         const std::string& workingDirectory, std::vector<PortInfo> systemPorts,
          QWidget* parent = nullptr);
   // The same with every place of the settings file, the user's folder too.
-  TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<std::string> systemPorts,
+  TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<PortInfo> systemPorts,
          QWidget* parent = nullptr);
   ~TForm3() override;
 
@@ -37,6 +39,8 @@ class TForm3 : public QDialog {
 
  public slots:
   void ComboBox1Change();
+  // A port typed into the port list's box.
+  void ComboBox1Typed(const QString& text);
   void Button1Click();
 
  private:

@@ -5,6 +5,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QUndoStack>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -37,9 +45,12 @@
 #include "app/point_grid.h"
 #include "app/point_table_model.h"
 #include "app/qt_job_prompts.h"
+#include "app/table_undo.h"
 #include "app/tool_icons.h"
 #include "document/job_commands.h"
+#include "document/recent_jobs.h"
 #include "document/table_editing.h"
+#include "document/table_history.h"
 #include "link/ReceiveRecovery.h"
 
 namespace ostrel {
@@ -62,10 +73,82 @@ QFrame* Separator(QWidget* bar, int x) {
   return line;
 }
 
+// The commands' prompts, passed through, noting whether the user cancelled
+// (the save question, or the choice of a file to open) and whether a file
+// to save to was chosen.
+class WatchingPrompts : public JobPrompts {
+ public:
+  explicit WatchingPrompts(JobPrompts& inner) : inner_(inner) {}
+  bool cancelled = false;
+  bool saveAsked = false;
+  bool saveChosen = false;
+
+  SaveAnswer AskSaveChanges() override {
+    const SaveAnswer answer = inner_.AskSaveChanges();
+    if (answer == SaveAnswer::Cancel) cancelled = true;
+    return answer;
+  }
+  std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest& request) override {
+    auto choice = inner_.ChooseOpenFile(request);
+    if (!choice) cancelled = true;
+    return choice;
+  }
+  std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest& request) override {
+    saveAsked = true;
+    auto choice = inner_.ChooseSaveFile(request);
+    if (choice) saveChosen = true;
+    return choice;
+  }
+  bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override {
+    return inner_.AskYesNo(text, caption, icon);
+  }
+  void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
+    inner_.ShowMessage(text, caption, icon);
+  }
+  void ShowProgress(std::string_view text) override { inner_.ShowProgress(text); }
+  void ProcessEvents() override { inner_.ProcessEvents(); }
+
+ private:
+  JobPrompts& inner_;
+};
+
+// The local job file a drag carries, when it carries one Open takes.
+QString DraggedJobFile(const QMimeData* mime) {
+  if (mime == nullptr || !mime->hasUrls()) return {};
+  for (const QUrl& url : mime->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (IsJobFileToOpen(QFile::encodeName(path).toStdString())) return path;
+  }
+  return {};
+}
+
+QString MenuText(const QString& text) {
+  QString escaped = text;
+  return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 }  // namespace
+
+namespace {
+QString& StateFileOverride() {
+  static QString path;
+  return path;
+}
+}  // namespace
+
+QString WindowStateFile() {
+  if (!StateFileOverride().isEmpty()) return StateFileOverride();
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/ostrel-com/window.ini");
+}
+
+void SetWindowStateFile(const QString& path) { StateFileOverride() = path; }
 
 TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
+  stateFile_ = WindowStateFile();
+  undoStack_ = new QUndoStack(this);
   ownPrompts_ = std::make_unique<QtJobPrompts>(*this);
   prompts_ = ownPrompts_.get();
 
@@ -103,14 +186,17 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->setFont(SongFont(15));
   StringGrid1->SetPointModel(model_);
-  for (int col = 0; col < kColumnCount; ++col)
-    StringGrid1->setColumnWidth(col, kColumnWidths[static_cast<std::size_t>(col)]);
+  StringGrid1->SetBaseColumnWidths(kColumnWidths);
   StringGrid1->selectCell = [this](int col, int row) { return StringGrid1SelectCell(col, row); };
   StringGrid1->cellMoved = [this](int col, int row) { StringGrid1Click(col, row); };
   StringGrid1->keyDown = [this](QKeyEvent* event) { return StringGrid1KeyDown(event); };
   StringGrid1->keyPressRefused = [this](QKeyEvent* event) { return StringGrid1KeyPress(event); };
   StringGrid1->isCommandShortcut = [this](const QKeyEvent* event) {
-    return IsCommandShortcut(event);
+    return IsCommandShortcut(event) || IsHistoryShortcut(event);
+  };
+  StringGrid1->fileDrop = [this](QDropEvent* event) { return FileDrop(event); };
+  model_->cellTextChanged = [this](int col, int row, const std::string& before) {
+    PushCellChange(col, row, before, true);
   };
   // The table and the plan view share the space in a splitter.
   planSplitter_ = new QSplitter(Qt::Horizontal, central);
@@ -155,9 +241,14 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TForm1::RecountOnIdle);
 
+  setAcceptDrops(true);
+  LoadWindowState();
+
   std::vector<std::string> args;
   for (const QString& arg : options.arguments) args.push_back(QFile::encodeName(arg).toStdString());
-  RunCommand([&] { OpenStartupArgument(job_, Prompts(), args); });
+  bool opened = false;
+  RunCommand([&] { opened = OpenStartupArgument(job_, Prompts(), args); });
+  if (opened) NoteRecentJob(job_.JobFileName);
   // The table has the focus from the start, its editor open in row 1.
   StringGrid1->setFocus();
 }
@@ -199,6 +290,14 @@ void TForm1::BuildMenus() {
   MenuSortRec = AddItem(MenuRecord, "MenuSortRec", "整   理", QKeySequence(Qt::CTRL | Qt::Key_U));
   MenuDelRec = AddItem(MenuRecord, "MenuDelRec", "删   除", QKeySequence(Qt::CTRL | Qt::Key_E));
   MenuClearRec = AddItem(MenuRecord, "MenuClearRec", "清   空", QKeySequence(Qt::CTRL | Qt::Key_L));
+  MenuRecord->addSeparator();
+  MenuUndoRec = AddItem(MenuRecord, "MenuUndoRec", "撤   销", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  MenuRedoRec = AddItem(MenuRecord, "MenuRedoRec", "重   做", QKeySequence(Qt::CTRL | Qt::Key_Y));
+  MenuRedoRec->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  MenuUndoRec->setEnabled(false);
+  MenuRedoRec->setEnabled(false);
+  connect(undoStack_, &QUndoStack::canUndoChanged, MenuUndoRec, &QAction::setEnabled);
+  connect(undoStack_, &QUndoStack::canRedoChanged, MenuRedoRec, &QAction::setEnabled);
 
   COMM = bar->addMenu(QStringLiteral("通  讯"));
   COMM->setObjectName(QStringLiteral("COMM"));
@@ -231,6 +330,8 @@ void TForm1::BuildMenus() {
   connect(MenuDefDataForm, &QAction::triggered, this, &TForm1::MenuDefDataFormClick);
   connect(MenuPlanView, &QAction::toggled, this, &TForm1::MenuPlanViewClick);
   connect(HelpAbout, &QAction::triggered, this, &TForm1::HelpAboutClick);
+  connect(MenuUndoRec, &QAction::triggered, this, &TForm1::MenuUndoRecClick);
+  connect(MenuRedoRec, &QAction::triggered, this, &TForm1::MenuRedoRecClick);
 }
 
 void TForm1::BuildToolBar(QWidget* bar) {
@@ -318,7 +419,10 @@ void TForm1::BuildStatusBar() {
 // ---- showing the job ---------------------------------------------------------------
 
 void TForm1::ShowJob() {
-  setWindowTitle(FromUtf8(job_.Caption));
+  // The caption as the job has it; "[*]" is where Qt shows the usual mark
+  // of unsaved changes.
+  setWindowTitle(FromUtf8(job_.Caption) + QStringLiteral("[*]"));
+  ShowModifiedMarker();
   ApplyView();
   model_->Refresh();
   PlanView1->SetJobKey(std::to_string(job_.JobNumber) + '\n' + job_.JobFileName + '\n' + job_.JobTitle);
@@ -439,19 +543,24 @@ void TForm1::RunJobCommand(const std::function<void()>& command) { RunCommand(co
 // ---- commands ----------------------------------------------------------------------
 
 void TForm1::MenuJobNewClick() {
-  RunCommand([&] { ostrel::MenuJobNewClick(job_, Prompts()); });
+  RunReplacingCommand([&](JobPrompts& prompts) { ostrel::MenuJobNewClick(job_, prompts); });
 }
 
 void TForm1::MenuJobOpenClick() {
-  RunCommand([&] { ostrel::MenuJobOpenClick(job_, Prompts()); });
+  bool opened = false;
+  RunReplacingCommand([&](JobPrompts& prompts) {
+    ostrel::MenuJobOpenClick(job_, prompts);
+    opened = true;
+  });
+  if (opened && !job_.Untitled) NoteRecentJob(job_.JobFileName);
 }
 
 void TForm1::MenuJobSaveClick() {
-  RunCommand([&] { ostrel::MenuJobSaveClick(job_, Prompts()); });
+  RunSavingCommand([&](JobPrompts& prompts) { ostrel::MenuJobSaveClick(job_, prompts); });
 }
 
 void TForm1::MenuJobSaveAsClick() {
-  RunCommand([&] { ostrel::MenuJobSaveAsClick(job_, Prompts()); });
+  RunSavingCommand([&](JobPrompts& prompts) { ostrel::MenuJobSaveAsClick(job_, prompts); });
 }
 
 void TForm1::MenuJobExitClick() { close(); }
@@ -460,6 +569,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   bool mayEnd = false;
   RunCommand([&] { mayEnd = ostrel::MenuJobExitClick(job_, Prompts()); });
   if (mayEnd) {
+    SaveWindowState();
     event->accept();
   } else {
     event->ignore();
@@ -476,7 +586,7 @@ void TForm1::MenuJobPrintClick() {
 }
 
 void TForm1::MenuJobImportClick() {
-  RunCommand([&] { ostrel::MenuJobImportClick(job_, Prompts()); });
+  RunReplacingCommand([&](JobPrompts& prompts) { ostrel::MenuJobImportClick(job_, prompts); });
 }
 
 void TForm1::MenuJobExportClick() {
@@ -484,8 +594,8 @@ void TForm1::MenuJobExportClick() {
 }
 
 void TForm1::MenuReceiveClick() {
-  RunCommand([&] {
-    ostrel::MenuReceiveClick(job_, Prompts(),
+  RunReplacingCommand([&](JobPrompts& prompts) {
+    ostrel::MenuReceiveClick(job_, prompts,
                              WithReceiveJournal(DesktopTransferDialog(this), ReceiveJournalFolder()));
   });
 }
@@ -534,24 +644,29 @@ void TForm1::PlanPointClicked(int row) {
 
 void TForm1::Button_SortClick() {
   if (!job_.PointViewShown) return;
-  RunCommand([&] { ostrel::Button_SortClick(job_, Prompts()); });
+  RunTableCommand([&] { ostrel::Button_SortClick(job_, Prompts()); });
 }
 
 void TForm1::Button_DelClick() {
   if (!job_.PointViewShown) return;
-  RunCommand([&] { ostrel::Button_DelClick(job_, Prompts()); });
+  RunTableCommand([&] { ostrel::Button_DelClick(job_, Prompts()); });
 }
 
 void TForm1::Button_ClearClick() {
   if (!job_.PointViewShown) return;
-  RunCommand([&] { ostrel::Button_ClearClick(job_, Prompts()); });
+  RunTableCommand([&] { ostrel::Button_ClearClick(job_, Prompts()); });
 }
 
 void TForm1::Button_FindClick() {
   if (!job_.PointViewShown) return;
   int found = 0;
   const std::string name = ToGbk(Edit1->text());
+  // Find moves the current cell, through the check of the cell left.
+  const int leftCol = job_.Table.currentCol;
+  const int leftRow = job_.Table.currentRow;
+  const std::string left = job_.Table.Cell(leftCol, leftRow);
   RunCommand([&] { found = ostrel::Button_FindClick(job_, Prompts(), name); });
+  PushCellChange(leftCol, leftRow, left, false);
   if (found > 0) StringGrid1->FocusCell();
 }
 
@@ -560,6 +675,224 @@ void TForm1::Edit1KeyDown() { Button_FindClick(); }
 void TForm1::HelpAboutClick() {
   TAboutBox about(this);
   about.exec();
+}
+
+// ---- undo and redo ---------------------------------------------------------------------
+
+void TForm1::MenuUndoRecClick() {
+  if (!job_.PointViewShown || !undoStack_->canUndo()) return;
+  RunCommand([&] { undoStack_->undo(); });
+  ++typingSession_;
+  // Back at the saved state the job is unchanged again.
+  job_.Modified = !undoStack_->isClean();
+  ShowModifiedMarker();
+}
+
+void TForm1::MenuRedoRecClick() {
+  if (!job_.PointViewShown || !undoStack_->canRedo()) return;
+  RunCommand([&] { undoStack_->redo(); });
+  ++typingSession_;
+  job_.Modified = !undoStack_->isClean();
+  ShowModifiedMarker();
+}
+
+void TForm1::ApplyTableChange(const TableChange& change, bool forward) {
+  if (forward) {
+    change.Redo(job_);
+  } else {
+    change.Undo(job_);
+  }
+  if (change.IsSingleCell()) model_->CellChanged(change.Cells().front().col, change.Cells().front().row);
+}
+
+void TForm1::PushCellChange(int col, int row, const std::string& before, bool typed) {
+  const std::string& after = job_.Table.Cell(col, row);
+  if (after == before) return;
+  // Typing puts in one character at a time and joins the step before; a
+  // paste (or a drop of text) is a step of its own.
+  const int session = typed && InsertedLength(before, after) <= 1 ? typingSession_ : 0;
+  if (typed && session == 0) ++typingSession_;
+  undoStack_->push(new TableUndoCommand(
+      TableChange::OfCell(col, row, before, after),
+      [this](const TableChange& change, bool forward) { ApplyTableChange(change, forward); }, session));
+}
+
+void TForm1::RunTableCommand(const std::function<void()>& command) {
+  const TableSnapshot before = TakeTableSnapshot(job_);
+  RunCommand(command);
+  TableChange change = TableChange::Between(before, job_);
+  if (change.Empty()) return;
+  ++typingSession_;
+  undoStack_->push(new TableUndoCommand(
+      std::move(change),
+      [this](const TableChange& c, bool forward) { ApplyTableChange(c, forward); }, 0));
+}
+
+void TForm1::RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command) {
+  WatchingPrompts watch(Prompts());
+  bool failed = false;
+  RunCommand([&] {
+    try {
+      command(watch);
+    } catch (...) {
+      failed = true;
+      throw;
+    }
+  });
+  // A failure may have left the job half replaced: no history fits it then.
+  if (!watch.cancelled || failed) ResetHistory();
+}
+
+void TForm1::RunSavingCommand(const std::function<void(JobPrompts& prompts)>& command) {
+  WatchingPrompts watch(Prompts());
+  bool failed = false;
+  RunCommand([&] {
+    try {
+      command(watch);
+    } catch (...) {
+      failed = true;
+      throw;
+    }
+  });
+  if (failed || job_.Modified || job_.Untitled || (watch.saveAsked && !watch.saveChosen)) return;
+  undoStack_->setClean();
+  NoteRecentJob(job_.JobFileName);
+}
+
+void TForm1::ResetHistory() {
+  undoStack_->clear();
+  ++typingSession_;
+  // A job that is changed already (a received listing) has no saved state
+  // to come back to.
+  if (job_.Modified) undoStack_->resetClean();
+}
+
+void TForm1::ShowModifiedMarker() {
+  if (isWindowModified() != job_.Modified) setWindowModified(job_.Modified);
+}
+
+// ---- opening a named job: recent jobs, dropped files ----------------------------------
+
+void TForm1::OpenNamedJob(const QString& path) {
+  const std::string file = QFile::encodeName(path).toStdString();
+  bool opened = false;
+  RunReplacingCommand([&](JobPrompts& prompts) { opened = OpenJobPath(job_, prompts, file); });
+  if (opened) NoteRecentJob(job_.JobFileName);
+}
+
+void TForm1::OpenRecentJob(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    Prompts().ShowMessage(RecentJobGoneMessage(ToUtf8(QDir::toNativeSeparators(path))), kInfoCaption,
+                          MessageIcon::Information);
+    ForgetRecentJob(file);
+    return;
+  }
+  OpenNamedJob(path);
+}
+
+bool TForm1::FileDrop(QDropEvent* event) {
+  const QString path = DraggedJobFile(event->mimeData());
+  if (path.isEmpty()) return false;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  if (event->type() == QEvent::Drop) {
+    // Opened once the drop is over: the save question must not run inside
+    // the drag of another program.
+    QMetaObject::invokeMethod(this, [this, path] { OpenNamedJob(path); }, Qt::QueuedConnection);
+  }
+  return true;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!FileDrop(event)) QMainWindow::dragEnterEvent(event);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  if (!FileDrop(event)) QMainWindow::dragMoveEvent(event);
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  if (!FileDrop(event)) QMainWindow::dropEvent(event);
+}
+
+// ---- what the window remembers between runs -------------------------------------------
+
+void TForm1::LoadWindowState() {
+  QSettings state(stateFile_, QSettings::IniFormat);
+  for (const QString& path : state.value(QStringLiteral("RecentJobs")).toStringList()) {
+    if (recentJobs_.size() < kRecentJobsKept) recentJobs_.push_back(QFile::encodeName(path).toStdString());
+  }
+  ShowRecentJobs();
+  const QByteArray geometry = state.value(QStringLiteral("Geometry")).toByteArray();
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (splittersRestored_) return;
+  // Splitters take their remembered sizes once the window is first laid out.
+  splittersRestored_ = true;
+  QSettings state(stateFile_, QSettings::IniFormat);
+  for (QSplitter* splitter : findChildren<QSplitter*>()) {
+    // The window's own splitters, not those inside its dialogs.
+    if (splitter->objectName().isEmpty() || splitter->window() != this) continue;
+    const QByteArray sizes = state.value(QStringLiteral("Splitter/") + splitter->objectName()).toByteArray();
+    if (!sizes.isEmpty()) splitter->restoreState(sizes);
+  }
+}
+
+void TForm1::SaveWindowState() {
+  QSettings state(stateFile_, QSettings::IniFormat);
+  state.setValue(QStringLiteral("Geometry"), saveGeometry());
+  for (QSplitter* splitter : findChildren<QSplitter*>()) {
+    if (!splitter->objectName().isEmpty() && splitter->window() == this)
+      state.setValue(QStringLiteral("Splitter/") + splitter->objectName(), splitter->saveState());
+  }
+}
+
+QStringList TForm1::RecentJobs() const {
+  QStringList paths;
+  for (const std::string& path : recentJobs_) paths << QFile::decodeName(QByteArray::fromStdString(path));
+  return paths;
+}
+
+void TForm1::NoteRecentJob(const std::string& path) {
+  if (path.empty()) return;
+  const QString absolute = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
+  recentJobs_ = AddRecentJob(recentJobs_, QFile::encodeName(absolute).toStdString());
+  QSettings(stateFile_, QSettings::IniFormat).setValue(QStringLiteral("RecentJobs"), RecentJobs());
+  ShowRecentJobs();
+}
+
+void TForm1::ForgetRecentJob(const std::string& path) {
+  recentJobs_ = RemoveRecentJob(recentJobs_, path);
+  QSettings(stateFile_, QSettings::IniFormat).setValue(QStringLiteral("RecentJobs"), RecentJobs());
+  ShowRecentJobs();
+}
+
+void TForm1::ShowRecentJobs() {
+  for (QAction* action : recentActions_) {
+    JOB->removeAction(action);
+    action->deleteLater();
+  }
+  recentActions_.clear();
+  if (recentJobs_.empty()) {
+    if (recentSeparator_) recentSeparator_->setVisible(false);
+    return;
+  }
+  if (!recentSeparator_) recentSeparator_ = JOB->addSeparator();
+  recentSeparator_->setVisible(true);
+  int number = 0;
+  for (const QString& path : RecentJobs()) {
+    ++number;
+    const QString shown = QDir::toNativeSeparators(path);
+    auto* action = JOB->addAction(QStringLiteral("%1  %2").arg(number).arg(MenuText(shown)));
+    action->setObjectName(QStringLiteral("MenuRecentJob%1").arg(number));
+    action->setStatusTip(shown);
+    connect(action, &QAction::triggered, this, [this, path] { OpenRecentJob(path); });
+    recentActions_ << action;
+  }
 }
 
 // ---- hints and idle time --------------------------------------------------------------
@@ -592,6 +925,7 @@ void TForm1::ShowAppHint(const QString& statusText) {
 
 void TForm1::RecountOnIdle() {
   if (commandDepth_ > 0) return;
+  ShowModifiedMarker();
   if (ostrel::RecountOnIdle(job_)) ShowStatus();
 }
 
@@ -600,8 +934,10 @@ void TForm1::RecountOnIdle() {
 bool TForm1::StringGrid1SelectCell(int col, int row) {
   const int leftCol = job_.Table.currentCol;
   const int leftRow = job_.Table.currentRow;
+  const std::string left = job_.Table.Cell(leftCol, leftRow);
   const bool moved = MoveCurrentCell(job_, Prompts(), col, row);
   model_->CellChanged(leftCol, leftRow);
+  PushCellChange(leftCol, leftRow, left, false);
   ShowStatus();
   return moved;
 }
@@ -610,20 +946,36 @@ void TForm1::StringGrid1Click(int col, int row) {
   // Moves the view makes on its own (the first focus after a reset) have no
   // cell being left; the job follows them.
   if (job_.Table.currentCol != col || job_.Table.currentRow != row) SetCurrentCell(job_, col, row);
+  ++typingSession_;  // typing in the new cell is a step of its own
   ShowStatus();
 }
 
 bool TForm1::StringGrid1KeyDown(QKeyEvent* event) {
+  // Undo and redo keys while their command cannot run: not the cell
+  // editor's own undo, and no change of the job.
+  if (IsHistoryShortcut(event)) return true;
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (!enter) {
     MarkTableKeyDown(job_);
+    ShowModifiedMarker();
     return false;
   }
   const int leftCol = job_.Table.currentCol;
   const int leftRow = job_.Table.currentRow;
+  // The walk may leave two cells: this one, and column 0 of the row.
+  const std::string left = job_.Table.Cell(leftCol, leftRow);
+  const std::string first = job_.Table.Cell(kColName, leftRow);
   StringGrid1->DropEditor();
   TableKeyDown(job_, Prompts(), kKeyEnter);
   model_->CellChanged(leftCol, leftRow);
+  model_->CellChanged(kColName, leftRow);
+  const bool both = leftCol != kColName && job_.Table.Cell(leftCol, leftRow) != left &&
+                    job_.Table.Cell(kColName, leftRow) != first;
+  if (both) undoStack_->beginMacro(QString());
+  PushCellChange(leftCol, leftRow, left, false);
+  if (leftCol != kColName) PushCellChange(kColName, leftRow, first, false);
+  if (both) undoStack_->endMacro();
+  ShowModifiedMarker();
   StringGrid1->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
   ShowStatus();
   StringGrid1->OpenEditor();
@@ -639,6 +991,14 @@ bool TForm1::StringGrid1KeyPress(QKeyEvent* event) {
   const int col = StringGrid1->CurrentCol();
   for (const char byte : ToGbk(text)) {
     if (!KeyPressAccepted(col, static_cast<unsigned char>(byte))) return true;
+  }
+  return false;
+}
+
+bool TForm1::IsHistoryShortcut(const QKeyEvent* event) const {
+  const QKeySequence pressed(event->keyCombination());
+  for (const QAction* action : {MenuUndoRec, MenuRedoRec}) {
+    if (action->shortcuts().contains(pressed)) return true;
   }
   return false;
 }

@@ -16,6 +16,7 @@
 #include "document/job_prompts.h"
 
 class QAction;
+class QDropEvent;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -24,12 +25,14 @@ class QPlainTextEdit;
 class QSplitter;
 class QStatusBar;
 class QToolButton;
+class QUndoStack;
 
 namespace ostrel {
 
 class PlanWidget;
 class PointGridView;
 class PointTableModel;
+class TableChange;
 
 struct StartOptions {
   // Show the About window as a splash for 1500 ms while the window is built.
@@ -37,6 +40,14 @@ struct StartOptions {
   // The program's arguments after its name; one ".BDT" file is opened.
   QStringList arguments;
 };
+
+// The file where the desktop program keeps what it remembers between runs
+// (recent jobs, size and place of the window, splitters): in the user's
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config), never in the
+// settings file "Commpara". Tests point it at a file of their own; nothing
+// restores the default.
+QString WindowStateFile();
+void SetWindowStateFile(const QString& path);
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -112,6 +123,13 @@ class TForm1 : public QMainWindow {
   QAction* MenuDefDataForm = nullptr;
   QAction* MenuPlanView = nullptr;
   QAction* HelpAbout = nullptr;
+  // Added after the given menu entries: undo and redo at the end of the
+  // record menu, the recent jobs at the end of the file menu.
+  QAction* MenuUndoRec = nullptr;
+  QAction* MenuRedoRec = nullptr;
+  QList<QAction*> RecentJobActions() const { return recentActions_; }
+  QStringList RecentJobs() const;
+  QUndoStack* UndoStack() const { return undoStack_; }
 
   QToolButton* Button_New = nullptr;
   QToolButton* Button_Save = nullptr;
@@ -153,6 +171,13 @@ class TForm1 : public QMainWindow {
   void Button_FindClick();
   void Edit1KeyDown();
   void HelpAboutClick();
+  // ---- added commands ----
+  void MenuUndoRecClick();
+  void MenuRedoRecClick();
+  // Opens a job named without the file dialog (a recent job, a dropped
+  // file) as Open does, save question included.
+  void OpenNamedJob(const QString& path);
+  void OpenRecentJob(const QString& path);
 
   // The application's hint handler: a control's status text goes to panel 0
   // (the simple text in the measurement view).
@@ -165,6 +190,10 @@ class TForm1 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Runs a command: the cell editor closed, failures reported in one place,
@@ -185,6 +214,29 @@ class TForm1 : public QMainWindow {
   bool StringGrid1KeyDown(QKeyEvent* event);
   bool StringGrid1KeyPress(QKeyEvent* event);
   bool IsCommandShortcut(const QKeyEvent* event) const;
+  bool IsHistoryShortcut(const QKeyEvent* event) const;
+
+  // ---- undo history ----
+  // A command that may replace the whole job (New, Open, Receive, Import):
+  // unless the user cancelled it, the history starts afresh.
+  void RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command);
+  // A command that changes the table as a whole (Sort, Delete, Clear).
+  void RunTableCommand(const std::function<void()>& command);
+  // Save and Save As: a written job is the history's saved state.
+  void RunSavingCommand(const std::function<void(JobPrompts& prompts)>& command);
+  void ResetHistory();
+  void PushCellChange(int col, int row, const std::string& before, bool typed);
+  void ApplyTableChange(const TableChange& change, bool forward);
+  void ShowModifiedMarker();
+  // A job file dragged over or dropped on the window (or its cell editor).
+  bool FileDrop(QDropEvent* event);
+
+  // ---- what the window remembers ----
+  void LoadWindowState();
+  void SaveWindowState();
+  void NoteRecentJob(const std::string& path);
+  void ForgetRecentJob(const std::string& path);
+  void ShowRecentJobs();
 
   Job job_;
   std::unique_ptr<JobPrompts> ownPrompts_;
@@ -199,6 +251,13 @@ class TForm1 : public QMainWindow {
   bool listingShown_ = false;
   int commandDepth_ = 0;
   QElapsedTimer eventsLastRun_;
+  QUndoStack* undoStack_ = nullptr;
+  int typingSession_ = 1;
+  QString stateFile_;
+  std::vector<std::string> recentJobs_;  // native paths, newest first
+  QList<QAction*> recentActions_;
+  QAction* recentSeparator_ = nullptr;
+  bool splittersRestored_ = false;
   QSplitter* planSplitter_ = nullptr;
 };
 

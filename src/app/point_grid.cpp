@@ -1,6 +1,8 @@
 #include "app/point_grid.h"
 
+#include <QDropEvent>
 #include <QHeaderView>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -28,6 +30,11 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
   auto* editor = qobject_cast<QLineEdit*>(object);
+  if (editor && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+                 event->type() == QEvent::Drop)) {
+    // A job file is the window's to open, not text for the cell.
+    if (view_->fileDrop && view_->fileDrop(static_cast<QDropEvent*>(event))) return true;
+  }
   if (editor && event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     // Left unaccepted, the key goes on to the menu command.
@@ -72,8 +79,11 @@ PointGridView::PointGridView(QWidget* parent) : QTableView(parent) {
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setTabKeyNavigation(true);
   setWordWrap(false);
-  verticalHeader()->hide();
+  // Row numbers down the side, the data rows counted from 1.
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  verticalHeader()->setSectionsClickable(false);
+  verticalHeader()->setHighlightSections(false);
   verticalHeader()->setMinimumSectionSize(8);
   verticalHeader()->setDefaultSectionSize(22);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -88,9 +98,42 @@ void PointGridView::SetPointModel(QAbstractItemModel* model) {
   setModel(model);
   setSelectionModel(new GatedSelectionModel(model, this));
   delete old;
+  // A reset of the model resets the header's sections too.
+  connect(model, &QAbstractItemModel::modelReset, this, &PointGridView::FitColumns);
 }
 
 void PointGridView::EditorCreated(QLineEdit* editor) { editor_ = editor; }
+
+void PointGridView::SetBaseColumnWidths(const std::array<int, 5>& widths) {
+  baseWidths_ = widths;
+  FitColumns();
+}
+
+bool PointGridView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize) FitColumns();
+  return QTableView::viewportEvent(event);
+}
+
+void PointGridView::FitColumns() {
+  if (!model()) return;
+  int base = 0;
+  for (const int w : baseWidths_) base += w;
+  if (base <= 0) return;
+  const int available = viewport()->width();
+  const int columns = std::min<int>(model()->columnCount(), static_cast<int>(baseWidths_.size()));
+  int used = 0;
+  for (int col = 0; col < columns; ++col) {
+    int width = baseWidths_[static_cast<std::size_t>(col)];
+    if (available > base) {
+      // The last column takes what rounding leaves, so the columns end
+      // exactly at the table's right edge.
+      width = col == columns - 1 ? available - used
+                                 : width * available / base;
+    }
+    used += width;
+    if (columnWidth(col) != width) setColumnWidth(col, width);
+  }
+}
 
 QLineEdit* PointGridView::Editor() const { return editor_.data(); }
 

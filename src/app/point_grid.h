@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <array>
 #include <functional>
 
+class QDropEvent;
 class QLineEdit;
 
 namespace ostrel {
@@ -64,6 +66,15 @@ class PointGridView : public QTableView {
   // Keys that belong to the window's menu commands even while a cell is
   // being edited (so Ctrl+X leaves the program, as its menu item says).
   std::function<bool(const QKeyEvent* event)> isCommandShortcut;
+  // A file dragged over or dropped on the cell editor: whether it is one for
+  // the window (a job file to open) rather than text for the cell. Called
+  // with drag-enter, drag-move and drop events.
+  std::function<bool(QDropEvent* event)> fileDrop;
+
+  // The columns' widths at the window's start size. A wider table shares
+  // the extra width out among the columns in the same proportions; a
+  // narrower one keeps these widths and scrolls.
+  void SetBaseColumnWidths(const std::array<int, 5>& widths);
 
   // Moves the view's current cell where the job already put it; no gate.
   void ShowCurrentCell(int col, int row);
@@ -87,6 +98,7 @@ class PointGridView : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -101,6 +113,7 @@ class PointGridView : public QTableView {
   bool IsCellNavigation(const QKeyEvent* event) const;
   void NavigateFromEditor(QKeyEvent* event);
   void EditorCreated(QLineEdit* editor);
+  void FitColumns();
 
   bool bypassGate_ = false;
   // Above zero while the editor is being closed or a move is being checked:
@@ -108,6 +121,7 @@ class PointGridView : public QTableView {
   int holdEditor_ = 0;
   bool editingSuspended_ = false;
   QPointer<QLineEdit> editor_;
+  std::array<int, 5> baseWidths_{};
 };
 
 }  // namespace ostrel

@@ -41,9 +41,11 @@ bool PointTableModel::setData(const QModelIndex& index, const QVariant& value, i
   const QString text = value.toString();
   const int row = DataRow(index);
   if (text == FromGbk(table_.Cell(index.column(), row))) return true;
+  const std::string before = table_.Cell(index.column(), row);
   table_.SetCell(index.column(), row, ToGbk(text));
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
   emit cellEdited(index.column(), row);
+  if (cellTextChanged) cellTextChanged(index.column(), row, before);
   return true;
 }
 

@@ -3,6 +3,8 @@
 // are GBK bytes in the job and QStrings here; the header row of the job's
 // table is the model's horizontal header, data row r is model row r - 1.
 #include <QAbstractTableModel>
+#include <functional>
+#include <string>
 
 #include "document/job.h"
 
@@ -33,6 +35,9 @@ class PointTableModel : public QAbstractTableModel {
   void CellChanged(int col, int row);
 
   static int DataRow(const QModelIndex& index) { return index.row() + 1; }
+
+  // Told after setData changed a cell, with the cell's text before.
+  std::function<void(int col, int row, const std::string& before)> cellTextChanged;
 
  signals:
   // The user changed a cell's text through the view: typed, pasted, dropped

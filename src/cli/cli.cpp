@@ -14,6 +14,7 @@ void PrintUsage(std::ostream& err) {
          "  ostrel import FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv)\n"
          "  ostrel receive [--port NAME] [--baud RATE] OUTPUT\n"
          "  ostrel send [--port NAME] [--baud RATE] INPUT\n"
+         "  ostrel ports\n"
          "  ostrel plan INPUT OUTPUT [--size WxH]   (OUTPUT: .svg or .png)\n"
          "  ostrel recover OUTPUT\n"
          "  ostrel --version | --help\n";
@@ -40,6 +41,7 @@ int Main(const std::vector<std::string>& argv, Streams io) {
   if (command == "import") return RunImport(rest, io);
   if (command == "receive") return RunReceive(rest, io);
   if (command == "send") return RunSend(rest, io);
+  if (command == "ports") return RunPorts(rest, io);
   if (command == "plan") return RunPlan(rest, io);
   if (command == "recover") return RunRecover(rest, io);
   PrintUsage(io.err);

@@ -24,6 +24,7 @@ int RunExportPolar(const std::vector<std::string>& args, Streams io);
 int RunImport(const std::vector<std::string>& args, Streams io);
 int RunReceive(const std::vector<std::string>& args, Streams io);
 int RunSend(const std::vector<std::string>& args, Streams io);
+int RunPorts(const std::vector<std::string>& args, Streams io);
 int RunPlan(const std::vector<std::string>& args, Streams io);
 // `ostrel recover OUTPUT`: the most recent unfinished receive saved to OUTPUT.
 int RunRecover(const std::vector<std::string>& args, Streams io);

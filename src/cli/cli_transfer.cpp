@@ -7,7 +7,9 @@
 #include <ostream>
 #include <thread>
 
+#include "app/serial/QtSerialPort.h"
 #include "document/job.h"
+#include "link/PortList.h"
 #include "link/PortSettings.h"
 
 namespace ostrel::cli {
@@ -74,7 +76,10 @@ CliTransferHost::~CliTransferHost() { std::signal(SIGINT, SIG_DFL); }
 void CliTransferHost::RunPortSettings(PortSettings& settings) {
   // The stored settings as the transfer loads them; the flags then win and
   // are not stored.
-  LoadStoredPortSettings(settings, DefaultSettingsDirs());
+  const bool stored = LoadStoredPortSettings(settings, DefaultSettingsDirs());
+  // Nothing stored and no port named: the first USB adapter, as the
+  // settings dialog offers on a first run.
+  if (!stored && !args_.port) ApplyDefaultPort(settings, SystemSerialPortInfos());
   if (args_.port) settings.port = *args_.port;
   if (args_.baud) {
     settings.baudRate = *args_.baud;
@@ -85,12 +90,8 @@ void CliTransferHost::RunPortSettings(PortSettings& settings) {
 
 void CliTransferHost::ShowPortWarning() {
   portFailed_ = true;
-  err_ << "ostrel: " << kTextPortWarning << " (" << portName_;
-  if (openError) {
-    const std::string why = openError();
-    if (!why.empty()) err_ << ": " << why;
-  }
-  err_ << ")\n";
+  err_ << "ostrel: " << PortOpenFailureText(portName_, openFailure ? openFailure() : PortOpenFailure{})
+       << "\n";
 }
 
 void CliTransferHost::SetStatusText(std::string_view text) {

@@ -65,8 +65,8 @@ class CliTransferHost : public TransferHost {
   void PointLimitPassed(std::int32_t points) override;
   void Attach(TransferProtocol* protocol) override { protocol_ = protocol; }
 
-  // Set by the caller before the dialog runs: the port's open failure text.
-  std::function<std::string()> openError;
+  // Set by the caller before the dialog runs: why the port did not open.
+  std::function<PortOpenFailure()> openFailure;
 
   TransferEnd End() const;
   std::int32_t Count() const { return count_; }

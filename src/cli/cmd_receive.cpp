@@ -58,7 +58,7 @@ int RunReceive(const std::vector<std::string>& args, Streams io) {
     CliPrompts prompts(io.err);
     QtSerialPort port;
     CliTransferHost host(io.err, *parsed, /*receiving=*/true);
-    host.openError = [&port] { return port.LastOpenError(); };
+    host.openFailure = [&port] { return port.OpenFailure(); };
     TransferResult result;
     MenuReceiveClick(job, prompts,
                      WithReceiveJournal([&](Job& j) { return result = RunTransferDialog(j, port, host); },

@@ -29,8 +29,12 @@ int RunSend(const std::vector<std::string>& args, Streams io) {
     EnsureQtApplication();
     QtSerialPort port;
     CliTransferHost host(io.err, *parsed, /*receiving=*/false);
-    host.openError = [&port] { return port.LastOpenError(); };
-    const bool ran = Menu_SendClick(job, prompts, [&](Job& j) { return RunTransferDialog(j, port, host); });
+    host.openFailure = [&port] { return port.OpenFailure(); };
+    // Names and codes that go out as '#' are listed on standard error; the
+    // send goes on.
+    const bool ran = Menu_SendClick(
+        job, prompts, [&](Job& j) { return RunTransferDialog(j, port, host); },
+        UnshownCharacters::ReportAndGoOn);
     if (!ran) {
       if (job.JobLines.empty()) io.err << "ostrel: " << parsed->file << " 中没有可发送的点\n";
       return kExitFailure;

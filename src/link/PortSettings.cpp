@@ -224,14 +224,40 @@ void StorePortSettings(const std::string& filePath, const PortSettings& settings
   WriteFileSafely(filePath, StorePortSection(old, settings));
 }
 
-void LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
+bool LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
                             const std::string& workingDirectory) {
-  LoadStoredPortSettings(settings, SettingsDirs{workingDirectory, programDirectory});
+  return LoadStoredPortSettings(settings, SettingsDirs{workingDirectory, programDirectory});
 }
 
-void LoadStoredPortSettings(PortSettings& settings, const SettingsDirs& dirs) {
-  if (const auto source = PortSettingsSourceFile(dirs)) LoadPortSettings(*source, settings);
+bool LoadStoredPortSettings(PortSettings& settings, const SettingsDirs& dirs) {
+  const auto source = PortSettingsSourceFile(dirs);
+  if (!source) return false;
+  // A port name no file can hold tells whether the section named a port.
+  const std::string before = std::exchange(settings.port, std::string(1, '\n'));
+  LoadPortSettings(*source, settings);
+  if (settings.port != "\n") return true;
+  settings.port = before;
+  return false;
 }
+
+void ApplyDefaultPort(PortSettings& settings, const std::vector<PortInfo>& orderedPorts) {
+  for (const PortInfo& port : orderedPorts) {
+    if (SameText(port.name, settings.port) || (!port.path.empty() && SameText(port.path, settings.port)))
+      return;
+  }
+  const std::string name = DefaultPortName(orderedPorts);
+  if (!name.empty()) settings.port = name;
+}
+
+namespace {
+
+std::vector<PortInfo> NamedPorts(const std::vector<std::string>& names) {
+  std::vector<PortInfo> ports;
+  for (const std::string& name : names) ports.push_back(PortInfo{name, {}, {}, {}, false});
+  return ports;
+}
+
+}  // namespace
 
 void StoreUserPortSettings(const SettingsDirs& dirs, const PortSettings& settings) {
   const std::string target = PortSettingsTargetFile(dirs);
@@ -242,21 +268,36 @@ void StoreUserPortSettings(const SettingsDirs& dirs, const PortSettings& setting
 
 PortSettingsDialog::PortSettingsDialog(PortSettings& port, std::string programDirectory,
                                        const std::string& workingDirectory,
-                                       std::vector<std::string> systemPorts)
+                                       std::vector<PortInfo> systemPorts)
     : PortSettingsDialog(port, SettingsDirs{workingDirectory, std::move(programDirectory)},
                          std::move(systemPorts)) {}
 
-PortSettingsDialog::PortSettingsDialog(PortSettings& port, SettingsDirs dirs,
-                                       std::vector<std::string> systemPorts)
-    : port_(port), dirs_(std::move(dirs)), ports_(std::move(systemPorts)) {
-  LoadStoredPortSettings(port_, dirs_);
+PortSettingsDialog::PortSettingsDialog(PortSettings& port, std::string programDirectory,
+                                       const std::string& workingDirectory,
+                                       const std::vector<std::string>& systemPorts)
+    : PortSettingsDialog(port, SettingsDirs{workingDirectory, std::move(programDirectory)},
+                         NamedPorts(systemPorts)) {}
 
-  for (int i = 0; i < static_cast<int>(ports_.size()); ++i) {
-    if (SameText(ports_[static_cast<std::size_t>(i)], port_.port)) {
+PortSettingsDialog::PortSettingsDialog(PortSettings& port, SettingsDirs dirs,
+                                       const std::vector<std::string>& systemPorts)
+    : PortSettingsDialog(port, std::move(dirs), NamedPorts(systemPorts)) {}
+
+PortSettingsDialog::PortSettingsDialog(PortSettings& port, SettingsDirs dirs,
+                                       std::vector<PortInfo> systemPorts)
+    : port_(port), dirs_(std::move(dirs)) {
+  if (!LoadStoredPortSettings(port_, dirs_)) ApplyDefaultPort(port_, systemPorts);
+  ports_ = ostrel::PortEntries(systemPorts, port_.port);
+
+  for (int i = 0; i < static_cast<int>(systemPorts.size()); ++i) {
+    const PortInfo& info = systemPorts[static_cast<std::size_t>(i)];
+    if (SameText(info.name, port_.port) || (!info.path.empty() && SameText(info.path, port_.port))) {
       selectedPort_ = i;
       break;
     }
   }
+  // The stored port the system does not report: its own entry, at the end.
+  if (selectedPort_ < 0 && ports_.size() > systemPorts.size())
+    selectedPort_ = static_cast<int>(ports_.size()) - 1;
   for (int i = 0; i < static_cast<int>(kBaudEntries.size()); ++i) {
     if (!port_.customBaud && kBaudEntries[static_cast<std::size_t>(i)].rate == port_.baudRate) {
       selectedBaud_ = i;
@@ -270,6 +311,25 @@ void PortSettingsDialog::SelectPort(int index) {
   ApplySelection();
 }
 
+std::vector<std::string> PortSettingsDialog::PortEntries() const {
+  std::vector<std::string> names;
+  for (const PortEntry& entry : ports_) names.push_back(entry.name);
+  return names;
+}
+
+void PortSettingsDialog::TypePort(const std::string& text) {
+  const std::string typed = Trim(text);
+  if (typed.empty()) return;
+  port_.port = typed;
+  selectedPort_ = -1;
+  for (int i = 0; i < static_cast<int>(ports_.size()); ++i) {
+    if (SameText(ports_[static_cast<std::size_t>(i)].name, typed)) {
+      selectedPort_ = i;
+      break;
+    }
+  }
+}
+
 void PortSettingsDialog::SelectBaud(int index) {
   if (index < 0 || index >= static_cast<int>(kBaudEntries.size())) return;
   selectedBaud_ = index;
@@ -279,7 +339,7 @@ void PortSettingsDialog::SelectBaud(int index) {
 void PortSettingsDialog::ApplySelection() {
   // With no port entry selected the list's text is empty; keep the port
   // rather than open a nameless one.
-  if (selectedPort_ >= 0) port_.port = ports_[static_cast<std::size_t>(selectedPort_)];
+  if (selectedPort_ >= 0) port_.port = ports_[static_cast<std::size_t>(selectedPort_)].name;
   port_.baudRate = kBaudEntries[static_cast<std::size_t>(selectedBaud_)].rate;
   port_.customBaud = false;
 }

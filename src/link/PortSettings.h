@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/settings_dirs.h"
+#include "link/PortList.h"
 #include "link/SerialPort.h"
 
 namespace ostrel {
@@ -37,10 +38,15 @@ void StorePortSettings(const std::string& filePath, const PortSettings& settings
 // What the transfer loads before its settings dialog: when a settings file
 // exists in `workingDirectory` or in `programDirectory`, the port section of
 // the program directory's file (only that one is ever read for the port).
-void LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
+// Returns whether that section named a port.
+bool LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
                             const std::string& workingDirectory);
 // The same for the places of `dirs` (the user's file first, when it has one).
-void LoadStoredPortSettings(PortSettings& settings, const SettingsDirs& dirs);
+bool LoadStoredPortSettings(PortSettings& settings, const SettingsDirs& dirs);
+
+// When `settings` names none of `orderedPorts`: the port a first run
+// without stored settings uses (DefaultPortName), when there is one.
+void ApplyDefaultPort(PortSettings& settings, const std::vector<PortInfo>& orderedPorts);
 // Stores the port section where `dirs` keep it (throws FileError).
 void StoreUserPortSettings(const SettingsDirs& dirs, const PortSettings& settings);
 
@@ -67,13 +73,23 @@ class PortSettingsDialog {
   // Creating the dialog: loads the stored settings into `port` when a
   // settings file exists in `workingDirectory` or `programDirectory` (always
   // from the program's directory), then fills and selects the lists.
-  // `systemPorts` are the serial ports the system reports, in its order.
+  // `systemPorts` are the serial ports the system reports, in the order
+  // they are offered. When no port is stored and the port's name is none of
+  // them, the port becomes the first-run default (ApplyDefaultPort). A
+  // stored port the system does not report is listed after them, marked as
+  // not present.
   PortSettingsDialog(PortSettings& port, std::string programDirectory,
-                     const std::string& workingDirectory, std::vector<std::string> systemPorts);
+                     const std::string& workingDirectory, std::vector<PortInfo> systemPorts);
+  // Ports known by name only.
+  PortSettingsDialog(PortSettings& port, std::string programDirectory,
+                     const std::string& workingDirectory, const std::vector<std::string>& systemPorts);
   // The same with the settings file where `dirs` keep it.
-  PortSettingsDialog(PortSettings& port, SettingsDirs dirs, std::vector<std::string> systemPorts);
+  PortSettingsDialog(PortSettings& port, SettingsDirs dirs, std::vector<PortInfo> systemPorts);
+  PortSettingsDialog(PortSettings& port, SettingsDirs dirs, const std::vector<std::string>& systemPorts);
 
-  const std::vector<std::string>& PortEntries() const { return ports_; }
+  // The names of the entries, and the entries with their labels.
+  std::vector<std::string> PortEntries() const;
+  const std::vector<PortEntry>& Entries() const { return ports_; }
   int SelectedPort() const { return selectedPort_; }  // -1: none
   int SelectedBaud() const { return selectedBaud_; }
 
@@ -81,6 +97,10 @@ class PortSettingsDialog {
   // rate at once.
   void SelectPort(int index);
   void SelectBaud(int index);
+  // A port typed by the user (a device path such as "/dev/ttyUSB3" or a
+  // name): the port takes it at once; the entry of that name is selected
+  // when there is one. Blank text changes nothing.
+  void TypePort(const std::string& text);
   // OK: stores the port settings into the program directory's file (the
   // user's file for an installed program).
   void Ok();
@@ -90,7 +110,7 @@ class PortSettingsDialog {
 
   PortSettings& port_;
   SettingsDirs dirs_;
-  std::vector<std::string> ports_;
+  std::vector<PortEntry> ports_;
   int selectedPort_ = -1;
   int selectedBaud_ = kDefaultBaudEntry;
 };

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "link/PortList.h"
+
 namespace ostrel {
 
 enum class StopBits { One, OneAndHalf, Two };
@@ -49,6 +51,8 @@ class SerialPort {
 
   // Opens the port with the given settings; false when it cannot be opened.
   virtual bool Open(const PortSettings& settings) = 0;
+  // Why the last Open failed, as far as the port can tell.
+  virtual PortOpenFailure OpenFailure() const { return {}; }
   // Sends what is still queued, then closes. Closing a closed port is fine.
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;

@@ -49,6 +49,22 @@ std::string UnfitCoordinatesQuestion(const std::vector<std::string>& pointNames)
          "\n全站仪若要求以编码格式接收，这些点将得到错误的坐标。是否仍然发送？";
 }
 
+std::string ReceiveWaitingText(std::int64_t waitedMs) {
+  const std::int64_t seconds = waitedMs < 0 ? 0 : waitedMs / 1000;
+  std::string waited;
+  if (seconds >= 60) {
+    const std::int64_t rest = seconds % 60;
+    waited = std::to_string(seconds / 60) + " 分 " + (rest < 10 ? "0" : "") + std::to_string(rest) + " 秒";
+  } else {
+    waited = std::to_string(seconds) + " 秒";
+  }
+  return "请在全站仪上选择发送数据并开始发送。已等待 " + waited;
+}
+
+std::string SendCountText(std::int32_t sent, std::size_t total) {
+  return std::to_string(sent) + "/" + std::to_string(total);
+}
+
 std::optional<TransferKind> JobTransferRecords::FindKind(std::uint8_t typeByte) const {
   const RecordKindInfo* info = FindRecordKind(typeByte);
   if (info == nullptr) return std::nullopt;
@@ -138,7 +154,61 @@ std::vector<std::string> PointsNotFittingCodedForm(const std::vector<std::string
   return names;
 }
 
-bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
+namespace {
+
+// Whether one of the bytes the coded form sends (the first 8) has no
+// character of the instrument: it would show as '#'.
+bool HasUnshownByte(std::string_view text) {
+  for (const char c : text.substr(0, 8)) {
+    if (c != '#' && InstrumentCharCode(static_cast<unsigned char>(c)) == kUnknownCharCode) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<UnshownCharactersPoint> PointsWithUnshownCharacters(const std::vector<std::string>& lines) {
+  std::vector<UnshownCharactersPoint> points;
+  for (const std::string& line : lines) {
+    const std::string name = RecordLineName(line);
+    const std::string code = RecordLineCode(line);
+    if (!HasUnshownByte(name) && !HasUnshownByte(code)) continue;
+    const std::string record = LineToPointRecord(line);
+    points.push_back({name, code, DecodeCharField(std::string_view(record).substr(0, 8)),
+                      DecodeCharField(std::string_view(record).substr(8, 8))});
+  }
+  return points;
+}
+
+std::string UnshownCharactersList(const std::vector<UnshownCharactersPoint>& points) {
+  std::string list;
+  for (std::size_t i = 0; i < points.size() && i < kNamesShown; ++i) {
+    const UnshownCharactersPoint& p = points[i];
+    if (i > 0) list += "、";
+    list += GbkToUtf8(p.name) + "（";
+    if (HasUnshownByte(p.name)) list += "点号发送为 " + GbkToUtf8(p.sentName);
+    if (HasUnshownByte(p.name) && HasUnshownByte(p.code)) list += "，";
+    if (HasUnshownByte(p.code)) list += "特征码发送为 " + GbkToUtf8(p.sentCode);
+    list += "）";
+  }
+  if (points.size() > kNamesShown) list += " 等 " + std::to_string(points.size()) + " 个点";
+  return list;
+}
+
+std::string UnshownCharactersQuestion(const std::vector<UnshownCharactersPoint>& points) {
+  return "下列点的点号或特征码含有全站仪不能显示的字符（如汉字），全站仪若要求以编码格式接收，"
+         "这些字符将以 # 代替：\n" +
+         UnshownCharactersList(points) + "\n是否仍然发送？";
+}
+
+std::string UnshownCharactersNotice(const std::vector<UnshownCharactersPoint>& points) {
+  return "下列点的点号或特征码含有全站仪不能显示的字符（如汉字），全站仪若要求以编码格式接收，"
+         "这些字符将以 # 代替：\n" +
+         UnshownCharactersList(points);
+}
+
+bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog,
+                    UnshownCharacters unshown) {
   if (!job.PointMode) return false;
   BuildLinesFromTable(job, prompts);
   if (job.JobLines.empty()) return false;
@@ -146,6 +216,15 @@ bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDi
   if (!unfit.empty() &&
       !prompts.AskYesNo(UnfitCoordinatesQuestion(unfit), kWarningCaption, MessageIcon::Warning)) {
     return false;
+  }
+  const std::vector<UnshownCharactersPoint> odd = PointsWithUnshownCharacters(job.JobLines);
+  if (!odd.empty()) {
+    if (unshown == UnshownCharacters::ReportAndGoOn) {
+      prompts.ShowMessage(UnshownCharactersNotice(odd), kWarningCaption, MessageIcon::Warning);
+    } else if (!prompts.AskYesNo(UnshownCharactersQuestion(odd), kWarningCaption,
+                                 MessageIcon::Warning)) {
+      return false;
+    }
   }
   job.Direction = TransferDirection::Send;
   runDialog(job);

@@ -19,6 +19,13 @@ std::string PointLimitMessage(std::size_t points);
 // Asked before a send when some coordinates do not fit the 32-byte form.
 std::string UnfitCoordinatesQuestion(const std::vector<std::string>& pointNames);
 
+// What the receive dialog says while it waits for the instrument's first
+// record: the next step for the user and the time waited so far.
+std::string ReceiveWaitingText(std::int64_t waitedMs);
+
+// The send dialog's count: records sent of the points to send, "3/10".
+std::string SendCountText(std::int32_t sent, std::size_t total);
+
 // The record kinds as the job takes them: points become record lines,
 // observations listing text, raw blocks go to the raw stream and through
 // the raw decoder (with the job's program-wide decoder settings).
@@ -60,11 +67,32 @@ inline bool Button_ImportClick(Job& job, JobPrompts& prompts, const TransferDial
 // carry faithfully.
 std::vector<std::string> PointsNotFittingCodedForm(const std::vector<std::string>& lines);
 
+// A point whose name or code holds characters the instrument cannot show:
+// in the 32-byte form they go out as '#'. Texts GBK, as in the record line
+// and as the instrument will show them.
+struct UnshownCharactersPoint {
+  std::string name, code;
+  std::string sentName, sentCode;
+};
+std::vector<UnshownCharactersPoint> PointsWithUnshownCharacters(const std::vector<std::string>& lines);
+// The list of such points (UTF-8), as the send question and `ostrel send` name them.
+std::string UnshownCharactersList(const std::vector<UnshownCharactersPoint>& points);
+// Asked before a send when some names or codes hold such characters.
+std::string UnshownCharactersQuestion(const std::vector<UnshownCharactersPoint>& points);
+// Said instead when nobody is asked (the send goes on).
+std::string UnshownCharactersNotice(const std::vector<UnshownCharactersPoint>& points);
+
+// What Send does about names and codes the instrument cannot show.
+enum class UnshownCharacters { Ask, ReportAndGoOn };
+
 // Send: only in the point view; rebuilds the lines from the table; nothing
 // when no point is left. Before the dialog opens, points whose coordinates
 // the 32-byte form cannot carry are named and the user is asked whether to
-// send anyway (No sends nothing). Returns whether the dialog ran.
-bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog);
+// send anyway (No sends nothing). Then points whose names or codes would go
+// out with '#' are named: asked about the same way, or (ReportAndGoOn)
+// only reported through ShowMessage. Returns whether the dialog ran.
+bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog,
+                    UnshownCharacters unshown = UnshownCharacters::Ask);
 inline bool Button_ExportClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
   return Menu_SendClick(job, prompts, runDialog);
 }

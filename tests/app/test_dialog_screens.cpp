@@ -57,8 +57,28 @@ class DialogScreens : public QObject {
   void settingsDialog() {
     test::TempDir dir;
     PortSettings port;
-    TForm3 form(port, dir.Path(), dir.Path(), {"ttyS0", "ttyS1", "ttyUSB0"});
+    TForm3 form(port, dir.Path(), dir.Path(),
+                OrderPorts({{"ttyS0", "/dev/ttyS0", "", "", false},
+                            {"ttyS1", "/dev/ttyS1", "", "", false},
+                            {"ttyUSB0", "/dev/ttyUSB0", "", "", false}}));
     Show(&form, "form3-settings");
+  }
+
+  // A USB adapter as the system would report it. A pseudo-terminal stands
+  // in for the device: its path is the one listed.
+  void settingsDialogWithUsbAdapter() {
+    test::TempDir dir;
+    test::InstrumentSim sim;
+    PortSettings port;
+    TForm3 form(port, dir.Path(), dir.Path(),
+                OrderPorts({{"ttyS0", "/dev/ttyS0", "", "", false},
+                            {sim.PortPath(), sim.PortPath(), "USB-Serial Controller D",
+                             "Prolific Technology Inc.", true}}));
+    Show(&form, "form3-settings-usb-adapter");
+    form.ComboBox1->showPopup();
+    QTest::qWait(300);
+    QProcess::execute("import", {"-window", "root", dir_ + "/screen-settings-port-list.png"});
+    form.ComboBox1->hidePopup();
   }
 
   void aboutWindow() {

@@ -72,7 +72,7 @@ class InstalledProgramTest : public QObject {
     PortSettings port;
     {
       // The user has no file yet: the program folder's file is read.
-      TForm3 form(port, places.Dirs(), {"ttyS0", "ttyS1"});
+      TForm3 form(port, places.Dirs(), NamedPorts({"ttyS0", "ttyS1"}));
       QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("ttyS1"));
       QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("2400"));
       form.ComboBox1->setCurrentIndex(0);
@@ -91,7 +91,7 @@ class InstalledProgramTest : public QObject {
 
     // The next transfer reads the user's file first.
     PortSettings again;
-    TForm3 next(again, places.Dirs(), {"ttyS0", "ttyS1"});
+    TForm3 next(again, places.Dirs(), NamedPorts({"ttyS0", "ttyS1"}));
     QCOMPARE(next.ComboBox1->currentText(), QStringLiteral("ttyS0"));
     QCOMPARE(next.ComboBox2->currentText(), QStringLiteral("9600"));
   }

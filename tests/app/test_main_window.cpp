@@ -54,7 +54,7 @@ class TestMainWindow : public QObject {
 
   void startState() {
     WindowFixture f;
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("Job1") + kCaptionSuffix);
+    QCOMPARE(Caption(*f.window), QStringLiteral("Job1") + kCaptionSuffix);
     QCOMPARE(f.window->PanelText(0), QString());
     QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:"));
     QCOMPARE(f.window->PanelText(2), QStringLiteral("当前行:"));
@@ -212,7 +212,7 @@ class TestMainWindow : public QObject {
     check(true, true);
 
     f.OpenFile(f.dir.Write("Points.Bdt", NumberedPointFile(3)));
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("Points.Bdt"));
+    QCOMPARE(Caption(*f.window), QStringLiteral("Points.Bdt"));
     QVERIFY(f.window->RichEdit1->toPlainText().startsWith(QStringLiteral("P1 ")));
     check(false, false);
 
@@ -237,7 +237,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:15999"));
     QCOMPARE(f.window->PanelText(0), QString());
     QCOMPARE(f.grid()->model()->rowCount(), 15999);
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("BIG.BDT") + kCaptionSuffix);
+    QCOMPARE(Caption(*f.window), QStringLiteral("BIG.BDT") + kCaptionSuffix);
     QCOMPARE(f.Cell(kColName, 15999), std::string("P15999"));
     QCOMPARE(f.grid()->model()->data(f.grid()->model()->index(15998, 1)).toString(),
              QStringLiteral("16999.125"));
@@ -260,13 +260,13 @@ class TestMainWindow : public QObject {
     const std::string path = dir.Write(name.toStdString(), NumberedPointFile(20000));
     WindowFixture f({QString::fromStdString(path)});
     if (opened) {
-      QCOMPARE(f.window->windowTitle(), name + kCaptionSuffix);
+      QCOMPARE(Caption(*f.window), name + kCaptionSuffix);
       QCOMPARE(f.window->PanelText(1), QStringLiteral("点号总数:15999"));
       QCOMPARE(f.Cell(kColName, 2), std::string("P2"));
       QVERIFY(!f.job().Modified);
       QVERIFY(!f.job().Untitled);
     } else {
-      QCOMPARE(f.window->windowTitle(), QStringLiteral("Job1") + kCaptionSuffix);
+      QCOMPARE(Caption(*f.window), QStringLiteral("Job1") + kCaptionSuffix);
       QVERIFY(f.Cell(kColName, 1).empty());
       QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:"));
     }
@@ -436,7 +436,7 @@ class TestMainWindow : public QObject {
     WindowFixture f;
     f.window->MenuJobNew->trigger();
     QVERIFY(f.answerer.seen.empty());
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("Job1") + kCaptionSuffix);
+    QCOMPARE(Caption(*f.window), QStringLiteral("Job1") + kCaptionSuffix);
     QCOMPARE(f.job().JobNumber, 1);
   }
 
@@ -472,7 +472,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(f.answerer.seen[0].title, QStringLiteral("提示"));
     QCOMPARE(f.answerer.seen[0].icon, QMessageBox::Question);
     QCOMPARE(f.answerer.seen[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    QCOMPARE(f.window->windowTitle(), caption);
+    QCOMPARE(Caption(*f.window), caption);
     const bool cancelled = answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !saveAsChosen);
     QCOMPARE(f.Cell(kColName, 1), cancelled ? std::string("K1") : std::string());
     QCOMPARE(f.job().Modified, cancelled);
@@ -499,11 +499,11 @@ class TestMainWindow : public QObject {
                                  BuildPointRecordLine("A5", "", "5", "6", "7") + "\r\n" +
                                  BuildPointRecordLine("A9", "", "9", "10", "0.000") + "\r\n";
     QCOMPARE(ReadAll(path), expected);
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("POINTS.TXT") + kCaptionSuffix);
+    QCOMPARE(Caption(*f.window), QStringLiteral("POINTS.TXT") + kCaptionSuffix);
     QVERIFY(!f.job().Modified);
 
     f.OpenFile(path);
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("POINTS.TXT"));
+    QCOMPARE(Caption(*f.window), QStringLiteral("POINTS.TXT"));
     QVERIFY(f.window->RichEdit1->isVisible());
     QVERIFY(!f.grid()->isVisible());
     QCOMPARE(f.window->RichEdit1->toPlainText(),
@@ -559,7 +559,7 @@ class TestMainWindow : public QObject {
     QVERIFY(f.answerer.seen[1].text.contains(name));
     QCOMPARE(f.answerer.seen[1].icon, QMessageBox::Critical);
     QCOMPARE(f.answerer.seen[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("KEPT.BDT") + kCaptionSuffix);
+    QCOMPARE(Caption(*f.window), QStringLiteral("KEPT.BDT") + kCaptionSuffix);
     QVERIFY(f.grid()->isVisible());
     QVERIFY(!f.window->RichEdit1->isVisible());
     QVERIFY(f.job().PointMode);
@@ -658,7 +658,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(filters.size(), 3);
     QVERIFY(filters[0].startsWith(QStringLiteral("全站仪坐标记录文件(*.BDT) (")));
     QCOMPARE(suffix, QStringLiteral("BDT"));
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("R.bdt") + kCaptionSuffix);
+    QCOMPARE(Caption(*f.window), QStringLiteral("R.bdt") + kCaptionSuffix);
     QCOMPARE(f.Cell(kColName, 2), std::string("P2"));
   }
 };

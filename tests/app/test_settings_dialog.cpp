@@ -3,13 +3,16 @@
 // effect on the port at once, that OK stores and the close box does not.
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/Unit3.h"
 #include "support/temp_dir.h"
+#include "support/window_driver.h"
 
 using namespace ostrel;
+
 
 class SettingsDialogTest : public QObject {
   Q_OBJECT
@@ -19,11 +22,12 @@ class SettingsDialogTest : public QObject {
     test::TempDir program;
     program.Write("Commpara", "[ComPort1]\r\nPort=ttyS1\r\nBaudRate=14400\r\n");
     PortSettings port;
-    TForm3 form(port, program.Path(), program.Path(), {"ttyS0", "ttyS1"});
+    TForm3 form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0", "ttyS1"}));
     QCOMPARE(form.windowTitle(), QStringLiteral("通讯设置"));
     QCOMPARE(form.GroupBox1->title(), QStringLiteral("设  置"));
     QCOMPARE(form.Button1->text(), QStringLiteral("确 定"));
-    QVERIFY(!form.ComboBox1->isEditable());
+    // A device path can be typed into the port list.
+    QVERIFY(form.ComboBox1->isEditable());
     QVERIFY(!form.ComboBox2->isEditable());
     QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("ttyS1"));
     const QStringList rates{"600", "1200", "2400", "4800", "9600", "19200"};
@@ -42,7 +46,7 @@ class SettingsDialogTest : public QObject {
     const std::string stored = "[ComPort1]\r\nPort=ttyS1\r\nBaudRate=14400\r\n";
     program.Write("Commpara", stored);
     PortSettings port;
-    TForm3 form(port, program.Path(), program.Path(), {"ttyS0", "ttyS1"});
+    TForm3 form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0", "ttyS1"}));
     form.show();
     form.ComboBox2->setCurrentIndex(1);
     emit form.ComboBox2->activated(1);
@@ -60,7 +64,7 @@ class SettingsDialogTest : public QObject {
     test::TempDir work;
     PortSettings port;
     port.port = "ttyS0";
-    TForm3 form(port, program.Path(), work.Path(), {"ttyS0"});
+    TForm3 form(port, program.Path(), work.Path(), test::NamedPorts({"ttyS0"}));
     QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("1200"));
     form.ComboBox2->setCurrentIndex(4);
     emit form.ComboBox2->activated(4);
@@ -71,6 +75,68 @@ class SettingsDialogTest : public QObject {
     QVERIFY(file.find("Port=ttyS0") != std::string::npos);
     QVERIFY(file.find("BaudRate=9600") != std::string::npos);
     QVERIFY(!QFile::exists(QString::fromStdString(work.File("Commpara"))));
+  }
+
+  // Each port with its description and maker; the stored port that is not
+  // there is listed anyway, marked, and stays the port.
+  void listsDescriptionsAndTheAbsentStoredPort() {
+    test::TempDir program;
+    program.Write("Commpara", "[ComPort1]\r\nPort=ttyUSB1\r\nBaudRate=9600\r\n");
+    PortSettings port;
+    TForm3 form(port, program.Path(), program.Path(),
+                {{"ttyUSB0", "/dev/ttyUSB0", "USB-Serial Controller", "Prolific Technology Inc.", true},
+                 {"ttyS0", "/dev/ttyS0", "", "", false}});
+    QCOMPARE(form.ComboBox1->count(), 3);
+    QCOMPARE(form.ComboBox1->itemText(0),
+             QStringLiteral("ttyUSB0 — USB-Serial Controller (Prolific Technology Inc.)"));
+    QCOMPARE(form.ComboBox1->itemText(1), QStringLiteral("ttyS0"));
+    QCOMPARE(form.ComboBox1->itemText(2), QStringLiteral("ttyUSB1 （不存在）"));
+    QCOMPARE(form.ComboBox1->currentIndex(), 2);
+    QCOMPARE(port.port, std::string("ttyUSB1"));
+    // Picking a listed port opens it by its name.
+    form.ComboBox1->setCurrentIndex(0);
+    emit form.ComboBox1->activated(0);
+    QCOMPARE(port.port, std::string("ttyUSB0"));
+  }
+
+  // A typed device path is the port at once, also when the rate changes
+  // afterwards, and OK stores it.
+  void takesATypedDevicePath() {
+    test::TempDir program;
+    PortSettings port;
+    TForm3 form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0"}));
+    form.show();
+    form.ComboBox1->lineEdit()->clear();
+    QTest::keyClicks(form.ComboBox1->lineEdit(), QStringLiteral("/dev/ttyUSB7"));
+    QCOMPARE(port.port, std::string("/dev/ttyUSB7"));
+    form.ComboBox2->setCurrentIndex(5);
+    emit form.ComboBox2->activated(5);
+    QCOMPARE(port.port, std::string("/dev/ttyUSB7"));
+    QCOMPARE(port.baudRate, 19200);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    const std::string file = test::TempDir::Read(program.File("Commpara"));
+    QVERIFY2(file.find("Port=/dev/ttyUSB7\r\n") != std::string::npos, file.c_str());
+  }
+
+  // No settings yet: the first USB adapter rather than the COM1 that Linux
+  // never has; without one, the first port.
+  void firstRunChoosesTheFirstUsbAdapter_data() {
+    QTest::addColumn<bool>("withUsb");
+    QTest::newRow("USB adapter present") << true;
+    QTest::newRow("serial ports only") << false;
+  }
+  void firstRunChoosesTheFirstUsbAdapter() {
+    QFETCH(bool, withUsb);
+    test::TempDir program;
+    PortSettings port;
+    std::vector<PortInfo> ports = OrderPorts(test::NamedPorts({"ttyS0", "ttyS1"}));
+    if (withUsb) ports = OrderPorts({{"ttyS0", "/dev/ttyS0", "", "", false},
+                                     {"ttyACM0", "/dev/ttyACM0", "Surveying adapter", "", true}});
+    TForm3 form(port, program.Path(), program.Path(), ports);
+    const std::string expected = withUsb ? "ttyACM0" : "ttyS0";
+    QCOMPARE(port.port, expected);
+    QCOMPARE(form.ComboBox1->currentIndex(), 0);
+    QCOMPARE(form.ComboBox1->count(), 2);
   }
 };
 

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QTest>
 #include <QTimer>
 #include <fcntl.h>
@@ -31,6 +32,7 @@
 #include "link/WireRecords.h"
 #include "support/instrument_sim.h"
 #include "support/temp_dir.h"
+#include "support/window_driver.h"
 
 using namespace ostrel;
 
@@ -75,6 +77,7 @@ class User : public QObject {
   QString transferTitle, label1, label2, button1;
   Qt::WindowFlags transferFlags;
   QStringList countsSeen;
+  QString waitingText;  // the last hint seen while a receive waited
   int waits = 0;
 
   // Presses cancel: while waiting after `waitsBeforeCancel` waits, or at the
@@ -113,6 +116,7 @@ class User : public QObject {
     connect(transfer, &TForm2::EventsLetRun, this, [this, transfer](bool inStep) {
       if (clock != nullptr) lastEventsMs = clock->NowMs();
       label1 = transfer->Label1->text();
+      if (transfer->LabelWaiting->isVisible()) waitingText = transfer->LabelWaiting->text();
       if (countsSeen.isEmpty() || countsSeen.last() != transfer->Label3->text())
         countsSeen << transfer->Label3->text();
       if (!inStep && onWait) onWait(++waits);
@@ -212,7 +216,7 @@ class TransferDialogTest : public QObject {
     QCOMPARE(QString::fromStdString(RecordLineE(job.JobLines[2])), QStringLiteral("202.000"));
     QVERIFY(job.PointMode);
     QVERIFY(window.StringGrid1->isVisible());
-    QCOMPARE(window.windowTitle(), QStringLiteral("Job1--全站仪坐标记录文件"));
+    QCOMPARE(test::Caption(window), QStringLiteral("Job1--全站仪坐标记录文件"));
     QCOMPARE(window.PanelText(1), QStringLiteral("总数:3"));
     QCOMPARE(window.StringGrid1->model()->index(1, kColName).data().toString(), QStringLiteral("P2"));
     // OK in the settings dialog stored the port section where it was read.
@@ -294,7 +298,7 @@ class TransferDialogTest : public QObject {
     QCOMPARE(shown.size(), qsizetype(job.JobLines.size()));
     QVERIFY(shown.first().startsWith(QStringLiteral("P1")));
     QVERIFY(window.RichEdit1->toPlainText().contains(QStringLiteral("P7")));
-    QCOMPARE(window.windowTitle(), QStringLiteral("Job1--全站仪测量数据文件"));
+    QCOMPARE(test::Caption(window), QStringLiteral("Job1--全站仪测量数据文件"));
     job.Modified = false;  // leave without the save question
   }
 
@@ -338,8 +342,13 @@ class TransferDialogTest : public QObject {
              (std::vector<std::string>{LineToPointRecord(job.JobLines[0]),
                                        LineToPointFixedText(job.JobLines[1])}));
     QCOMPARE(user.label1, QStringLiteral("数据传输结束!"));
+    // Sent of all to send.
+    QCOMPARE(user.countsSeen.first(), QStringLiteral("0/2"));
+    QVERIFY(user.countsSeen.contains(QStringLiteral("1/2")));
+    QCOMPARE(user.countsSeen.last(), QStringLiteral("2/2"));
+    QVERIFY(user.waitingText.isEmpty());
     QVERIFY(job.PointMode);
-    QCOMPARE(window.windowTitle(), QStringLiteral("Job1--全站仪坐标记录文件"));
+    QCOMPARE(test::Caption(window), QStringLiteral("Job1--全站仪坐标记录文件"));
   }
 
   // Cancel while the dialog waits: it closes without a byte to the
@@ -368,6 +377,13 @@ class TransferDialogTest : public QObject {
     QCOMPARE(sent.empty(), direction == int(TransferDirection::Receive));
     QVERIFY(job.PointMode);
     QCOMPARE(job.JobLines.size(), std::size_t{1});
+    // A receive says what to do on the instrument while it waits.
+    if (direction == int(TransferDirection::Receive)) {
+      QVERIFY2(user.waitingText.startsWith(QStringLiteral("请在全站仪上选择发送数据并开始发送。已等待 ")),
+               qPrintable(user.waitingText));
+    } else {
+      QVERIFY(user.waitingText.isEmpty());
+    }
   }
 
   // Cancel seen inside a step: 0xEE goes out first. In the header step
@@ -410,14 +426,33 @@ class TransferDialogTest : public QObject {
     QVERIFY(sim.ReceivedRecords().empty());
   }
 
+  // The warning keeps its text as the first line and names the port and
+  // the reason: a device that is not there, or one another program holds.
+  void portThatCannotOpenWarns_data() {
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << false << "：系统中没有这个串口";
+    QTest::newRow("held by another program") << true << "：串口正被其他程序使用";
+  }
   void portThatCannotOpenWarns() {
-    UsePort("/dev/pts/no-such-terminal");
+    QFETCH(bool, busy);
+    QFETCH(QString, reason);
+    QuietLine line;
+    QSerialPort holder(QString::fromStdString(line.path));
+    std::string port = "/dev/pts/no-such-terminal";
+    if (busy) {
+      QVERIFY(holder.open(QIODevice::ReadWrite));
+      port = line.path;
+    }
+    UsePort(port);
     User user;
     Job job;
     job.Direction = TransferDirection::Receive;
     const TransferResult result = DesktopTransferDialog(nullptr)(job);
     QVERIFY(!result.portOpened);
-    QCOMPARE(user.warningText, QStringLiteral("无法打开串口！程序无法正常运行！"));
+    QCOMPARE(user.warningText.section(QLatin1Char('\n'), 0, 0), QStringLiteral("无法打开串口！程序无法正常运行！"));
+    QVERIFY2(user.warningText.contains(QStringLiteral("串口 ") + QString::fromStdString(port) + reason),
+             qPrintable(user.warningText));
     QCOMPARE(user.warningTitle, QStringLiteral("警告"));
     QVERIFY(job.PointMode);
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
 #include <thread>
@@ -166,8 +167,49 @@ TEST_F(CliTransfer, InterruptActsAsCancelAndKeepsWhatCame) {
 TEST_F(CliTransfer, PortThatWillNotOpenFails) {
   Tool tool({"receive", "--port", dir.File("no-such-port"), dir.File("X.BDT")}, err);
   EXPECT_EQ(tool.Wait(), 1);
-  EXPECT_NE(Err().find("无法打开串口！程序无法正常运行！"), std::string::npos);
+  EXPECT_NE(Err().find("ostrel: 无法打开串口！程序无法正常运行！\n串口 " + dir.File("no-such-port") +
+                       "：系统中没有这个串口"),
+            std::string::npos)
+      << Err();
   EXPECT_FALSE(std::filesystem::exists(dir.File("X.BDT")));
+}
+
+// Another process has the port open (a receive waiting for the
+// instrument): the second one is told the port is busy.
+TEST_F(CliTransfer, PortHeldByAnotherProcessIsBusy) {
+  Tool holder({"receive", "--port", sim.PortPath(), dir.File("A.BDT")}, dir.File("holder.txt"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  Tool second({"send", "--port", sim.PortPath(), dir.Write("IN.BDT", BuildPointRecordLine("P1", "", "1", "2", "3") + "\r\n")},
+              err);
+  EXPECT_EQ(second.Wait(), 1);
+  ::kill(holder.Pid(), SIGINT);
+  EXPECT_EQ(holder.Wait(), 1);
+  EXPECT_NE(Err().find("串口 " + sim.PortPath() + "：串口正被其他程序使用"), std::string::npos) << Err();
+}
+
+// Names and codes that go out as '#' are listed; the send goes on.
+TEST_F(CliTransfer, SendListsUnshownCharactersAndGoesOn) {
+  const std::string name = "\xbf\xd8\xd6\xc6\xb5\xe3" "1";  // 控制点1
+  const std::string in = dir.Write("CN.BDT", BuildPointRecordLine(name, "", "1", "2", "3") + "\r\n");
+  sim.TakePoints({{0xBB}});
+  Tool tool({"send", "--port", sim.PortPath(), in}, err);
+  EXPECT_EQ(tool.Wait(), 0) << Err();
+  ASSERT_TRUE(sim.Wait(5000));
+  EXPECT_NE(Err().find("控制点1（点号发送为 ######1）"), std::string::npos) << Err();
+  ASSERT_EQ(sim.ReceivedRecords().size(), 1u);
+}
+
+TEST(CliPorts, ListsPathTabDescriptionAndExitsZero) {
+  TempDir dir;
+  const std::string out = dir.File("out.txt");
+  const std::string command = std::string(OSTREL_CLI_BINARY) + " ports > " + out + " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  // Whatever ports this machine has: each line a device path, a tab, a description.
+  for (const std::string& line : SplitLines(TempDir::Read(out))) {
+    if (line.empty()) continue;
+    EXPECT_EQ(line.rfind("/dev/", 0), 0u) << line;
+    EXPECT_NE(line.find('\t'), std::string::npos) << line;
+  }
 }
 
 TEST_F(CliTransfer, SendsAPointJob) {
@@ -223,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"PortWithoutName", {"receive", "x", "--port"}},
                       UsageCase{"BaudZero", {"send", "--baud", "0", "x"}},
                       UsageCase{"BaudNotANumber", {"receive", "--baud", "96OO", "x"}},
-                      UsageCase{"UnknownFlag", {"send", "--parity", "even", "x"}}),
+                      UsageCase{"UnknownFlag", {"send", "--parity", "even", "x"}},
+                      UsageCase{"PortsWithArgument", {"ports", "x"}}),
     [](const ::testing::TestParamInfo<UsageCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

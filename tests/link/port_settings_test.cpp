@@ -166,10 +166,13 @@ TEST_F(SettingsDialogTest, RateOutsideTheListShowsNineSixHundredButKeepsTheRate)
   EXPECT_EQ(port.baudRate, 9600);
 }
 
-TEST_F(SettingsDialogTest, UnlistedPortSelectsNothingAndKeepsThePort) {
+TEST_F(SettingsDialogTest, UnlistedPortIsListedAsNotPresentAndKeepsThePort) {
   programDir.Write("Commpara", "[ComPort1]\r\nPort=/dev/pts/4\r\nBaudRate=2400\r\n");
   auto dialog = Open();
-  EXPECT_EQ(dialog.SelectedPort(), -1);
+  ASSERT_EQ(dialog.Entries().size(), system.size() + 1);
+  EXPECT_EQ(dialog.Entries().back().name, "/dev/pts/4");
+  EXPECT_FALSE(dialog.Entries().back().present);
+  EXPECT_EQ(dialog.SelectedPort(), 4);
   EXPECT_EQ(dialog.SelectedBaud(), 2);
   dialog.SelectBaud(5);
   EXPECT_EQ(port.port, "/dev/pts/4");

@@ -126,7 +126,7 @@ TEST_F(SettingsPlacesTest, InstalledProgramReadsTheOldPlacesUntilTheUserHasAFile
 TEST_F(SettingsPlacesTest, InstalledProgramStoresPortInTheUserFolder) {
   root.Write("program/Commpara", kPortSection + kUserSection);
   PortSettings port;
-  PortSettingsDialog dialog(port, installed, {"ttyS0", "ttyS3"});
+  PortSettingsDialog dialog(port, installed, std::vector<std::string>{"ttyS0", "ttyS3"});
   EXPECT_EQ(dialog.SelectedPort(), 1);
   dialog.SelectPort(0);
   dialog.Ok();

@@ -260,6 +260,65 @@ TEST_F(CommandsFixture, ValuesTheCodedFormCannotCarryAreNamedBeforeSending) {
   EXPECT_EQ(dialogs, 1);
 }
 
+// "控制点1" and "坐标" in GBK: every byte of the Chinese characters goes out
+// as '#' in the coded form.
+const std::string kChineseName = "\xbf\xd8\xd6\xc6\xb5\xe3" "1";
+const std::string kChineseCode = "\xd7\xf8\xb1\xea";
+
+TEST_F(CommandsFixture, NamesAndCodesTheInstrumentCannotShowAreNamedBeforeSending) {
+  Fill(job, 1, "OK1", "1", "2", "3");
+  Fill(job, 2, kChineseName.c_str(), "1", "2", "3");
+  Fill(job, 3, "C3", "1", "2", "3");
+  job.Table.SetCell(kColCode, 3, kChineseCode);
+  job.Table.SetCell(kColCode, 1, "a-#_/");  // all characters the instrument has
+  prompts.yesNoAnswers.push_back(false);
+  EXPECT_FALSE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_EQ(dialogs, 0);
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  const std::string& q = prompts.questions[0].text;
+  EXPECT_NE(q.find("控制点1（点号发送为 ######1）"), std::string::npos) << q;
+  EXPECT_NE(q.find("C3（特征码发送为 ####）"), std::string::npos) << q;
+  EXPECT_EQ(q.find("OK1"), std::string::npos);
+  EXPECT_NE(q.find("是否仍然发送？"), std::string::npos);
+  EXPECT_EQ(prompts.questions[0].caption, "警告");
+
+  prompts.yesNoAnswers.push_back(true);
+  port.openFails = true;
+  EXPECT_TRUE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(CommandsFixture, UnshownCharactersOnlyReportedWhenNobodyIsAsked) {
+  Fill(job, 1, kChineseName.c_str(), "1", "2", "3");
+  port.openFails = true;
+  EXPECT_TRUE(Menu_SendClick(job, prompts, Dialog(), UnshownCharacters::ReportAndGoOn));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(prompts.questions.empty());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].text.find("######1"), std::string::npos);
+  EXPECT_EQ(prompts.messages[0].text.find("是否"), std::string::npos);
+}
+
+TEST(UnshownCharactersTest, OnlyTheBytesTheCodedFormSends) {
+  // Past the 8 bytes of the field nothing is sent, so nothing shows as '#';
+  // a Chinese character cut at byte 8 does.
+  const std::vector<std::string> lines = {
+      BuildPointRecordLine("ABCDEFGH", "", "1", "2", "3"),
+      BuildPointRecordLine("ABCDEFG" + kChineseCode.substr(0, 2), "", "1", "2", "3"),
+      BuildPointRecordLine("lower", "x", "1", "2", "3"),
+  };
+  const auto points = PointsWithUnshownCharacters(lines);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].sentName, "ABCDEFG#");
+}
+
+TEST(TransferTextsTest, WaitingAndCount) {
+  EXPECT_EQ(ReceiveWaitingText(0), "请在全站仪上选择发送数据并开始发送。已等待 0 秒");
+  EXPECT_EQ(ReceiveWaitingText(59999), "请在全站仪上选择发送数据并开始发送。已等待 59 秒");
+  EXPECT_EQ(ReceiveWaitingText(65000), "请在全站仪上选择发送数据并开始发送。已等待 1 分 05 秒");
+  EXPECT_EQ(SendCountText(3, 10), "3/10");
+}
+
 TEST(PointsNotFittingTest, RangeEndsFit) {
   const std::vector<std::string> lines = {
       BuildPointRecordLine("A", "", "9999999.999", "-999999.999", "0"),

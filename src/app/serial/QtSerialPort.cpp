@@ -6,7 +6,12 @@
 #include <QThread>
 #include <algorithm>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace ostrel {
 
@@ -84,8 +89,10 @@ bool QtSerialPort::Open(const PortSettings& settings) {
   port_->setParity(ToQt(settings.parity));
   port_->setStopBits(ToQt(settings.stopBits));
   port_->setFlowControl(ToQt(settings.flowControl));
+  openFailure_ = {};
   if (!port_->open(QIODevice::ReadWrite)) {
     lastOpenError_ = port_->errorString().toStdString();
+    openFailure_ = ExplainOpenFailure(port_->error(), settings.port, lastOpenError_);
     port_->clearError();
     return false;
   }
@@ -179,6 +186,47 @@ bool QtSerialPort::PumpNotices(int timeoutMs) {
     return true;
   }
   return false;
+}
+
+std::string PortDevicePath(const std::string& port) {
+  if (port.empty() || port.front() == '/') return port;
+  return "/dev/" + port;
+}
+
+PortOpenFailure ExplainOpenFailure(QSerialPort::SerialPortError error, const std::string& port,
+                                   const std::string& systemText) {
+  PortOpenFailure failure;
+  failure.systemText = systemText;
+  const std::string path = PortDevicePath(port);
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || error == QSerialPort::DeviceNotFoundError) {
+    failure.problem = PortProblem::NotPresent;
+    return failure;
+  }
+  if (error == QSerialPort::PermissionError) {
+    // Qt reports a refused open and a port held by someone else (its lock
+    // file in /run/lock, or the exclusive open it asks for) alike; the
+    // device's own permissions tell the two apart.
+    if (::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
+      failure.problem = PortProblem::NoPermission;
+      if (const group* owner = ::getgrgid(info.st_gid)) failure.deviceGroup = owner->gr_name;
+    } else {
+      failure.problem = PortProblem::Busy;
+    }
+    return failure;
+  }
+  if (error == QSerialPort::OpenError) failure.problem = PortProblem::Busy;
+  return failure;
+}
+
+std::vector<PortInfo> SystemSerialPortInfos() {
+  std::vector<PortInfo> ports;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    ports.push_back(PortInfo{info.portName().toStdString(), info.systemLocation().toStdString(),
+                             info.description().toStdString(), info.manufacturer().toStdString(),
+                             info.hasVendorIdentifier()});
+  }
+  return OrderPorts(std::move(ports));
 }
 
 std::vector<std::string> SystemSerialPorts() {

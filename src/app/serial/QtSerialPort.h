@@ -22,6 +22,7 @@ class QtSerialPort : public SerialPort {
   ~QtSerialPort() override;
 
   bool Open(const PortSettings& settings) override;
+  PortOpenFailure OpenFailure() const override { return openFailure_; }
   void Close() override;
   bool IsOpen() const override;
   int Read(std::uint8_t* buffer, int count) override;
@@ -44,11 +45,24 @@ class QtSerialPort : public SerialPort {
   bool lineErrorPending_ = false;
   bool broken_ = false;
   std::string lastOpenError_;
+  PortOpenFailure openFailure_;
 };
+
+// Why a port would not open, from QSerialPort's error and a look at the
+// device: missing, busy (another program holds it: its lock file, or the
+// exclusive open Qt asks for), or no permission (with the device's group).
+PortOpenFailure ExplainOpenFailure(QSerialPort::SerialPortError error, const std::string& port,
+                                   const std::string& systemText);
+
+// The device path of a port name ("ttyUSB0" -> "/dev/ttyUSB0"); a path stays.
+std::string PortDevicePath(const std::string& port);
 
 // The serial ports the system reports, by the names QtSerialPort opens
 // ("ttyS0", "ttyUSB0", "ttyACM0"; "COM1" on Windows), in the system's order.
 std::vector<std::string> SystemSerialPorts();
+// The same ports with what the system says about them, in the order they
+// are offered (OrderPorts).
+std::vector<PortInfo> SystemSerialPortInfos();
 
 // QSerialPort needs an application object for its notifiers; creates a
 // QCoreApplication when none exists yet (command line, tests).

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/qt_job_prompts.h"
+#include "link/PortList.h"
 
 class QFileDialog;
 
@@ -65,6 +67,21 @@ class DialogAnswerer : public QObject {
   QTimer timer_;
   std::deque<QMessageBox::StandardButton> answers_;
 };
+
+// The window's caption as the job gives it: its title without "[*]", the
+// place where the mark of unsaved changes shows.
+inline QString Caption(const QWidget& window) {
+  QString title = window.windowTitle();
+  return title.remove(QStringLiteral("[*]"));
+}
+
+// Serial ports known by name only, as a system without descriptions lists
+// them ("ttyS0" at "/dev/ttyS0").
+inline std::vector<PortInfo> NamedPorts(std::initializer_list<const char*> names) {
+  std::vector<PortInfo> ports;
+  for (const char* name : names) ports.push_back(PortInfo{name, std::string("/dev/") + name, "", "", false});
+  return ports;
+}
 
 // A point file's bytes: one record line per point, CR LF after each.
 struct TestPoint {

@@ -20,6 +20,8 @@ struct WindowFixture {
     StartOptions options;
     options.splash = false;
     options.arguments = std::move(arguments);
+    // What the window remembers between runs stays with this test.
+    SetWindowStateFile(QString::fromStdString(dir.File("window.ini")));
     window = std::make_unique<TForm1>(options);
     prompts = std::make_unique<WindowScriptedPrompts>(*window);
     window->SetPrompts(prompts.get());

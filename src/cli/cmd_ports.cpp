@@ -1,0 +1,23 @@
+// ostrel ports
+//
+// The serial ports the system reports, one per line: the device path, a tab,
+// the description (and maker). No ports: no lines, still exit 0.
+#include <ostream>
+
+#include "app/serial/QtSerialPort.h"
+#include "cli/cli.h"
+#include "link/PortList.h"
+
+namespace ostrel::cli {
+
+int RunPorts(const std::vector<std::string>& args, Streams io) {
+  if (!args.empty()) {
+    PrintUsage(io.err);
+    return kExitUsage;
+  }
+  EnsureQtApplication();
+  for (const PortInfo& port : SystemSerialPortInfos()) io.out << PortListLine(port) << "\n";
+  return kExitOk;
+}
+
+}  // namespace ostrel::cli
