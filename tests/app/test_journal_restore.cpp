@@ -106,7 +106,7 @@ class JournalRestoreTest : public QObject {
     QVERIFY(job.HasRawData);
     QCOMPARE(job.RawStream, inst);
     QVERIFY(f.window->RichEdit1->isVisible());
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("Job1--全站仪测量数据文件"));
+    QCOMPARE(Caption(*f.window), QStringLiteral("Job1--全站仪测量数据文件"));
   }
 
   void laterKeepsTheJournalForTheNextStart() {
