@@ -728,10 +728,15 @@ void TForm1::RunTableCommand(const std::function<void()>& command) {
       [this](const TableChange& c, bool forward) { ApplyTableChange(c, forward); }, 0));
 }
 
-void TForm1::RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command) {
-  WatchingPrompts watch(Prompts());
+namespace {
+
+// Runs `command` through the window's command path with `watch` as its
+// prompts; returns whether it failed (the failure has been shown).
+template <class Run>
+bool RunWatched(Run&& run, WatchingPrompts& watch,
+                const std::function<void(JobPrompts& prompts)>& command) {
   bool failed = false;
-  RunCommand([&] {
+  run([&] {
     try {
       command(watch);
     } catch (...) {
@@ -739,21 +744,21 @@ void TForm1::RunReplacingCommand(const std::function<void(JobPrompts& prompts)>&
       throw;
     }
   });
+  return failed;
+}
+
+}  // namespace
+
+void TForm1::RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command) {
+  WatchingPrompts watch(Prompts());
+  const bool failed = RunWatched([this](auto&& c) { RunCommand(c); }, watch, command);
   // A failure may have left the job half replaced: no history fits it then.
   if (!watch.cancelled || failed) ResetHistory();
 }
 
 void TForm1::RunSavingCommand(const std::function<void(JobPrompts& prompts)>& command) {
   WatchingPrompts watch(Prompts());
-  bool failed = false;
-  RunCommand([&] {
-    try {
-      command(watch);
-    } catch (...) {
-      failed = true;
-      throw;
-    }
-  });
+  const bool failed = RunWatched([this](auto&& c) { RunCommand(c); }, watch, command);
   if (failed || job_.Modified || job_.Untitled || (watch.saveAsked && !watch.saveChosen)) return;
   undoStack_->setClean();
   NoteRecentJob(job_.JobFileName);

@@ -57,20 +57,6 @@ class SigpipeHeld {
   bool wasPending_ = false;
 };
 
-// Writes all of `bytes` to `fd`; returns 0 or the errno of the failure.
-int WriteAll(int fd, std::string_view bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 // Reads from `fd` into `buffer` from `have` on until `buffer` is full or the
 // file ends; returns 0 or the errno of the failure.
 int ReadInto(int fd, std::string& buffer, std::size_t& have) {
@@ -87,6 +73,19 @@ int ReadInto(int fd, std::string& buffer, std::size_t& have) {
 }
 
 }  // namespace
+
+int WriteAll(int fd, std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
 
 FileError::FileError(std::string path, std::string reason, bool writing)
     : std::runtime_error(Describe(path, reason, writing)),

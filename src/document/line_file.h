@@ -53,6 +53,10 @@ void ForEachLine(std::string_view bytes, Visit&& visit) {
 // The number of lines SplitLines gives for `bytes`.
 std::size_t CountLines(std::string_view bytes);
 
+// Writes all of `bytes` to the open file `fd`, going on after short writes
+// and interruptions; returns 0 or the errno of the failure.
+int WriteAll(int fd, std::string_view bytes);
+
 std::vector<std::string> SplitLines(std::string_view bytes);
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 // Appends `line` and CR LF to `out`.

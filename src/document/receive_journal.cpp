@@ -51,20 +51,6 @@ void AppendChecked(std::string& out, std::size_t from) {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
-// Writes everything or returns the error number (0 on success).
-int WriteAll(int fd, std::string_view bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 int SyncData(int fd) {
   while (::fdatasync(fd) != 0) {
     if (errno != EINTR) return errno;
