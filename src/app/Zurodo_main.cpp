@@ -444,6 +444,13 @@ void TForm1::ShowMeasurementView() {
 
 void TForm1::ApplyView() {
   const bool points = job_.PointViewShown;
+  // A table that is hidden with the focus passes it on as if Tab had been
+  // pressed in it, and a key in the table marks the job changed. The
+  // listing takes the focus first, so showing a file changes nothing.
+  if (!points && StringGrid1->isVisible() && TableHasFocus()) {
+    RichEdit1->setVisible(true);
+    RichEdit1->setFocus();
+  }
   StringGrid1->setVisible(points);
   planSplitter_->setVisible(points);
   MenuPlanView->setEnabled(points);

@@ -483,6 +483,20 @@ class TestMainWindow : public QObject {
     if (!cancelled) QCOMPARE(f.window->PanelText(1), QStringLiteral("点号总数:0"));
   }
 
+  // Opening a listing while the table has the focus leaves the job as
+  // opened: hiding the table must not count as a key in it.
+  void openingAListingFromTheTableLeavesItUnchanged() {
+    WindowFixture f;
+    f.OpenFile(f.dir.Write("T.BDT", NumberedPointFile(3)));
+    f.ClickCell(kColN, 2);
+    QVERIFY(f.grid()->Editor());
+    QVERIFY(!f.job().Modified);
+    f.OpenFile(f.dir.Write("L.TXT", "line one\r\nline two\r\n"));
+    QVERIFY(f.window->RichEdit1->isVisible());
+    QVERIFY(!f.job().Modified);
+    QVERIFY(f.answerer.seen.empty());
+  }
+
   void saveAsTextReopensAsAListing() {
     WindowFixture f;
     TypeSparsePoints(f.job());
