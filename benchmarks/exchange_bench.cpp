@@ -52,19 +52,45 @@ const char* FormatLabel(ExportFormat f) {
   return "?";
 }
 
+// The formats benchmarked, by the benchmark's argument (1 to 7).
+constexpr ExportFormat kFormats[] = {ExportFormat::Pts,  ExportFormat::Scs2002, ExportFormat::Sv300,
+                                     ExportFormat::Cass, ExportFormat::Csv,     ExportFormat::Dxf,
+                                     ExportFormat::UserDefined};
+// The import of the first five.
+constexpr ImportFormat kImportFormats[] = {ImportFormat::Pts, ImportFormat::Scs2002,
+                                           ImportFormat::Sv300, ImportFormat::Cass,
+                                           ImportFormat::Csv};
+
+ExportFormat FormatOf(const benchmark::State& state) {
+  return kFormats[static_cast<std::size_t>(state.range(0) - 1)];
+}
+
+// Every dialog answers with the one file and the format benchmarked.
 class QuietPrompts : public JobPrompts {
  public:
-  explicit QuietPrompts(std::string path, int entry) : choice_{std::move(path), entry} {}
+  QuietPrompts(std::string path, int argument)
+      : path_(std::move(path)), index_(static_cast<std::size_t>(argument - 1)) {}
   SaveAnswer AskSaveChanges() override { return SaveAnswer::No; }
-  std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest&) override { return choice_; }
-  std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest&) override { return choice_; }
+  std::optional<std::string> ChooseJobFile() override { return path_; }
+  std::optional<SaveAsChoice> ChooseSaveAsFile(const std::vector<JobFileKind>&,
+                                               std::string_view) override {
+    return SaveAsChoice{path_, JobFileKind::CoordinateRecord};
+  }
+  std::optional<ImportChoice> ChooseImportFile() override {
+    return ImportChoice{path_, kImportFormats[index_]};
+  }
+  std::optional<ExportChoice> ChooseExportFile(const UserDefinedFormat&) override {
+    return ExportChoice{path_, kFormats[index_]};
+  }
+  std::optional<std::string> ChoosePolarExportFile() override { return path_; }
   bool AskYesNo(std::string_view, std::string_view, MessageIcon) override { return false; }
   void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
   void ShowProgress(std::string_view) override {}
   void ProcessEvents() override {}
 
  private:
-  FileChoice choice_;
+  std::string path_;
+  std::size_t index_;
 };
 
 std::string TempPath(const char* name) {
@@ -74,7 +100,7 @@ std::string TempPath(const char* name) {
 // ---- In memory ----
 
 void BM_ExportText(benchmark::State& state) {
-  const auto format = static_cast<ExportFormat>(state.range(0));
+  const ExportFormat format = FormatOf(state);
   state.SetLabel(FormatLabel(format));
   const UserDefinedFormat user = ExportFallbackFormat();
   std::size_t bytes = 0;
@@ -89,7 +115,7 @@ void BM_ExportText(benchmark::State& state) {
 BENCHMARK(BM_ExportText)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 
 void BM_ImportText(benchmark::State& state) {
-  const auto format = static_cast<ExportFormat>(state.range(0));
+  const ExportFormat format = FormatOf(state);
   state.SetLabel(FormatLabel(format));
   const std::string text = BuildExportFile(Lines(), format, ExportFallbackFormat());
   for (auto _ : state) {
@@ -117,13 +143,13 @@ BENCHMARK(BM_ImportText)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 // ---- The commands, with files and the table ----
 
 void BM_ExportCommand(benchmark::State& state) {
-  const auto format = static_cast<ExportFormat>(state.range(0));
+  const ExportFormat format = FormatOf(state);
   state.SetLabel(FormatLabel(format));
   Job job;
   job.JobLines = Lines();
   LoadLinesIntoTable(job);
   const std::string path = TempPath("export");
-  QuietPrompts prompts(path, static_cast<int>(format));
+  QuietPrompts prompts(path, static_cast<int>(state.range(0)));
   const SettingsDirs noSettings{TempPath("no-settings"), TempPath("no-settings")};
   for (auto _ : state) {
     MenuJobExportClick(job, prompts, noSettings);
@@ -134,11 +160,11 @@ void BM_ExportCommand(benchmark::State& state) {
 BENCHMARK(BM_ExportCommand)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 
 void BM_ImportCommand(benchmark::State& state) {
-  const auto format = static_cast<ExportFormat>(state.range(0));
+  const ExportFormat format = FormatOf(state);
   state.SetLabel(FormatLabel(format));
   const std::string path = TempPath("import");
   WriteFileSafely(path, BuildExportFile(Lines(), format, ExportFallbackFormat()));
-  QuietPrompts prompts(path, static_cast<int>(format));
+  QuietPrompts prompts(path, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Job job;
     MenuJobImportClick(job, prompts);

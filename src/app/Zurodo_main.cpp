@@ -88,14 +88,26 @@ class WatchingPrompts : public JobPrompts {
     if (answer == SaveAnswer::Cancel) cancelled = true;
     return answer;
   }
-  std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest& request) override {
-    auto choice = inner_.ChooseOpenFile(request);
-    if (!choice) cancelled = true;
+  std::optional<std::string> ChooseJobFile() override { return Watched(inner_.ChooseJobFile()); }
+  std::optional<ImportChoice> ChooseImportFile() override {
+    return Watched(inner_.ChooseImportFile());
+  }
+  std::optional<SaveAsChoice> ChooseSaveAsFile(const std::vector<JobFileKind>& kinds,
+                                               std::string_view fileName) override {
+    saveAsked = true;
+    auto choice = inner_.ChooseSaveAsFile(kinds, fileName);
+    if (choice) saveChosen = true;
     return choice;
   }
-  std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest& request) override {
+  std::optional<ExportChoice> ChooseExportFile(const UserDefinedFormat& user) override {
     saveAsked = true;
-    auto choice = inner_.ChooseSaveFile(request);
+    auto choice = inner_.ChooseExportFile(user);
+    if (choice) saveChosen = true;
+    return choice;
+  }
+  std::optional<std::string> ChoosePolarExportFile() override {
+    saveAsked = true;
+    auto choice = inner_.ChoosePolarExportFile();
     if (choice) saveChosen = true;
     return choice;
   }
@@ -109,6 +121,13 @@ class WatchingPrompts : public JobPrompts {
   void ProcessEvents() override { inner_.ProcessEvents(); }
 
  private:
+  // A file to open that was not chosen cancels the command.
+  template <typename Choice>
+  Choice Watched(Choice choice) {
+    if (!choice) cancelled = true;
+    return choice;
+  }
+
   JobPrompts& inner_;
 };
 

@@ -1,6 +1,8 @@
 #include "app/qt_job_prompts.h"
 
 #include <QFileDialog>
+#include <stdexcept>
+#include <utility>
 
 #include "app/Zurodo_main.h"
 #include "app/file_filters.h"
@@ -106,6 +108,41 @@ std::optional<FileChoice> QtJobPrompts::ChooseOpenFile(const FileDialogRequest& 
 std::optional<FileChoice> QtJobPrompts::ChooseSaveFile(const FileDialogRequest& request) {
   StartInJobFolder(window_.SaveDialog1(), window_.CurrentJob());
   return RunFileDialog(window_.SaveDialog1(), request, true);
+}
+
+std::optional<std::string> QtJobPrompts::ChooseJobFile() {
+  std::optional<FileChoice> choice = ChooseOpenFile(OpenDialogRequest());
+  if (!choice) return std::nullopt;
+  return std::move(choice->path);
+}
+
+std::optional<SaveAsChoice> QtJobPrompts::ChooseSaveAsFile(const std::vector<JobFileKind>& kinds,
+                                                           std::string_view fileName) {
+  std::optional<FileChoice> choice = ChooseSaveFile(SaveAsDialogRequest(kinds, fileName));
+  if (!choice) return std::nullopt;
+  return SaveAsChoice{std::move(choice->path), SaveAsKindOfEntry(kinds, choice->filterIndex)};
+}
+
+std::optional<ImportChoice> QtJobPrompts::ChooseImportFile() {
+  std::optional<FileChoice> choice = ChooseOpenFile(ImportDialogRequest());
+  if (!choice) return std::nullopt;
+  const std::optional<ImportFormat> format = ImportFormatOfEntry(choice->filterIndex);
+  if (!format) throw std::invalid_argument("导入格式编号无效: " + std::to_string(choice->filterIndex));
+  return ImportChoice{std::move(choice->path), *format};
+}
+
+std::optional<ExportChoice> QtJobPrompts::ChooseExportFile(const UserDefinedFormat& user) {
+  std::optional<FileChoice> choice = ChooseSaveFile(ExportDialogRequest(user));
+  if (!choice) return std::nullopt;
+  const std::optional<ExportFormat> format = ExportFormatOfEntry(choice->filterIndex);
+  if (!format) throw std::invalid_argument("导出格式编号无效: " + std::to_string(choice->filterIndex));
+  return ExportChoice{std::move(choice->path), *format};
+}
+
+std::optional<std::string> QtJobPrompts::ChoosePolarExportFile() {
+  std::optional<FileChoice> choice = ChooseSaveFile(PolarExportDialogRequest());
+  if (!choice) return std::nullopt;
+  return std::move(choice->path);
 }
 
 bool QtJobPrompts::AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) {

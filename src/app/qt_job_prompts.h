@@ -4,6 +4,7 @@
 // open and save dialogs, and the status bar for progress.
 #include <QMessageBox>
 
+#include "app/file_filters.h"
 #include "document/job_prompts.h"
 
 class QFileDialog;
@@ -28,12 +29,21 @@ class QtJobPrompts : public JobPrompts {
   explicit QtJobPrompts(TForm1& window) : window_(window) {}
 
   SaveAnswer AskSaveChanges() override;
-  std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest& request) override;
-  std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseJobFile() override;
+  std::optional<SaveAsChoice> ChooseSaveAsFile(const std::vector<JobFileKind>& kinds,
+                                               std::string_view fileName) override;
+  std::optional<ImportChoice> ChooseImportFile() override;
+  std::optional<ExportChoice> ChooseExportFile(const UserDefinedFormat& user) override;
+  std::optional<std::string> ChoosePolarExportFile() override;
   bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
   void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
   void ShowProgress(std::string_view text) override;
   void ProcessEvents() override;
+
+  // The window's open and save dialogs, configured from `request`; the
+  // choices above are read from what they return.
+  virtual std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest& request);
+  virtual std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest& request);
 
  protected:
   TForm1& window_;

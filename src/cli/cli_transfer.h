@@ -32,8 +32,16 @@ class CliPrompts : public JobPrompts {
  public:
   explicit CliPrompts(std::ostream& err) : err_(err) {}
   SaveAnswer AskSaveChanges() override { return SaveAnswer::No; }
-  std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
-  std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> ChooseJobFile() override { return std::nullopt; }
+  std::optional<SaveAsChoice> ChooseSaveAsFile(const std::vector<JobFileKind>&,
+                                               std::string_view) override {
+    return std::nullopt;
+  }
+  std::optional<ImportChoice> ChooseImportFile() override { return std::nullopt; }
+  std::optional<ExportChoice> ChooseExportFile(const UserDefinedFormat&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> ChoosePolarExportFile() override { return std::nullopt; }
   bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
   void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
   void ShowProgress(std::string_view) override {}

@@ -4,21 +4,15 @@
 #include <string_view>
 
 #include "cli/cli.h"
-#include "cli/exchange_prompts.h"
+#include "cli/cli_job.h"
 #include "base/gbk.h"
-#include "document/job_commands.h"
 #include "document/export_command.h"
 
 namespace ostrel::cli {
 
 namespace {
 
-struct FormatName {
-  std::string_view name;
-  ExportFormat format;
-};
-
-constexpr std::array<FormatName, 8> kFormats{{
+constexpr std::array<FormatName<ExportFormat>, 8> kFormats{{
     {"pts", ExportFormat::Pts},
     {"scs2002", ExportFormat::Scs2002},
     {"sv300", ExportFormat::Sv300},
@@ -32,7 +26,7 @@ constexpr std::array<FormatName, 8> kFormats{{
 }  // namespace
 
 // ostrel export FORMAT INPUT OUTPUT: the point job INPUT opened as Open
-// does and exported as Export writes it, the format's filter entry chosen.
+// does and exported as Export writes it in that format.
 int RunExport(const std::vector<std::string>& args, Streams io) {
   // The polar list is built from raw measurement data, not from points.
   if (!args.empty() && args[0] == "polar") {
@@ -42,32 +36,23 @@ int RunExport(const std::vector<std::string>& args, Streams io) {
     PrintUsage(io.err);
     return kExitUsage;
   }
-  const FormatName* chosen = nullptr;
-  for (const FormatName& f : kFormats) {
-    if (f.name == args[0]) chosen = &f;
-  }
-  if (chosen == nullptr) {
+  const std::optional<ExportFormat> format = FindFormat(kFormats, args[0]);
+  if (!format) {
     io.err << "ostrel: unknown export format '" << args[0] << "'\n";
     PrintUsage(io.err);
     return kExitUsage;
   }
   const std::string& input = args[1];
   const std::string& output = args[2];
-  if (JobFileKindOf(input) != JobFileKind::CoordinateRecord) {
-    io.err << "ostrel: " << input << " is not a point job (.BDT or .bdt)\n";
-    return kExitFailure;
-  }
   try {
     Job job;
-    ExchangePrompts prompts(io.err);
-    OpenJobFile(job, prompts, input);
-    prompts.SetSaveChoice(output, static_cast<int>(chosen->format));
-    // A DXF file leaves out the points whose coordinates are not numbers
-    // (the export's question answered Yes); they are named here.
-    const bool dxf =
-        chosen->format == ExportFormat::Dxf || chosen->format == ExportFormat::DxfHeader;
-    prompts.SetYesNoAnswer(dxf);
-    MenuJobExportClick(job, prompts);
+    StreamMessages messages(io.err);
+    if (!OpenPointJob(job, messages, input, io)) return kExitFailure;
+    // A DXF file leaves out the points whose coordinates are not numbers;
+    // they are named here.
+    const bool dxf = *format == ExportFormat::Dxf || *format == ExportFormat::DxfHeader;
+    ExportPointsFile(job, messages, output, *format, ExportUserFormat(DefaultSettingsDirs()),
+                     NonNumberPoints::LeaveOut);
     if (dxf) {
       const std::vector<std::string> left = PointsWithoutNumberCoordinates(job.JobLines);
       if (!left.empty()) {

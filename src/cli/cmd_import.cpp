@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "cli/cli.h"
-#include "cli/exchange_prompts.h"
+#include "cli/cli_job.h"
 #include "document/job_commands.h"
 #include "document/import_command.h"
 
@@ -12,21 +12,13 @@ namespace ostrel::cli {
 
 namespace {
 
-struct FormatName {
-  std::string_view name;
-  ImportFormat format;
-};
-
-constexpr std::array<FormatName, 5> kFormats{{
+constexpr std::array<FormatName<ImportFormat>, 5> kFormats{{
     {"pts", ImportFormat::Pts},
     {"scs2002", ImportFormat::Scs2002},
     {"sv300", ImportFormat::Sv300},
     {"cass", ImportFormat::Cass},
     {"csv", ImportFormat::Csv},
 }};
-
-// The coordinate record entry of the point view's save dialog.
-constexpr int kSaveAsBdtEntry = 1;
 
 }  // namespace
 
@@ -39,23 +31,18 @@ int RunImport(const std::vector<std::string>& args, Streams io) {
     PrintUsage(io.err);
     return kExitUsage;
   }
-  const FormatName* chosen = nullptr;
-  for (const FormatName& f : kFormats) {
-    if (f.name == args[0]) chosen = &f;
-  }
-  if (chosen == nullptr) {
+  const std::optional<ImportFormat> format = FindFormat(kFormats, args[0]);
+  if (!format) {
     io.err << "ostrel: unknown import format '" << args[0] << "'\n";
     PrintUsage(io.err);
     return kExitUsage;
   }
   try {
     Job job;
-    ExchangePrompts prompts(io.err);
-    prompts.SetOpenChoice(args[1], static_cast<int>(chosen->format));
+    StreamMessages messages(io.err);
     // The refusal of a file has already been written by the command.
-    if (MenuJobImportClick(job, prompts) != ImportResult::Imported) return kExitFailure;
-    prompts.SetSaveChoice(args[2], kSaveAsBdtEntry);
-    MenuJobSaveAsClick(job, prompts);
+    if (ImportFile(job, messages, args[1], *format) != ImportResult::Imported) return kExitFailure;
+    SaveJobFileAs(job, messages, args[2], JobFileKind::CoordinateRecord);
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << '\n';
     return kExitFailure;

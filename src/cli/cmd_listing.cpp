@@ -1,12 +1,12 @@
 // ostrel listing INPUT OUTPUT: opens INPUT as the program's Open does and
 // writes OUTPUT as Save As writes that job to a text file.
 #include <exception>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/cli_job.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
 #include "rawdata/raw_decoder_settings.h"
@@ -15,27 +15,6 @@
 namespace ostrel::cli {
 
 namespace {
-
-// The answers of a run without a person: the save dialog names OUTPUT with
-// its text-file entry; nothing else is ever asked.
-class ListingPrompts : public JobPrompts {
- public:
-  explicit ListingPrompts(std::string output) : output_(std::move(output)) {}
-  int textEntry = 2;
-
-  SaveAnswer AskSaveChanges() override { return SaveAnswer::No; }
-  std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
-  std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest&) override {
-    return FileChoice{output_, textEntry};
-  }
-  bool AskYesNo(std::string_view, std::string_view, MessageIcon) override { return false; }
-  void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
-  void ShowProgress(std::string_view) override {}
-  void ProcessEvents() override {}
-
- private:
-  std::string output_;
-};
 
 void PrintListingUsage(std::ostream& err) {
   err << "usage: ostrel listing INPUT OUTPUT\n"
@@ -80,11 +59,9 @@ int RunListing(const std::vector<std::string>& args, Streams io) {
     // A point job goes through the point table, whose rules decide which
     // rows are written and how.
     Job job;
-    ListingPrompts prompts(output);
-    OpenJobFileAs(job, prompts, input, kind);
-    // The text-file entry comes second behind the point file.
-    prompts.textEntry = 2;
-    MenuJobSaveAsClick(job, prompts);
+    StreamMessages messages(io.err, "ostrel listing: ");
+    OpenJobFileAs(job, messages, input, kind);
+    SaveJobFileAs(job, messages, output, JobFileKind::Text);
   } catch (const std::exception& e) {
     io.err << "ostrel listing: " << e.what() << "\n";
     return kExitFailure;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/exchange_prompts.h"
+#include "cli/cli_job.h"
 #include "document/job_commands.h"
 #include "plan/plan_file.h"
 
@@ -74,14 +74,10 @@ int RunPlan(const std::vector<std::string>& args, Streams io) {
     PrintPlanUsage(io.err);
     return kExitUsage;
   }
-  if (JobFileKindOf(input) != JobFileKind::CoordinateRecord) {
-    io.err << "ostrel: " << input << " is not a point job (.BDT or .bdt)\n";
-    return kExitFailure;
-  }
   try {
     Job job;
-    ExchangePrompts prompts(io.err);
-    OpenJobFile(job, prompts, input);
+    StreamMessages messages(io.err);
+    if (!OpenPointJob(job, messages, input, io)) return kExitFailure;
     qInstallMessageHandler(QuietQtMessages);
     EnsureGuiApplication();
     WritePlanFile(job.Table, output, QSize(width, height));

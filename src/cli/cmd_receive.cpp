@@ -21,30 +21,11 @@
 #include "cli/cli_transfer.h"
 #include "document/job.h"
 #include "document/job_commands.h"
-#include "base/line_file.h"
 #include "document/receive_journal.h"
 #include "document/receive_recovery.h"
 #include "document/transfer_commands.h"
 
 namespace ostrel::cli {
-
-namespace {
-
-void SaveReceived(Job& job, JobPrompts& prompts, const std::string& path) {
-  if (job.PointMode) {
-    BuildLinesFromTable(job, prompts);
-    WriteLineFile(path, job.JobLines);
-    return;
-  }
-  const std::string ext = FileExtension(path);
-  if ((ext == ".TSM" || ext == ".tsm") && job.HasRawData) {
-    WriteFileSafely(path, job.RawStream);
-  } else {
-    WriteLineFile(path, job.JobLines);
-  }
-}
-
-}  // namespace
 
 int RunReceive(const std::vector<std::string>& args, Streams io) {
   const auto parsed = ParseTransferArgs(args);
@@ -64,9 +45,9 @@ int RunReceive(const std::vector<std::string>& args, Streams io) {
                      WithReceiveJournal([&](Job& j) { return result = RunTransferDialog(j, port, host); },
                                         ReceiveJournalFolder()));
 
+    // Saved as Save As saves to a name, the kind taken from its extension.
     if (result.recordCount > 0) {
-      SaveReceived(job, prompts, parsed->file);
-      FinishReceiveJournal(job, parsed->file);
+      SaveJobFileAs(job, prompts, parsed->file, JobFileKindOf(parsed->file));
     }
     switch (host.End()) {
       case TransferEnd::Finished: return kExitOk;
@@ -97,8 +78,7 @@ int RunRecover(const std::vector<std::string>& args, Streams io) {
     Job job;
     CliPrompts prompts(io.err);
     RestoreReceive(job, prompts, journal);
-    SaveReceived(job, prompts, args[0]);
-    FinishReceiveJournal(job, args[0]);
+    SaveJobFileAs(job, prompts, args[0], JobFileKindOf(args[0]));
     io.err << "已恢复记录数: " << RecordsToRestore(journal->Contents(), CurrentBootId()).size() << "\n";
     return kExitOk;
   } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 #include "document/export_command.h"
 
-#include <stdexcept>
+#include <optional>
 #include <vector>
 
 #include "base/string_func.h"
@@ -16,55 +16,33 @@ namespace {
 // How many point names the DXF question lists before it only counts the rest.
 constexpr std::size_t kNamesShown = 20;
 
-// The polar-coordinate list of the job's raw blocks, after its own dialog.
-bool ExportPolarList(Job& job, JobPrompts& prompts) {
-  const std::optional<FileChoice> choice = prompts.ChooseSaveFile(PolarExportDialogRequest());
-  if (!choice) return false;
-  std::vector<std::string> list;
-  BuildPolarList(job.RawStream, job.RawSettings, list);
-  WriteLineFile(choice->path, list);
+bool IsDxf(ExportFormat format) {
+  return format == ExportFormat::Dxf || format == ExportFormat::DxfHeader;
+}
+
+// The export of JobLines as they stand, the DXF answer given.
+bool WritePointsFile(const Job& job, const std::string& path, ExportFormat format,
+                     const UserDefinedFormat& user, NonNumberPoints nonNumbers) {
+  if (IsDxf(format)) {
+    const std::vector<std::string> unfit = PointsWithoutNumberCoordinates(job.JobLines);
+    if (!unfit.empty()) {
+      if (nonNumbers == NonNumberPoints::WriteNothing) return false;
+      std::vector<std::string> numbered;
+      numbered.reserve(job.JobLines.size() - unfit.size());
+      for (const std::string& line : job.JobLines) {
+        if (HasNumberCoordinates(line)) numbered.push_back(line);
+      }
+      WriteFileSafely(path, BuildExportFile(numbered, format, user));
+      return true;
+    }
+  }
+  // The whole file is built first and then replaces the old one in one
+  // step: no old bytes survive, and a failed write leaves the old file.
+  WriteFileSafely(path, BuildExportFile(job.JobLines, format, user));
   return true;
 }
 
 }  // namespace
-
-FileDialogRequest ExportDialogRequest(const UserDefinedFormat& user) {
-  FileDialogRequest request;
-  request.title = kExportDialogTitle;
-  request.filter = kExportFilter;
-  request.defaultExtension = kExportDefaultExtension;
-  request.filter += "|";
-  request.filter += GbkToUtf8(user.FormatName);
-  request.filter += kUserFormatEntrySuffix;
-  request.filter += "|";
-  if (user.FileExt.empty()) {
-    request.filter += "*.*";
-    request.defaultExtension.clear();
-  } else {
-    request.filter += "*." + GbkToUtf8(user.FileExt);
-  }
-  request.filter += "|";
-  request.filter += kDxfHeaderFilterEntry;
-  request.confirmOverwrite = true;
-  return request;
-}
-
-FileDialogRequest PolarExportDialogRequest() {
-  FileDialogRequest request;
-  request.title = kExportDialogTitle;
-  request.filter = kPolarExportFilter;
-  request.defaultExtension = kPolarExportDefaultExtension;
-  request.confirmOverwrite = true;
-  return request;
-}
-
-std::optional<ExportFormat> ExportFormatOfEntry(int filterIndex) {
-  if (filterIndex < static_cast<int>(ExportFormat::Pts) ||
-      filterIndex > static_cast<int>(ExportFormat::DxfHeader)) {
-    return std::nullopt;
-  }
-  return static_cast<ExportFormat>(filterIndex);
-}
 
 std::vector<std::string> PointsWithoutNumberCoordinates(const std::vector<std::string>& lines) {
   std::vector<std::string> names;
@@ -85,43 +63,51 @@ std::string DxfLeaveOutQuestion(const std::vector<std::string>& names) {
          "\n是否略去这些点，导出其余的点？选“否”则不导出。";
 }
 
+UserDefinedFormat ExportUserFormat(const SettingsDirs& dirs) {
+  UserDefinedFormat user;
+  if (!ReadUserDefinedFormat(user, dirs)) user = ExportFallbackFormat();
+  return user;
+}
+
 bool MenuJobExportClick(Job& job, JobPrompts& prompts, const SettingsDirs& dirs) {
-  if (!job.PointMode && job.HasRawData) return ExportPolarList(job, prompts);
+  if (!job.PointMode && job.HasRawData) {
+    const std::optional<std::string> path = prompts.ChoosePolarExportFile();
+    if (!path) return false;
+    ExportPolarListFile(job, *path);
+    return true;
+  }
 
   // Exactly the filled rows, in table order, whatever the dialog's outcome.
   BuildLinesFromTable(job, prompts);
-  UserDefinedFormat user;
-  if (!ReadUserDefinedFormat(user, dirs)) user = ExportFallbackFormat();
-
-  const std::optional<FileChoice> choice = prompts.ChooseSaveFile(ExportDialogRequest(user));
+  const UserDefinedFormat user = ExportUserFormat(dirs);
+  const std::optional<ExportChoice> choice = prompts.ChooseExportFile(user);
   if (!choice) return false;
-  const std::optional<ExportFormat> format = ExportFormatOfEntry(choice->filterIndex);
-  if (!format) {
-    throw std::invalid_argument("导出格式编号无效: " + std::to_string(choice->filterIndex));
-  }
-  if (*format == ExportFormat::Dxf || *format == ExportFormat::DxfHeader) {
+  NonNumberPoints nonNumbers = NonNumberPoints::LeaveOut;
+  if (IsDxf(choice->format)) {
     const std::vector<std::string> unfit = PointsWithoutNumberCoordinates(job.JobLines);
-    if (!unfit.empty()) {
-      if (!prompts.AskYesNo(DxfLeaveOutQuestion(unfit), kWarningCaption, MessageIcon::Warning)) {
-        return false;
-      }
-      std::vector<std::string> numbered;
-      numbered.reserve(job.JobLines.size() - unfit.size());
-      for (const std::string& line : job.JobLines) {
-        if (HasNumberCoordinates(line)) numbered.push_back(line);
-      }
-      WriteFileSafely(choice->path, BuildExportFile(numbered, *format, user));
-      return true;
+    if (!unfit.empty() &&
+        !prompts.AskYesNo(DxfLeaveOutQuestion(unfit), kWarningCaption, MessageIcon::Warning)) {
+      nonNumbers = NonNumberPoints::WriteNothing;
     }
   }
-  // The whole file is built first and then replaces the old one in one
-  // step: no old bytes survive, and a failed write leaves the old file.
-  WriteFileSafely(choice->path, BuildExportFile(job.JobLines, *format, user));
-  return true;
+  return WritePointsFile(job, choice->path, choice->format, user, nonNumbers);
 }
 
 bool MenuJobExportClick(Job& job, JobPrompts& prompts) {
   return MenuJobExportClick(job, prompts, DefaultSettingsDirs());
+}
+
+bool ExportPointsFile(Job& job, JobMessages& messages, const std::string& path,
+                      ExportFormat format, const UserDefinedFormat& user,
+                      NonNumberPoints nonNumbers) {
+  BuildLinesFromTable(job, messages);
+  return WritePointsFile(job, path, format, user, nonNumbers);
+}
+
+void ExportPolarListFile(const Job& job, const std::string& path) {
+  std::vector<std::string> list;
+  BuildPolarList(job.RawStream, job.RawSettings, list);
+  WriteLineFile(path, list);
 }
 
 }  // namespace ostrel

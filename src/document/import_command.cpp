@@ -38,18 +38,18 @@ LineReader ReaderOf(ImportFormat format) {
 }
 
 // Steps after the table was cleared; any exception leaves here.
-ImportResult ReadInto(Job& job, JobPrompts& prompts, const std::string& path, ImportFormat format) {
+ImportResult ReadInto(Job& job, JobMessages& messages, const std::string& path, ImportFormat format) {
   if (format == ImportFormat::Scs2002) {
     std::optional<std::vector<std::string>> points = ReadScs2002Lines(ReadLineFile(path));
     if (!points) {
-      prompts.ShowMessage(kImportFormatMismatchMessage, kWarningCaption, MessageIcon::Warning);
+      messages.ShowMessage(kImportFormatMismatchMessage, kWarningCaption, MessageIcon::Warning);
       return ImportResult::Refused;
     }
     job.JobLines = std::move(*points);
   } else {
     const LineReader reader = ReaderOf(format);
     if (reader == nullptr) {
-      throw std::invalid_argument("导入格式编号无效: " + std::to_string(static_cast<int>(format)));
+      throw std::invalid_argument("导入格式无效");
     }
     job.JobLines = ReadLineFile(path);
     if (job.JobLines.size() > static_cast<std::size_t>(kMaxPoints)) job.JobLines.resize(kMaxPoints);
@@ -63,7 +63,7 @@ ImportResult ReadInto(Job& job, JobPrompts& prompts, const std::string& path, Im
       }
     }
   }
-  LoadLinesIntoTable(job, prompts);
+  LoadLinesIntoTable(job, messages);
   job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
   SetCurrentCell(job, kColName, 1);
   job.Untitled = true;
@@ -74,7 +74,7 @@ ImportResult ReadInto(Job& job, JobPrompts& prompts, const std::string& path, Im
       if (!HasNumberCoordinates(job.JobLines[i])) lineNumbers.push_back(i + 1);
     }
     if (!lineNumbers.empty()) {
-      prompts.ShowMessage(NonNumberLinesMessage(lineNumbers), kWarningCaption, MessageIcon::Warning);
+      messages.ShowMessage(NonNumberLinesMessage(lineNumbers), kWarningCaption, MessageIcon::Warning);
     }
   }
   return ImportResult::Imported;
@@ -99,29 +99,22 @@ std::string NonNumberLinesMessage(const std::vector<std::size_t>& lineNumbers) {
   return text;
 }
 
-FileDialogRequest ImportDialogRequest() {
-  FileDialogRequest request;
-  request.title = kImportDialogTitle;
-  request.filter = kImportFilter;
-  request.defaultExtension = kImportDefaultExtension;
-  return request;
-}
-
-ImportResult ImportFile(Job& job, JobPrompts& prompts, const std::string& path, ImportFormat format) {
+ImportResult ImportFile(Job& job, JobMessages& messages, const std::string& path,
+                        ImportFormat format) {
   try {
     ClearTable(job);
-    return ReadInto(job, prompts, path, format);
+    return ReadInto(job, messages, path, format);
   } catch (const std::exception&) {
-    prompts.ShowMessage(kImportErrorMessage, kWarningCaption, MessageIcon::Warning);
+    messages.ShowMessage(kImportErrorMessage, kWarningCaption, MessageIcon::Warning);
     throw;
   }
 }
 
 ImportResult MenuJobImportClick(Job& job, JobPrompts& prompts) {
   if (!ConfirmSaveChanges(job, prompts)) return ImportResult::Cancelled;
-  const std::optional<FileChoice> choice = prompts.ChooseOpenFile(ImportDialogRequest());
+  const std::optional<ImportChoice> choice = prompts.ChooseImportFile();
   if (!choice) return ImportResult::Cancelled;
-  return ImportFile(job, prompts, choice->path, static_cast<ImportFormat>(choice->filterIndex));
+  return ImportFile(job, prompts, choice->path, choice->format);
 }
 
 }  // namespace ostrel

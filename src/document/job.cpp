@@ -23,7 +23,7 @@ bool HasContent(const std::string& cell) {
   return false;
 }
 
-void LoadLines(Job& job, JobPrompts* prompts) {
+void LoadLines(Job& job, JobMessages* prompts) {
   PointTable& table = job.Table;
   const int lines = static_cast<int>(job.JobLines.size());
   if (lines >= kStartRowCount - 1 && table.RowCount() != lines + 1) table.SetRowCount(lines + 1);
@@ -52,7 +52,7 @@ void LoadLines(Job& job, JobPrompts* prompts) {
   }
 }
 
-void BuildLines(Job& job, JobPrompts* prompts) {
+void BuildLines(Job& job, JobMessages* prompts) {
   const PointTable& table = job.Table;
   job.JobLines.clear();
   const int last = std::min(kMaxPoints, table.RowCount() - 1);
@@ -117,10 +117,10 @@ void PointTable::ClearRow(int row) {
 }
 
 void LoadLinesIntoTable(Job& job) { LoadLines(job, nullptr); }
-void LoadLinesIntoTable(Job& job, JobPrompts& prompts) { LoadLines(job, &prompts); }
+void LoadLinesIntoTable(Job& job, JobMessages& prompts) { LoadLines(job, &prompts); }
 
 void BuildLinesFromTable(Job& job) { BuildLines(job, nullptr); }
-void BuildLinesFromTable(Job& job, JobPrompts& prompts) { BuildLines(job, &prompts); }
+void BuildLinesFromTable(Job& job, JobMessages& prompts) { BuildLines(job, &prompts); }
 
 void ClearTable(Job& job) { job.Table.ClearDataRows(); }
 

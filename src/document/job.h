@@ -13,7 +13,7 @@
 
 namespace ostrel {
 
-class JobPrompts;
+class JobMessages;
 class ReceiveJournal;
 
 inline constexpr int kStartRowCount = 3001;  // header row + 3000 data rows
@@ -105,7 +105,7 @@ inline constexpr const char* kMeasurementJobSuffix = "--全站仪测量数据文
 // Moving the current row here is only scrolling: the loaded cells are not
 // put through the check of a cell being left.
 void LoadLinesIntoTable(Job& job);
-void LoadLinesIntoTable(Job& job, JobPrompts& prompts);
+void LoadLinesIntoTable(Job& job, JobMessages& prompts);
 
 // Replaces JobLines with one record line per filled row among rows 1 to
 // 15999: name and code as they are, N, E and Z fitted into 11 bytes
@@ -113,7 +113,7 @@ void LoadLinesIntoTable(Job& job, JobPrompts& prompts);
 // cut), an empty Z written as "0.000". Shows kRebuildingProgressText while the lines number
 // exactly 1000; clears panel 0 at the end.
 void BuildLinesFromTable(Job& job);
-void BuildLinesFromTable(Job& job, JobPrompts& prompts);
+void BuildLinesFromTable(Job& job, JobMessages& prompts);
 
 // Empties every data cell; the row count stays.
 void ClearTable(Job& job);

@@ -1,5 +1,6 @@
 #include "document/job_commands.h"
 
+#include <optional>
 #include <utility>
 
 #include "base/bytes.h"
@@ -97,20 +98,16 @@ void MenuJobNewClick(Job& job, JobPrompts& prompts) {
 
 void MenuJobOpenClick(Job& job, JobPrompts& prompts) {
   if (!ConfirmSaveChanges(job, prompts)) return;
-  FileDialogRequest request;
-  request.title = kOpenDialogTitle;
-  request.filter = kOpenDialogFilter;
-  request.defaultExtension = kDialogDefaultExtension;
-  const std::optional<FileChoice> choice = prompts.ChooseOpenFile(request);
-  if (!choice) return;
-  OpenJobFile(job, prompts, choice->path);
+  const std::optional<std::string> path = prompts.ChooseJobFile();
+  if (!path) return;
+  OpenJobFile(job, prompts, *path);
 }
 
-void OpenJobFile(Job& job, JobPrompts& prompts, const std::string& path) {
-  OpenJobFileAs(job, prompts, path, JobFileKindOf(path));
+void OpenJobFile(Job& job, JobMessages& messages, const std::string& path) {
+  OpenJobFileAs(job, messages, path, JobFileKindOf(path));
 }
 
-void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFileKind kind) {
+void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, JobFileKind kind) {
   // The whole file is read before anything of the job changes: a file that
   // cannot be read (missing, no permission, gone since the dialog) leaves
   // the open job exactly as it was, and a later Save can never write an
@@ -135,7 +132,7 @@ void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFi
     job.PointMode = true;
     job.Caption = job.JobTitle + kPointJobSuffix;
     job.JobLines = std::move(lines);
-    LoadLinesIntoTable(job, prompts);
+    LoadLinesIntoTable(job, messages);
     job.Panels[1] = kTotalLabel + std::to_string(job.JobLines.size());
     SetCurrentCell(job, kColName, 1);
   } else {
@@ -192,44 +189,38 @@ void MenuJobSaveClick(Job& job, JobPrompts& prompts) {
   job.Modified = false;
 }
 
-FileDialogRequest SaveAsDialogRequest(const Job& job) {
-  FileDialogRequest request;
-  request.title = kSaveDialogTitle;
-  if (job.PointMode) {
-    request.filter = kSaveFilterPointView;
-  } else if (job.HasRawData) {
-    request.filter = kSaveFilterWithRawData;
-  } else {
-    request.filter = kSaveFilterTextOnly;
-  }
-  request.defaultExtension = kDialogDefaultExtension;
-  request.fileName = job.JobTitle;
-  request.confirmOverwrite = true;
-  return request;
+std::vector<JobFileKind> SaveAsKinds(const Job& job) {
+  if (job.PointMode) return {JobFileKind::CoordinateRecord, JobFileKind::Text};
+  if (job.HasRawData) return {JobFileKind::MeasurementData, JobFileKind::Text};
+  return {JobFileKind::Text};
 }
 
 bool MenuJobSaveAsClick(Job& job, JobPrompts& prompts) {
-  const std::optional<FileChoice> choice = prompts.ChooseSaveFile(SaveAsDialogRequest(job));
+  const std::optional<SaveAsChoice> choice = prompts.ChooseSaveAsFile(SaveAsKinds(job), job.JobTitle);
   if (!choice) return false;
+  SaveJobFileAs(job, prompts, choice->path, choice->kind);
+  return true;
+}
+
+void SaveJobFileAs(Job& job, JobMessages& messages, const std::string& path, JobFileKind kind) {
   const char* suffix = kPointJobSuffix;
   if (job.PointMode) {
-    BuildLinesFromTable(job, prompts);
-    WriteLineFile(choice->path, job.JobLines);
+    BuildLinesFromTable(job, messages);
+    WriteLineFile(path, job.JobLines);
   } else {
-    if (choice->filterIndex == 1 && job.HasRawData) {
-      WriteRawStreamFile(job, choice->path);
+    if (kind == JobFileKind::MeasurementData && job.HasRawData) {
+      WriteRawStreamFile(job, path);
     } else {
-      WriteLineFile(choice->path, job.JobLines);
+      WriteLineFile(path, job.JobLines);
     }
     suffix = kMeasurementJobSuffix;
   }
-  job.JobFileName = choice->path;
-  job.JobTitle = FileNamePart(choice->path);
+  job.JobFileName = path;
+  job.JobTitle = FileNamePart(path);
   job.Caption = job.JobTitle + suffix;
   job.Untitled = false;
-  FinishReceiveJournal(job, choice->path);
+  FinishReceiveJournal(job, path);
   job.Modified = false;
-  return true;
 }
 
 bool MenuJobExitClick(Job& job, JobPrompts& prompts) { return ConfirmSaveChanges(job, prompts); }

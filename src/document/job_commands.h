@@ -24,29 +24,13 @@ inline constexpr const char* kInfoCaption = "提示";
 inline constexpr const char* kConfirmCaption = "确认";
 inline constexpr const char* kWarningCaption = "警告";
 
-inline constexpr const char* kOpenDialogTitle = "打开";
-inline constexpr const char* kOpenDialogFilter =
-    "全站仪坐标记录文件(*.BDT)|*.BDT|全站仪测量数据文件(*.TSM)|*.TSM|文本文件(*.TXT)|*.TXT";
-inline constexpr const char* kSaveDialogTitle = "另存为";
-inline constexpr const char* kSaveFilterPointView =
-    "全站仪坐标记录文件(*.BDT)|*.BDT|文本文件(*.TXT)|*.TXT";
-inline constexpr const char* kSaveFilterWithRawData =
-    "全站仪测量数据文件(*.TSM)|*.TSM|文本文件(*.TXT)|*.TXT";
-inline constexpr const char* kSaveFilterTextOnly = "文本文件(*.TXT)|*.TXT";
-inline constexpr const char* kDialogDefaultExtension = "*.BDT";
-
 inline constexpr const char* kDeleteQuestion = "确定要删除该记录吗?";
 inline constexpr const char* kPointNotFoundMessage = "当前文件中无此点号。";
 
 // ---- file kinds --------------------------------------------------------------
 
-// Decided by the name's extension alone, compared byte for byte.
-enum class JobFileKind {
-  CoordinateRecord,  // ".BDT" or ".bdt"
-  MeasurementData,   // ".TSM" or ".tsm"
-  Text,              // anything else, mixed case such as ".Bdt" included
-};
-
+// Open's kind of a file: decided by the name's extension alone, compared
+// byte for byte (".BDT" or ".bdt", ".TSM" or ".tsm", anything else is text).
 JobFileKind JobFileKindOf(std::string_view path);
 // The extension of the path's file-name part, dot included ("" when none).
 std::string FileExtension(std::string_view path);
@@ -71,8 +55,8 @@ void MenuJobOpenClick(Job& job, JobPrompts& prompts);
 // line and by the command-line tool): by the file's kind, or as `kind`.
 // The file is read whole first; when that fails (FileError) the job is
 // left exactly as it was.
-void OpenJobFile(Job& job, JobPrompts& prompts, const std::string& path);
-void OpenJobFileAs(Job& job, JobPrompts& prompts, const std::string& path, JobFileKind kind);
+void OpenJobFile(Job& job, JobMessages& messages, const std::string& path);
+void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, JobFileKind kind);
 
 // The program's start argument: exactly one argument ending in ".BDT"
 // (upper case only) is opened as the first job; anything else is ignored.
@@ -85,11 +69,21 @@ bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::s
 // the file is never replaced by an empty listing.
 void MenuJobSaveClick(Job& job, JobPrompts& prompts);
 
-// Save As. Returns whether a file was written (false: dialog cancelled).
+// Save As: asks for the file and its kind among SaveAsKinds, then
+// SaveJobFileAs. Returns whether a file was written (false: dialog
+// cancelled).
 bool MenuJobSaveAsClick(Job& job, JobPrompts& prompts);
 
-// The save dialog as Save As configures it for the job's view.
-FileDialogRequest SaveAsDialogRequest(const Job& job);
+// The kinds Save As offers for the job's view, the usual one first: a point
+// job as point records or text; a measurement job with raw data as raw data
+// or its listing; any other job as text.
+std::vector<JobFileKind> SaveAsKinds(const Job& job);
+
+// Save As's work after the dialog: the job written to `path` as `kind`, and
+// from then on kept there. A point job writes its filled rows as record
+// lines whatever the kind; a measurement job writes its raw stream when
+// `kind` is MeasurementData and it has raw data, else its listing lines.
+void SaveJobFileAs(Job& job, JobMessages& messages, const std::string& path, JobFileKind kind);
 
 // Exit (and closing the window). Returns whether the program may end.
 bool MenuJobExitClick(Job& job, JobPrompts& prompts);

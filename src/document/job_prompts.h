@@ -1,50 +1,84 @@
 #pragma once
 // How the job commands reach the user. The desktop program answers with
-// real dialogs, the command-line tool with fixed choices, tests by script.
+// real dialogs, tests by script. The command-line tool asks nothing: it
+// calls the commands' "do" forms with the choices named on its command line
+// and only hears their messages (JobMessages).
+//
+// A question about a file is asked in the commands' own terms (a job file
+// kind, a format) and answered in them; which dialog entry stands for which
+// choice is the dialog's business.
 //
 // Texts passed here are display texts in UTF-8 (captions, questions,
-// messages, dialog titles and filters). Data texts (cells, JobLines, file
-// contents) stay GBK bytes and never pass through this interface.
+// messages). Data texts (cells, JobLines, file contents) stay GBK bytes and
+// never pass through this interface, apart from the user-defined format the
+// export dialog names.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "exchange/data_format.h"
+#include "exchange/user_defined_format.h"
 
 namespace ostrel {
 
 enum class SaveAnswer { Yes, No, Cancel };
 enum class MessageIcon { None, Information, Question, Warning, Error };
 
-// A file dialog as the commands configure it. `filter` is the "|"-separated
-// list of description and pattern pairs exactly as the program defines it.
-struct FileDialogRequest {
-  std::string title;
-  std::string filter;
-  std::string defaultExtension;  // e.g. "*.BDT"
-  std::string fileName;          // initial file name (save dialogs)
-  bool confirmOverwrite = false;
+// How a job is kept in a file. Open takes it from the name's extension
+// (JobFileKindOf); Save As from the kind the user picked.
+enum class JobFileKind {
+  CoordinateRecord,  // ".BDT" or ".bdt": point record lines
+  MeasurementData,   // ".TSM" or ".tsm": raw measurement blocks
+  Text,              // anything else, mixed case such as ".Bdt" included
 };
 
-struct FileChoice {
-  std::string path;     // native file-system path
-  int filterIndex = 1;  // 1-based index of the chosen filter entry
+struct SaveAsChoice {
+  std::string path;  // native file-system path
+  JobFileKind kind;
 };
 
-class JobPrompts {
+struct ImportChoice {
+  std::string path;
+  ImportFormat format;
+};
+
+struct ExportChoice {
+  std::string path;
+  ExportFormat format;
+};
+
+// What a command tells the user without asking anything.
+class JobMessages {
  public:
-  virtual ~JobPrompts() = default;
+  virtual ~JobMessages() = default;
 
-  // "您要保存对工作文件所作的更改吗？" with Yes, No and Cancel.
-  virtual SaveAnswer AskSaveChanges() = 0;
-  virtual std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest& request) = 0;
-  virtual std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest& request) = 0;
-  // A Yes/No question; true for Yes.
-  virtual bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
   // A message with an OK button.
   virtual void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
   // Progress text for status panel 0; an empty text clears it.
   virtual void ShowProgress(std::string_view text) = 0;
   // Let pending window events run during long work.
   virtual void ProcessEvents() = 0;
+};
+
+class JobPrompts : public JobMessages {
+ public:
+  // "您要保存对工作文件所作的更改吗？" with Yes, No and Cancel.
+  virtual SaveAnswer AskSaveChanges() = 0;
+  // Open's dialog: the job file to open.
+  virtual std::optional<std::string> ChooseJobFile() = 0;
+  // Save As's dialog for the job `fileName`, offering `kinds` in this order
+  // (the first one preselected).
+  virtual std::optional<SaveAsChoice> ChooseSaveAsFile(const std::vector<JobFileKind>& kinds,
+                                                       std::string_view fileName) = 0;
+  // Import's dialog: the file and its format.
+  virtual std::optional<ImportChoice> ChooseImportFile() = 0;
+  // Export's dialog, which offers `user` (GBK texts) beside the fixed formats.
+  virtual std::optional<ExportChoice> ChooseExportFile(const UserDefinedFormat& user) = 0;
+  // The dialog of the polar-coordinate list's export.
+  virtual std::optional<std::string> ChoosePolarExportFile() = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
 };
 
 }  // namespace ostrel

@@ -148,7 +148,7 @@ void MarkTableKeyDown(Job& job) {
   job.RecountPending = true;
 }
 
-bool MoveCurrentCell(Job& job, JobPrompts& prompts, int col, int row) {
+bool MoveCurrentCell(Job& job, JobMessages& prompts, int col, int row) {
   PointTable& table = job.Table;
   const int leftCol = table.currentCol;
   const int leftRow = table.currentRow;

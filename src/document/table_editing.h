@@ -73,7 +73,7 @@ void MarkTableKeyDown(Job& job);
 // left: may rewrite that cell, or show the range message (caption "提示",
 // information icon) and refuse. Shows the row in panel 2 after a move.
 // Returns whether the move happened.
-bool MoveCurrentCell(Job& job, JobPrompts& prompts, int col, int row);
+bool MoveCurrentCell(Job& job, JobMessages& prompts, int col, int row);
 
 // The table's key-down handler: MarkTableKeyDown, then for Enter
 // (kKeyEnter) the walk, each move through MoveCurrentCell, stopping at the

@@ -43,19 +43,22 @@ std::string FormatUserDefinedLine(int sequence, std::string_view line,
 inline constexpr std::string_view kDxfHead = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
 inline constexpr std::string_view kDxfTail = "0\r\nENDSEC\r\n0\r\nEOF";
 
-// The export formats, numbered as the entries of the export dialog's filter.
-enum class ExportFormat : int {
-  Pts = 1,
-  Scs2002 = 2,
-  Sv300 = 3,
-  Cass = 4,
-  Csv = 5,
-  Dxf = 6,
-  UserDefined = 7,
-  // Added after the user-defined entry: the DXF file with a HEADER section
-  // (exchange/dxf_header.h).
-  DxfHeader = 8,
+// The formats Export writes. Which entry of a file dialog stands for which
+// format is the dialog's business; here a format is only a value.
+enum class ExportFormat {
+  Pts,
+  Scs2002,
+  Sv300,
+  Cass,
+  Csv,
+  Dxf,
+  UserDefined,
+  // The DXF file with a HEADER section (exchange/dxf_header.h).
+  DxfHeader,
 };
+
+// The formats Import reads.
+enum class ImportFormat { Pts, Scs2002, Sv300, Cass, Csv };
 
 // The whole export file for `lines` (point record lines) in `format`.
 // `user` is used only for ExportFormat::UserDefined.

@@ -73,11 +73,7 @@ std::string JobBytes() {
 std::vector<PlacedLabel> ExpectedLabels(const std::string& jobPath, int width, int height) {
   EnsureGuiApplication();
   Job job;
-  struct Quiet : JobPrompts {
-    SaveAnswer AskSaveChanges() override { return SaveAnswer::No; }
-    std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest&) override { return {}; }
-    std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest&) override { return {}; }
-    bool AskYesNo(std::string_view, std::string_view, MessageIcon) override { return false; }
+  struct Quiet : JobMessages {
     void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
     void ShowProgress(std::string_view) override {}
     void ProcessEvents() override {}

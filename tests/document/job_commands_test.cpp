@@ -41,7 +41,10 @@ void TypeRow(Job& job, int row, const std::string& name, const std::string& n,
   MarkTableKeyDown(job);
 }
 
-FileChoice Choose(const std::string& path, int filterIndex = 1) { return {path, filterIndex}; }
+// Save As's answer: the file and the kind picked, the point file unless told.
+SaveAsChoice SaveTo(const std::string& path, JobFileKind kind = JobFileKind::CoordinateRecord) {
+  return {path, kind};
+}
 
 // ---- New -------------------------------------------------------------------
 
@@ -94,7 +97,7 @@ TEST(NewCommand, YesWithCancelledSaveAsKeepsTheJob) {
   prompts.saveAnswers = {SaveAnswer::Yes};
   prompts.saveChoices = {std::nullopt};
   MenuJobNewClick(job, prompts);
-  ASSERT_EQ(prompts.saveRequests.size(), 1u);
+  ASSERT_EQ(prompts.saveDialogs.size(), 1u);
   EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
   EXPECT_EQ(job.JobNumber, 1);
   EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
@@ -122,7 +125,7 @@ TEST(ConfirmSaveChanges, YesWithCancelledSaveAsStopsEveryCallingCommand) {
     prompts.saveChoices = {std::nullopt};
     c.command(job, prompts);
     EXPECT_EQ(prompts.saveQuestions, 1);
-    EXPECT_TRUE(prompts.openRequests.empty());
+    EXPECT_EQ(prompts.openDialogs, 0);
     EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
     EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
     EXPECT_TRUE(job.Untitled);
@@ -135,12 +138,12 @@ TEST(NewCommand, YesSavesThroughSaveAsEvenWithAFile) {
   Job job;
   ScriptedPrompts prompts;
   const std::string old = dir.Write("old.BDT", PointFile(1));
-  prompts.openChoices = {Choose(old)};
+  prompts.openChoices = {old};
   MenuJobOpenClick(job, prompts);
   TypeRow(job, 2, "B", "3", "4");
   const std::string target = dir.File("saved.BDT");
   prompts.saveAnswers = {SaveAnswer::Yes};
-  prompts.saveChoices = {Choose(target)};
+  prompts.saveChoices = {SaveTo(target)};
   MenuJobNewClick(job, prompts);
   EXPECT_EQ(TempDir::Read(target), JoinLinesCrLf({Line("P1", "1", "2"), Line("B", "3", "4")}));
   EXPECT_EQ(TempDir::Read(old), PointFile(1));
@@ -153,7 +156,7 @@ TEST(NewCommand, ReturnsFromTheMeasurementView) {
   TempDir dir;
   Job job;
   ScriptedPrompts prompts;
-  prompts.openChoices = {Choose(dir.Write("list.TXT", "line one\r\n"))};
+  prompts.openChoices = {dir.Write("list.TXT", "line one\r\n")};
   MenuJobOpenClick(job, prompts);
   ASSERT_FALSE(job.PointMode);
   MenuJobNewClick(job, prompts);
@@ -172,12 +175,7 @@ TEST(OpenCommand, AsksForTheFileWithTheOpenDialog) {
   TypeRow(job, 1, "A", "1", "2");
   prompts.saveAnswers = {SaveAnswer::No};
   MenuJobOpenClick(job, prompts);
-  ASSERT_EQ(prompts.openRequests.size(), 1u);
-  const FileDialogRequest& r = prompts.openRequests[0];
-  EXPECT_EQ(r.title, "打开");
-  EXPECT_EQ(r.filter,
-            "全站仪坐标记录文件(*.BDT)|*.BDT|全站仪测量数据文件(*.TSM)|*.TSM|文本文件(*.TXT)|*.TXT");
-  EXPECT_EQ(r.defaultExtension, "*.BDT");
+  EXPECT_EQ(prompts.openDialogs, 1);
   // Cancelled: nothing changed.
   EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
   EXPECT_TRUE(job.Modified);
@@ -190,14 +188,14 @@ TEST(OpenCommand, CancelInTheSaveQuestionStopsBeforeTheDialog) {
   MarkTableKeyDown(job);
   prompts.saveAnswers = {SaveAnswer::Cancel};
   MenuJobOpenClick(job, prompts);
-  EXPECT_TRUE(prompts.openRequests.empty());
+  EXPECT_EQ(prompts.openDialogs, 0);
 }
 
 TEST(OpenCommand, CoordinateFileKeepsTheFirst15999Lines) {
   TempDir dir;
   Job job;
   ScriptedPrompts prompts;
-  prompts.openChoices = {Choose(dir.Write("big.BDT", PointFile(20000)))};
+  prompts.openChoices = {dir.Write("big.BDT", PointFile(20000))};
   MenuJobOpenClick(job, prompts);
   EXPECT_EQ(job.JobLines.size(), 15999u);
   EXPECT_EQ(job.Table.RowCount(), 16000);
@@ -226,7 +224,7 @@ TEST_P(OpenByExtension, DecidesTheViewByTheNameAlone) {
   Job job;
   ScriptedPrompts prompts;
   const std::string bytes = JoinLinesCrLf({Line("A", "1", "2"), "", Line("B", "3", "4")});
-  prompts.openChoices = {Choose(dir.Write(c.fileName, bytes))};
+  prompts.openChoices = {dir.Write(c.fileName, bytes)};
   MenuJobOpenClick(job, prompts);
   EXPECT_EQ(job.PointMode, c.pointJob);
   EXPECT_EQ(job.PointViewShown, c.pointJob);
@@ -256,7 +254,7 @@ TEST(OpenCommand, RejectedRawFileOpensAsAnEmptyListing) {
   ScriptedPrompts prompts;
   job.HasRawData = true;
   job.RawStream = "old";
-  prompts.openChoices = {Choose(dir.Write("m.TSM", "not raw blocks"))};
+  prompts.openChoices = {dir.Write("m.TSM", "not raw blocks")};
   MenuJobOpenClick(job, prompts);
   EXPECT_FALSE(job.PointMode);
   EXPECT_FALSE(job.HasRawData);
@@ -285,13 +283,13 @@ TEST(OpenCommand, AnUnreadableFileLeavesTheOpenJobAsItWas) {
     Job job;
     ScriptedPrompts prompts;
     const std::string kept = dir.Write("kept.BDT", PointFile(2));
-    prompts.openChoices = {Choose(kept)};
+    prompts.openChoices = {kept};
     MenuJobOpenClick(job, prompts);
     TypeRow(job, 3, "A", "1", "2");
     const Job before = job;
     const std::string path = c.path(dir);
     prompts.saveAnswers = {SaveAnswer::No};
-    prompts.openChoices = {Choose(path)};
+    prompts.openChoices = {path};
     try {
       MenuJobOpenClick(job, prompts);
       FAIL() << "no error";
@@ -350,7 +348,7 @@ TEST(SaveCommand, WritesFilledRowsPackedAndReopensFromRowOne) {
   Job job;
   ScriptedPrompts prompts;
   const std::string path = dir.Write("job.BDT", PointFile(1));
-  prompts.openChoices = {Choose(path), Choose(path)};
+  prompts.openChoices = {path, path};
   MenuJobOpenClick(job, prompts);
   TypeRow(job, 4, "B", "1234567.12345", "4");
   TypeRow(job, 6, "HALF", "1", "");
@@ -369,48 +367,49 @@ TEST(SaveCommand, UntitledJobRunsSaveAs) {
   Job job;
   ScriptedPrompts prompts;
   TypeRow(job, 1, "A", "1", "2");
-  prompts.saveChoices = {Choose(dir.File("new.TXT"), 2)};
+  prompts.saveChoices = {SaveTo(dir.File("new.TXT"), JobFileKind::Text)};
   MenuJobSaveClick(job, prompts);
-  ASSERT_EQ(prompts.saveRequests.size(), 1u);
+  ASSERT_EQ(prompts.saveDialogs.size(), 1u);
   EXPECT_EQ(TempDir::Read(dir.File("new.TXT")), JoinLinesCrLf({Line("A", "1", "2")}));
   EXPECT_EQ(job.Caption, "new.TXT--全站仪坐标记录文件");
   EXPECT_FALSE(job.Untitled);
   EXPECT_FALSE(job.Modified);
 }
 
-// Which save dialog Save As shows for each kind of job.
+// Which kinds Save As offers for each kind of job, the usual one first.
 struct DialogCase {
   const char* label;
   bool pointMode;
   bool hasRawData;
-  const char* filter;
+  std::vector<JobFileKind> kinds;
 };
 
 class SaveAsDialog : public ::testing::TestWithParam<DialogCase> {};
 
-TEST_P(SaveAsDialog, OffersTheFiltersOfTheView) {
+TEST_P(SaveAsDialog, OffersTheKindsOfTheView) {
   const DialogCase& c = GetParam();
   Job job;
   job.PointMode = c.pointMode;
   job.HasRawData = c.hasRawData;
   job.JobTitle = "Job7";
-  const FileDialogRequest r = SaveAsDialogRequest(job);
-  EXPECT_EQ(r.filter, c.filter);
-  EXPECT_EQ(r.title, "另存为");
-  EXPECT_EQ(r.fileName, "Job7");
-  EXPECT_EQ(r.defaultExtension, "*.BDT");
-  EXPECT_TRUE(r.confirmOverwrite);
+  EXPECT_EQ(SaveAsKinds(job), c.kinds);
+  ScriptedPrompts prompts;
+  prompts.saveChoices = {std::nullopt};
+  MenuJobSaveAsClick(job, prompts);
+  ASSERT_EQ(prompts.saveDialogs.size(), 1u);
+  EXPECT_EQ(prompts.saveDialogs[0].kinds, c.kinds);
+  EXPECT_EQ(prompts.saveDialogs[0].fileName, "Job7");
 }
 
+using K = JobFileKind;
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveAsDialog,
-    ::testing::Values(
-        DialogCase{"point_view", true, false, "全站仪坐标记录文件(*.BDT)|*.BDT|文本文件(*.TXT)|*.TXT"},
-        DialogCase{"point_view_ignores_raw_data", true, true,
-                   "全站仪坐标记录文件(*.BDT)|*.BDT|文本文件(*.TXT)|*.TXT"},
-        DialogCase{"measurement_with_raw_data", false, true,
-                   "全站仪测量数据文件(*.TSM)|*.TSM|文本文件(*.TXT)|*.TXT"},
-        DialogCase{"measurement_without_raw_data", false, false, "文本文件(*.TXT)|*.TXT"}),
+    ::testing::Values(DialogCase{"point_view", true, false, {K::CoordinateRecord, K::Text}},
+                      DialogCase{"point_view_ignores_raw_data", true, true,
+                                 {K::CoordinateRecord, K::Text}},
+                      DialogCase{"measurement_with_raw_data", false, true,
+                                 {K::MeasurementData, K::Text}},
+                      DialogCase{"measurement_without_raw_data", false, false, {K::Text}}),
     [](const auto& p) { return std::string(p.param.label); });
 
 Job MeasurementJob(bool withRaw) {
@@ -427,23 +426,23 @@ Job MeasurementJob(bool withRaw) {
   return job;
 }
 
-// Save As in the measurement view: what goes into the file by filter entry.
+// Save As in the measurement view: what goes into the file by the kind picked.
 struct MeasurementSaveCase {
   const char* label;
   bool withRaw;
-  int filterIndex;
+  JobFileKind kind;
   bool writesRaw;
 };
 
 class SaveAsMeasurement : public ::testing::TestWithParam<MeasurementSaveCase> {};
 
-TEST_P(SaveAsMeasurement, WritesRawBlocksOnlyForTheFirstEntryWithRawData) {
+TEST_P(SaveAsMeasurement, WritesRawBlocksOnlyAsMeasurementDataWithRawData) {
   const MeasurementSaveCase& c = GetParam();
   TempDir dir;
   Job job = MeasurementJob(c.withRaw);
   ScriptedPrompts prompts;
   const std::string target = dir.File("out.dat");
-  prompts.saveChoices = {Choose(target, c.filterIndex)};
+  prompts.saveChoices = {SaveTo(target, c.kind)};
   EXPECT_TRUE(MenuJobSaveAsClick(job, prompts));
   EXPECT_EQ(TempDir::Read(target),
             c.writesRaw ? job.RawStream : std::string("listing 1\r\nlisting 2\r\n"));
@@ -454,9 +453,12 @@ TEST_P(SaveAsMeasurement, WritesRawBlocksOnlyForTheFirstEntryWithRawData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveAsMeasurement,
-                         ::testing::Values(MeasurementSaveCase{"raw_first_entry", true, 1, true},
-                                           MeasurementSaveCase{"raw_text_entry", true, 2, false},
-                                           MeasurementSaveCase{"no_raw", false, 1, false}),
+                         ::testing::Values(
+                             MeasurementSaveCase{"raw_as_raw", true, K::MeasurementData, true},
+                             MeasurementSaveCase{"raw_as_text", true, K::Text, false},
+                             MeasurementSaveCase{"no_raw", false, K::Text, false},
+                             MeasurementSaveCase{"no_raw_as_raw", false, K::MeasurementData,
+                                                 false}),
                          [](const auto& p) { return std::string(p.param.label); });
 
 TEST(SaveAsCommand, CancelChangesNothing) {
@@ -477,9 +479,9 @@ TEST(SaveAsCommand, PointJobSavedAsTextReopensAsAListing) {
   ScriptedPrompts prompts;
   TypeRow(job, 1, "A", "1", "2");
   const std::string path = dir.File("pts.TXT");
-  prompts.saveChoices = {Choose(path, 2)};
+  prompts.saveChoices = {SaveTo(path, JobFileKind::Text)};
   MenuJobSaveAsClick(job, prompts);
-  prompts.openChoices = {Choose(path)};
+  prompts.openChoices = {path};
   MenuJobOpenClick(job, prompts);
   EXPECT_FALSE(job.PointMode);
   EXPECT_EQ(job.JobLines, std::vector<std::string>{Line("A", "1", "2")});
@@ -510,11 +512,11 @@ TEST(SaveCommand, RejectedRawFileIsNeverOverwrittenWithAnEmptyListing) {
   Job job;
   ScriptedPrompts prompts;
   const std::string path = dir.Write("m.TSM", "original bytes");
-  prompts.openChoices = {Choose(path)};
+  prompts.openChoices = {path};
   MenuJobOpenClick(job, prompts);
   prompts.saveChoices = {std::nullopt};
   MenuJobSaveClick(job, prompts);
-  EXPECT_EQ(prompts.saveRequests.size(), 1u);  // Save As instead
+  EXPECT_EQ(prompts.saveDialogs.size(), 1u);  // Save As instead
   EXPECT_EQ(TempDir::Read(path), "original bytes");
 }
 
@@ -541,7 +543,7 @@ TEST(SaveCommand, FailedWriteKeepsTheOldFileAndTheChanges) {
   ScriptedPrompts prompts;
   const std::string old = PointFile(1);
   const std::string path = dir.Write("job.BDT", old);
-  prompts.openChoices = {Choose(path)};
+  prompts.openChoices = {path};
   MenuJobOpenClick(job, prompts);
   for (int row = 2; row < 50; ++row) TypeRow(job, row, "N" + std::to_string(row), "1", "2");
   {
@@ -570,7 +572,7 @@ TEST_P(SaveAsFailure, KeepsNameCaptionAndChangesAndNamesTheFile) {
   ScriptedPrompts prompts;
   TypeRow(job, 1, "A", "1", "2");
   const std::string target = GetParam().target(dir);
-  prompts.saveChoices = {Choose(target)};
+  prompts.saveChoices = {SaveTo(target)};
   try {
     MenuJobSaveAsClick(job, prompts);
     FAIL() << "no error";
@@ -606,7 +608,7 @@ TEST(ConfirmSaveChanges, FailedSaveStopsTheCallingCommand) {
   ScriptedPrompts prompts;
   TypeRow(job, 1, "A", "1", "2");
   prompts.saveAnswers = {SaveAnswer::Yes};
-  prompts.saveChoices = {Choose(dir.File("no/such/x.BDT"))};
+  prompts.saveChoices = {SaveTo(dir.File("no/such/x.BDT"))};
   EXPECT_THROW(MenuJobNewClick(job, prompts), FileError);
   EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
   EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
@@ -632,7 +634,7 @@ TEST_P(ExitCommand, EndsUnlessCancelled) {
   ScriptedPrompts prompts;
   if (c.modified) TypeRow(job, 1, "A", "1", "2");
   prompts.saveAnswers.assign(c.answers.begin(), c.answers.end());
-  prompts.saveChoices = {c.savePicked ? std::optional<FileChoice>(Choose(dir.File("x.BDT")))
+  prompts.saveChoices = {c.savePicked ? std::optional<SaveAsChoice>(SaveTo(dir.File("x.BDT")))
                                       : std::nullopt};
   EXPECT_EQ(MenuJobExitClick(job, prompts), c.mayEnd);
   EXPECT_EQ(prompts.saveQuestions, c.questions);

@@ -267,7 +267,7 @@ class JournalOfAJob : public JournalFiles {
 };
 
 TEST_F(JournalOfAJob, SaveAsDeletesIt) {
-  prompts.saveChoices.push_back(FileChoice{dir.File("OUT.BDT"), 1});
+  prompts.saveChoices.push_back(SaveAsChoice{dir.File("OUT.BDT"), JobFileKind::CoordinateRecord});
   ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
   EXPECT_FALSE(job.Journal);
   EXPECT_TRUE(Names().empty());
@@ -291,7 +291,7 @@ TEST_F(JournalOfAJob, NoToSavingDeletesItCancelKeepsIt) {
 TEST_F(JournalOfAJob, ACancelledSaveAsOrAFailedWriteKeepsIt) {
   prompts.saveChoices.push_back(std::nullopt);
   EXPECT_FALSE(MenuJobSaveAsClick(job, prompts));
-  prompts.saveChoices.push_back(FileChoice{dir.File("no/such/folder/OUT.BDT"), 1});
+  prompts.saveChoices.push_back(SaveAsChoice{dir.File("no/such/folder/OUT.BDT"), JobFileKind::CoordinateRecord});
   EXPECT_THROW(MenuJobSaveAsClick(job, prompts), FileError);
   EXPECT_TRUE(job.Journal);
   EXPECT_EQ(Names().size(), 1u);

@@ -141,8 +141,8 @@ struct Writer {
   const char* extension;
 };
 
-void SaveAs(Job& job, ScriptedPrompts& prompts, const std::string& path, int filterIndex) {
-  prompts.saveChoices.push_back(FileChoice{path, filterIndex});
+void SaveAs(Job& job, ScriptedPrompts& prompts, const std::string& path, JobFileKind kind) {
+  prompts.saveChoices.push_back(SaveAsChoice{path, kind});
   ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
 }
 
@@ -157,17 +157,17 @@ const Writer kWriters[] = {
      "BDT"},
     {"save_as_raw_data", MeasurementJob,
      [](Job& job, ScriptedPrompts& prompts, const std::string& path, const std::string&) {
-       SaveAs(job, prompts, path, 1);
+       SaveAs(job, prompts, path, JobFileKind::MeasurementData);
      },
      "TSM"},
     {"save_as_listing", ListingJob,
      [](Job& job, ScriptedPrompts& prompts, const std::string& path, const std::string&) {
-       SaveAs(job, prompts, path, 2);
+       SaveAs(job, prompts, path, JobFileKind::Text);
      },
      "TXT"},
     {"export_csv", PointJob,
      [](Job& job, ScriptedPrompts& prompts, const std::string& path, const std::string& settings) {
-       prompts.saveChoices.push_back(FileChoice{path, static_cast<int>(ExportFormat::Csv)});
+       prompts.exportChoices.push_back(ExportChoice{path, ExportFormat::Csv});
        ASSERT_TRUE(MenuJobExportClick(job, prompts, SettingsDirs{settings, settings}));
      },
      "CSV"},
@@ -342,7 +342,11 @@ TEST_P(WriteFailure, NamesFileAndReasonKeepsOldFileAndJob) {
   if (std::string(writer.label) == "export_csv") {
     writer.run(job, prompts, elsewhere, settings);
   } else {
-    SaveAs(job, prompts, elsewhere, std::string(writer.label) == "save_as_listing" ? 2 : 1);
+    const std::string label = writer.label;
+    SaveAs(job, prompts, elsewhere,
+           label == "save_as_listing"    ? JobFileKind::Text
+           : label == "save_as_raw_data" ? JobFileKind::MeasurementData
+                                         : JobFileKind::CoordinateRecord);
   }
   EXPECT_EQ(TempDir::Read(elsewhere), reference);
 }

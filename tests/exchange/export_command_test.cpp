@@ -17,11 +17,6 @@
 namespace ostrel {
 namespace {
 
-constexpr const char* kSixEntries =
-    "拓普康 GTS700/600/800 Points(*.pts)|*.pts|SCS2002 坐标文件(*.dat)|*.dat|"
-    "SV300坐标文件(*.dat)|*.dat|CASS5.X文件(*.DAT)|*.DAT|CSV文件(逗号分隔)(*.CSV)|*.CSV|"
-    "AutoCAD DXF 文件(*.DXF)|*.DXF";
-
 std::string Fixture(const std::string& name) {
   return ReadFileBytes(std::string(OSTREL_TEST_DATA_DIR) + "/exchange/" + name);
 }
@@ -43,10 +38,10 @@ class ExportCommandTest : public testing::Test {
     dirs = SettingsDirs{dir.File("cwd"), dir.File("prog")};
   }
 
-  // Exports `job` through entry `entry` into a file and returns its bytes.
-  std::string Export(Job& job, int entry) {
+  // Exports `job` as `format` into a file and returns its bytes.
+  std::string Export(Job& job, ExportFormat format) {
     const std::string path = dir.File("out");
-    prompts.saveChoices.push_back(FileChoice{path, entry});
+    prompts.exportChoices.push_back(ExportChoice{path, format});
     EXPECT_TRUE(MenuJobExportClick(job, prompts, dirs));
     return ReadFileBytes(path);
   }
@@ -61,42 +56,36 @@ class ExportCommandTest : public testing::Test {
 struct DialogCase {
   const char* label;
   const char* settings;  // nullptr: no settings file
-  std::string seventhEntry;
-  const char* defaultExtension;
+  std::string name;      // GBK
+  std::string extension;
 };
 
 class ExportDialogTest : public ExportCommandTest,
                          public testing::WithParamInterface<DialogCase> {};
 
-TEST_P(ExportDialogTest, SeventhEntryFromTheUserDefinedFormat) {
+TEST_P(ExportDialogTest, OffersTheUserDefinedFormatOfTheSettings) {
   const DialogCase& c = GetParam();
   if (c.settings != nullptr) dir.Write("cwd/Commpara", c.settings);
   Job job;
-  prompts.saveChoices.push_back(std::nullopt);
+  prompts.exportChoices.push_back(std::nullopt);
   EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
-  ASSERT_EQ(prompts.saveRequests.size(), 1u);
-  const FileDialogRequest& request = prompts.saveRequests[0];
-  EXPECT_EQ(request.title, "导出为");
-  // The DXF with a header stays the eighth entry whatever the seventh is.
-  EXPECT_EQ(request.filter, std::string(kSixEntries) + c.seventhEntry + "|" + kDxfHeaderFilterEntry);
-  EXPECT_EQ(request.defaultExtension, c.defaultExtension);
-  EXPECT_TRUE(request.confirmOverwrite);
+  ASSERT_EQ(prompts.exportDialogs.size(), 1u);
+  EXPECT_EQ(prompts.exportDialogs[0].FormatName, c.name);
+  EXPECT_EQ(prompts.exportDialogs[0].FileExt, c.extension);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ExportDialogTest,
     testing::Values(
-        DialogCase{"NoSettingsFile", nullptr, "|自定义数据格式(自定义)|*.dat", "*.pts"},
+        DialogCase{"NoSettingsFile", nullptr, ExportFallbackFormat().FormatName,
+                   ExportFallbackFormat().FileExt},
         DialogCase{"InvalidSection", "[UserDefFormat1]\r\nDefName=\r\nDefFileExt=txt\r\nDefOrderWord=012340\r\n",
-                   "|自定义数据格式(自定义)|*.dat", "*.pts"},
+                   ExportFallbackFormat().FormatName,
+                   ExportFallbackFormat().FileExt},
         DialogCase{"StoredFormat", "[UserDefFormat1]\r\nDefName=My Fmt\r\nDefFileExt=txt\r\nDefOrderWord=012340\r\n",
-                   "|My Fmt(自定义)|*.txt", "*.pts"},
-        // The GBK name is shown as the person reads it.
-        DialogCase{"GbkName",
-                   "[UserDefFormat1]\r\nDefName=\xB2\xE2\xC1\xBF\r\nDefFileExt=xyz\r\nDefOrderWord=012340\r\n",
-                   "|测量(自定义)|*.xyz", "*.pts"},
+                   "My Fmt", "txt"},
         DialogCase{"EmptyExtension", "[UserDefFormat1]\r\nDefName=Any\r\nDefFileExt=\r\nDefOrderWord=012340\r\n",
-                   "|Any(自定义)|*.*", ""}),
+                   "Any", ""}),
     [](const testing::TestParamInfo<DialogCase>& p) { return std::string(p.param.label); });
 
 // ---- What is exported ----
@@ -107,7 +96,7 @@ TEST_F(ExportCommandTest, RebuildsJobLinesFromTheTableEvenWhenCancelled) {
   SetRow(job, 1, "P1", "1", "2", "", "");
   SetRow(job, 2, "HALF", "1", "", "3", "");  // no E: not a point
   SetRow(job, 4, "P4", "4", "5", "6", "K");
-  prompts.saveChoices.push_back(std::nullopt);
+  prompts.exportChoices.push_back(std::nullopt);
   EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
   EXPECT_EQ(job.JobLines, (std::vector<std::string>{BuildPointRecordLine("P1", "", "1", "2", "0.000"),
                                                     BuildPointRecordLine("P4", "K", "4", "5", "6")}));
@@ -118,62 +107,79 @@ TEST_F(ExportCommandTest, Sv300NumbersTheFilledRowsWithoutGaps) {
   Job job;
   SetRow(job, 2, "A", "1", "2", "3", "");
   SetRow(job, 7, "B", "4", "5", "6", "");
-  EXPECT_EQ(Export(job, 3), "1,A,,1,2,3\r\n2,B,,4,5,6\r\n");
+  EXPECT_EQ(Export(job, ExportFormat::Sv300), "1,A,,1,2,3\r\n2,B,,4,5,6\r\n");
 }
 
-// Every filter entry picks its writer; the fixture job in each format.
-struct EntryCase {
-  int entry;
+// Every format has its writer; the fixture job in each format, through the
+// command's questions and written by value alike.
+struct FormatCase {
+  const char* label;
+  ExportFormat format;
   const char* file;
 };
 
-class ExportEntryTest : public ExportCommandTest, public testing::WithParamInterface<EntryCase> {};
-
-TEST_P(ExportEntryTest, EntryDecidesTheWriter) {
-  dir.Write("cwd/Commpara", "[UserDefFormat1]\r\nDefName=U\r\nDefFileExt=txt\r\nDefOrderWord=312401\r\n");
+class ExportFormatTest : public ExportCommandTest, public testing::WithParamInterface<FormatCase> {
+ protected:
+  void SetUp() override {
+    dir.Write("cwd/Commpara",
+              "[UserDefFormat1]\r\nDefName=U\r\nDefFileExt=txt\r\nDefOrderWord=312401\r\n");
+    job.JobLines = SplitLines(Fixture("points.BDT"));
+    LoadLinesIntoTable(job);
+  }
   Job job;
-  job.JobLines = SplitLines(Fixture("points.BDT"));
-  LoadLinesIntoTable(job);
-  EXPECT_EQ(Export(job, GetParam().entry), Fixture(GetParam().file));
+};
+
+TEST_P(ExportFormatTest, AskedFormatDecidesTheWriter) {
+  EXPECT_EQ(Export(job, GetParam().format), Fixture(GetParam().file));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, ExportEntryTest,
-                         testing::Values(EntryCase{1, "points.pts"}, EntryCase{2, "points_scs2002.dat"},
-                                         EntryCase{3, "points_sv300.dat"}, EntryCase{4, "points_cass.DAT"},
-                                         EntryCase{5, "points.CSV"}, EntryCase{6, "points.DXF"},
-                                         EntryCase{7, "points_user.txt"},
-                                         EntryCase{8, "points_header.DXF"}),
-                         [](const testing::TestParamInfo<EntryCase>& p) {
-                           return std::to_string(p.param.entry);
-                         });
+TEST_P(ExportFormatTest, FormatGivenByValueWritesTheSameFile) {
+  const std::string path = dir.File("by-value");
+  EXPECT_TRUE(ExportPointsFile(job, prompts, path, GetParam().format, ExportUserFormat(dirs),
+                               NonNumberPoints::WriteNothing));
+  EXPECT_EQ(ReadFileBytes(path), Fixture(GetParam().file));
+  EXPECT_TRUE(prompts.questions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ExportFormatTest,
+    testing::Values(FormatCase{"pts", ExportFormat::Pts, "points.pts"},
+                    FormatCase{"scs2002", ExportFormat::Scs2002, "points_scs2002.dat"},
+                    FormatCase{"sv300", ExportFormat::Sv300, "points_sv300.dat"},
+                    FormatCase{"cass", ExportFormat::Cass, "points_cass.DAT"},
+                    FormatCase{"csv", ExportFormat::Csv, "points.CSV"},
+                    FormatCase{"dxf", ExportFormat::Dxf, "points.DXF"},
+                    FormatCase{"user", ExportFormat::UserDefined, "points_user.txt"},
+                    FormatCase{"dxf_header", ExportFormat::DxfHeader, "points_header.DXF"}),
+    [](const testing::TestParamInfo<FormatCase>& p) { return std::string(p.param.label); });
 
 TEST_F(ExportCommandTest, UserEntryWithoutSettingsWritesTheFallbackFormat) {
   Job job;
   SetRow(job, 1, "P1", "100.000", "200.000", "5.000", "");
   SetRow(job, 2, "P2", "1", "2", "3", "K");
-  EXPECT_EQ(Export(job, 7), "P1,100.000,200.000,5.000\r\nP2,1,2,3,K\r\n");
+  EXPECT_EQ(Export(job, ExportFormat::UserDefined), "P1,100.000,200.000,5.000\r\nP2,1,2,3,K\r\n");
 }
 
 TEST_F(ExportCommandTest, FormatIsReadAfreshAtEveryExport) {
   Job job;
   SetRow(job, 1, "P1", "1", "2", "3", "K");
   dir.Write("cwd/Commpara", "[UserDefFormat1]\r\nDefName=A\r\nDefFileExt=a\r\nDefOrderWord=012340\r\n");
-  EXPECT_EQ(Export(job, 7), "P1,1,2,3,K\r\n");
+  EXPECT_EQ(Export(job, ExportFormat::UserDefined), "P1,1,2,3,K\r\n");
   WriteUserDefinedFormat(UserDefinedFormat{"B", "b", {4, 3, 2, 1, 0}, 1}, dirs);
-  EXPECT_EQ(Export(job, 7), "1,K,3,2,1,P1\r\n");
+  EXPECT_EQ(Export(job, ExportFormat::UserDefined), "1,K,3,2,1,P1\r\n");
 }
 
 TEST_F(ExportCommandTest, ExistingFileIsReplacedCompletely) {
   dir.Write("out", std::string(5000, 'x'));
   Job job;
   SetRow(job, 1, "P1", "1", "2", "3", "");
-  EXPECT_EQ(Export(job, 1), "P1,2,1,3,\r\n");
+  EXPECT_EQ(Export(job, ExportFormat::Pts), "P1,2,1,3,\r\n");
 }
 
 TEST_F(ExportCommandTest, EmptyTableGivesAnEmptyFileAndADxfWithHeadAndTail) {
   Job job;
-  EXPECT_EQ(Export(job, 2), "");
-  EXPECT_EQ(Export(job, 6), "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF");
+  EXPECT_EQ(Export(job, ExportFormat::Scs2002), "");
+  EXPECT_EQ(Export(job, ExportFormat::Dxf), "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF");
 }
 
 // A file that cannot be created is reported rather than passed over in
@@ -181,7 +187,7 @@ TEST_F(ExportCommandTest, EmptyTableGivesAnEmptyFileAndADxfWithHeadAndTail) {
 TEST_F(ExportCommandTest, UnwritableTargetRaisesAFileError) {
   Job job;
   SetRow(job, 1, "P1", "1", "2", "3", "");
-  prompts.saveChoices.push_back(FileChoice{dir.File("no-such-folder/out.pts"), 1});
+  prompts.exportChoices.push_back(ExportChoice{dir.File("no-such-folder/out.pts"), ExportFormat::Pts});
   EXPECT_THROW(MenuJobExportClick(job, prompts, dirs), FileError);
 }
 
@@ -201,10 +207,10 @@ Job JobWithUnfitPoints() {
 TEST_F(ExportCommandTest, DxfAsksAndYesLeavesOutPointsWithoutNumbers) {
   Job job = JobWithUnfitPoints();
   prompts.yesNoAnswers.push_back(true);
-  const std::string written = Export(job, 6);
+  const std::string written = Export(job, ExportFormat::Dxf);
   prompts.yesNoAnswers.push_back(true);
   // The DXF with a header asks the same and holds the same points.
-  EXPECT_EQ(Export(job, 8), BuildDxfWithHeader({job.JobLines[0], job.JobLines[3]}));
+  EXPECT_EQ(Export(job, ExportFormat::DxfHeader), BuildDxfWithHeader({job.JobLines[0], job.JobLines[3]}));
   EXPECT_EQ(prompts.questions.size(), 2u);
   ASSERT_FALSE(prompts.questions.empty());
   EXPECT_EQ(prompts.questions[0].text,
@@ -220,7 +226,7 @@ TEST_F(ExportCommandTest, DxfAsksAndYesLeavesOutPointsWithoutNumbers) {
 TEST_F(ExportCommandTest, DxfNoWritesNothing) {
   dir.Write("out", "old bytes");
   Job job = JobWithUnfitPoints();
-  prompts.saveChoices.push_back(FileChoice{dir.File("out"), 6});
+  prompts.exportChoices.push_back(ExportChoice{dir.File("out"), ExportFormat::Dxf});
   prompts.yesNoAnswers.push_back(false);
   EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
   EXPECT_EQ(ReadFileBytes(dir.File("out")), "old bytes");
@@ -229,8 +235,52 @@ TEST_F(ExportCommandTest, DxfNoWritesNothing) {
 // Only DXF asks: the other formats write every text as it stands.
 TEST_F(ExportCommandTest, OtherFormatsWriteTextCoordinatesWithoutAsking) {
   Job job = JobWithUnfitPoints();
-  EXPECT_EQ(Export(job, 1), "P1,2,1,3,\r\nP2,2,abc,3,\r\nP3,2,1,1.2.3,\r\nP4,5E2,-4.5,0.000,K\r\n");
+  EXPECT_EQ(Export(job, ExportFormat::Pts), "P1,2,1,3,\r\nP2,2,abc,3,\r\nP3,2,1,1.2.3,\r\nP4,5E2,-4.5,0.000,K\r\n");
   EXPECT_TRUE(prompts.questions.empty());
+}
+
+// The DXF answer given by value: no question, the same files as Yes and No.
+struct AnswerCase {
+  const char* label;
+  ExportFormat format;
+  NonNumberPoints answer;
+  bool written;
+};
+
+class DxfAnswerTest : public ExportCommandTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(DxfAnswerTest, LeavesOutThePointsOrWritesNothing) {
+  const AnswerCase& c = GetParam();
+  dir.Write("out", "old bytes");
+  Job job = JobWithUnfitPoints();
+  EXPECT_EQ(ExportPointsFile(job, prompts, dir.File("out"), c.format, ExportUserFormat(dirs),
+                             c.answer),
+            c.written);
+  const std::vector<std::string> good = {job.JobLines[0], job.JobLines[3]};
+  EXPECT_EQ(ReadFileBytes(dir.File("out")),
+            c.written ? BuildExportFile(good, c.format, ExportUserFormat(dirs)) : "old bytes");
+  EXPECT_EQ(job.JobLines.size(), 4u);
+  EXPECT_TRUE(prompts.questions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DxfAnswerTest,
+    testing::Values(AnswerCase{"dxf_leave_out", ExportFormat::Dxf, NonNumberPoints::LeaveOut, true},
+                    AnswerCase{"dxf_nothing", ExportFormat::Dxf, NonNumberPoints::WriteNothing,
+                               false},
+                    AnswerCase{"header_leave_out", ExportFormat::DxfHeader,
+                               NonNumberPoints::LeaveOut, true},
+                    AnswerCase{"header_nothing", ExportFormat::DxfHeader,
+                               NonNumberPoints::WriteNothing, false}),
+    [](const testing::TestParamInfo<AnswerCase>& p) { return std::string(p.param.label); });
+
+// The answer is only about DXF: another format writes every point.
+TEST_F(ExportCommandTest, NonDxfFormatByValueWritesEveryPointWhateverTheAnswer) {
+  Job job = JobWithUnfitPoints();
+  EXPECT_TRUE(ExportPointsFile(job, prompts, dir.File("out"), ExportFormat::Pts,
+                               ExportUserFormat(dirs), NonNumberPoints::WriteNothing));
+  EXPECT_EQ(ReadFileBytes(dir.File("out")),
+            "P1,2,1,3,\r\nP2,2,abc,3,\r\nP3,2,1,1.2.3,\r\nP4,5E2,-4.5,0.000,K\r\n");
 }
 
 TEST(PointsWithoutNumberCoordinates, NamesThePointsInOrder) {
@@ -267,13 +317,11 @@ TEST_F(ExportCommandTest, MeasurementJobWithRawDataWritesThePolarList) {
   SetRow(job, 1, "P1", "1", "2", "3", "");
 
   const std::string path = dir.File("polar.dat");
-  prompts.saveChoices.push_back(FileChoice{path, 1});
+  prompts.polarChoices.push_back(path);
   EXPECT_TRUE(MenuJobExportClick(job, prompts, dirs));
 
-  ASSERT_EQ(prompts.saveRequests.size(), 1u);
-  EXPECT_EQ(prompts.saveRequests[0].title, "导出为");
-  EXPECT_EQ(prompts.saveRequests[0].filter, "极坐标格式数据(*.dat)|*.dat");
-  EXPECT_EQ(prompts.saveRequests[0].defaultExtension, "*.dat");
+  EXPECT_EQ(prompts.polarDialogs, 1);
+  EXPECT_TRUE(prompts.exportDialogs.empty());
   std::vector<std::string> expected;
   BuildPolarList(job.RawStream, job.RawSettings, expected);
   ASSERT_FALSE(expected.empty());
@@ -287,7 +335,7 @@ TEST_F(ExportCommandTest, PolarDialogCancelledWritesNothing) {
   Job job;
   job.PointMode = false;
   job.HasRawData = true;
-  prompts.saveChoices.push_back(std::nullopt);
+  prompts.polarChoices.push_back(std::nullopt);
   EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("cwd")));
 }

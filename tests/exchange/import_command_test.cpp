@@ -55,7 +55,7 @@ bool TableIsEmpty(const Job& job) {
 
 struct ImportCase {
   const char* label;
-  int entry;
+  ImportFormat format;
   const char* file;
   std::vector<std::string> lines;
 };
@@ -66,7 +66,7 @@ TEST_P(ImportFormatTest, FileBecomesThePointsOfTheJob) {
   const ImportCase& c = GetParam();
   Job job = JobWithPoints();
   test::ScriptedPrompts prompts;
-  prompts.openChoices.push_back(FileChoice{FixturePath(c.file), c.entry});
+  prompts.importChoices.push_back(ImportChoice{FixturePath(c.file), c.format});
   ASSERT_EQ(MenuJobImportClick(job, prompts), ImportResult::Imported);
 
   EXPECT_EQ(job.JobLines, c.lines);
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, ImportFormatTest,
     testing::Values(
         ImportCase{"Pts",
-                   1,
+                   ImportFormat::Pts,
                    "import.pts",
                    {Line("P1", "K1", "100.000", "200.000", "5.000"),
                     Line("P2", "", "100.000", "200.000", "5.000"),
@@ -107,16 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Line("", "", "0", "0", "0"),
                     Line(kGbkName, kGbkCode, "1", "2", "3")}},
         ImportCase{"Scs2002",
-                   2,
+                   ImportFormat::Scs2002,
                    "import_scs2002.dat",
                    {Line("P1", "K1", "123.457", "0.000", "0.000"),
                     Line(kGbkName, "", "1.000", "2.000", "3.000")}},
         ImportCase{"Sv300",
-                   3,
+                   ImportFormat::Sv300,
                    "import_sv300.dat",
                    {Line("P1", "K1", "100.000", "200.000", "5.000"), Line("A1", "", "1", "2", "3")}},
         ImportCase{"Cass",
-                   4,
+                   ImportFormat::Cass,
                    "import_cass.DAT",
                    {// Fields after the fifth are ignored.
                     Line("P1", "K1", "100.000", "200.000", "5.000"),
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Z of exactly 10000000 as the last field becomes 0.
                     Line("Z1", "", "2", "1", "0")}},
         ImportCase{"Csv",
-                   5,
+                   ImportFormat::Csv,
                    "import.CSV",
                    {Line("P 1", "", "100", "200", "5"), Line("P", "5", "1", "100", "200"),
                     Line("", "", "0.000", "0.000", "0.000"), Line("Q", "K", "1", "2", "3")}}),
@@ -140,21 +140,16 @@ TEST(ImportCommand, AsksToSaveAChangedJobAndStopsOnCancel) {
   prompts.saveAnswers.push_back(SaveAnswer::Cancel);
   EXPECT_EQ(MenuJobImportClick(job, prompts), ImportResult::Cancelled);
   EXPECT_EQ(prompts.saveQuestions, 1);
-  EXPECT_TRUE(prompts.openRequests.empty());
+  EXPECT_EQ(prompts.importDialogs, 0);
   EXPECT_EQ(job.Table.Cell(kColName, 1), "OLD1");
 }
 
-TEST(ImportCommand, OffersTheFiveFormatsAndACancelChangesNothing) {
+TEST(ImportCommand, ACancelledDialogChangesNothing) {
   Job job = JobWithPoints();
   test::ScriptedPrompts prompts;
-  prompts.openChoices.push_back(std::nullopt);
+  prompts.importChoices.push_back(std::nullopt);
   EXPECT_EQ(MenuJobImportClick(job, prompts), ImportResult::Cancelled);
-  ASSERT_EQ(prompts.openRequests.size(), 1u);
-  EXPECT_EQ(prompts.openRequests[0].title, "导入");
-  EXPECT_EQ(prompts.openRequests[0].filter,
-            "拓普康 GTS700/600/800 Points(*.pts)|*.pts|SCS2002 坐标文件(*.dat)|*.dat|"
-            "SV300坐标文件(*.dat)|*.dat|CASS5.X文件(*.DAT)|*.DAT|CSV文件(逗号分隔)(*.CSV)|*.CSV");
-  EXPECT_EQ(prompts.openRequests[0].defaultExtension, "*.pts");
+  EXPECT_EQ(prompts.importDialogs, 1);
   EXPECT_EQ(prompts.saveQuestions, 0);  // the job was not changed
   EXPECT_EQ(job.Table.Cell(kColName, 1), "OLD1");
   EXPECT_EQ(job.JobLines.size(), 2u);
@@ -165,7 +160,7 @@ TEST(ImportCommand, OffersTheFiveFormatsAndACancelChangesNothing) {
 
 struct LimitCase {
   const char* label;
-  int entry;
+  ImportFormat format;
   std::string (*lineOf)(int i);
 };
 
@@ -177,7 +172,7 @@ TEST_P(ImportLimitTest, KeepsTheFirst15999Points) {
   for (int i = 1; i <= 20000; ++i) text += GetParam().lineOf(i) + "\r\n";
   Job job;
   test::ScriptedPrompts prompts;
-  prompts.openChoices.push_back(FileChoice{dir.Write("many", text), GetParam().entry});
+  prompts.importChoices.push_back(ImportChoice{dir.Write("many", text), GetParam().format});
   ASSERT_EQ(MenuJobImportClick(job, prompts), ImportResult::Imported);
   ASSERT_EQ(job.JobLines.size(), 15999u);
   EXPECT_EQ(RecordLineName(job.JobLines.back()), "P15999");
@@ -189,9 +184,9 @@ TEST_P(ImportLimitTest, KeepsTheFirst15999Points) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, ImportLimitTest,
     testing::Values(
-        LimitCase{"Pts", 1, [](int i) { return "P" + std::to_string(i) + ",2,1,3,K"; }},
-        LimitCase{"Sv300", 3, [](int i) { return std::to_string(i) + ",P" + std::to_string(i) + ",,1,2,3"; }},
-        LimitCase{"Csv", 5, [](int i) { return "\"P" + std::to_string(i) + "\",1,2,3"; }}),
+        LimitCase{"Pts", ImportFormat::Pts, [](int i) { return "P" + std::to_string(i) + ",2,1,3,K"; }},
+        LimitCase{"Sv300", ImportFormat::Sv300, [](int i) { return std::to_string(i) + ",P" + std::to_string(i) + ",,1,2,3"; }},
+        LimitCase{"Csv", ImportFormat::Csv, [](int i) { return "\"P" + std::to_string(i) + "\",1,2,3"; }}),
     [](const testing::TestParamInfo<LimitCase>& p) { return std::string(p.param.label); });
 
 // ---- Failures ----
@@ -207,7 +202,7 @@ TEST_P(RefusedScsTest, WarnsAndLeavesLinesAndStatusAsTheyWere) {
   Job job = JobWithPoints();
   const std::vector<std::string> linesBefore = job.JobLines;
   test::ScriptedPrompts prompts;
-  prompts.openChoices.push_back(FileChoice{FixturePath(GetParam().file), 2});
+  prompts.importChoices.push_back(ImportChoice{FixturePath(GetParam().file), ImportFormat::Scs2002});
   EXPECT_EQ(MenuJobImportClick(job, prompts), ImportResult::Refused);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, "数据格式不符，无法导入！");
@@ -232,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedScsTest,
 TEST(ImportCommand, Sv300LineWithoutCommaFailsWithItsLineNumber) {
   Job job = JobWithPoints();
   test::ScriptedPrompts prompts;
-  prompts.openChoices.push_back(FileChoice{FixturePath("sv300_empty_line.dat"), 3});
+  prompts.importChoices.push_back(ImportChoice{FixturePath("sv300_empty_line.dat"), ImportFormat::Sv300});
   try {
     MenuJobImportClick(job, prompts);
     FAIL() << "no error";
@@ -255,7 +250,7 @@ TEST(ImportCommand, UnreadableFileShowsTheImportErrorAndPassesTheFailureOn) {
   Job job = JobWithPoints();
   test::TempDir dir;
   test::ScriptedPrompts prompts;
-  prompts.openChoices.push_back(FileChoice{dir.File("missing.pts"), 1});
+  prompts.importChoices.push_back(ImportChoice{dir.File("missing.pts"), ImportFormat::Pts});
   EXPECT_THROW(MenuJobImportClick(job, prompts), FileError);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, "导入错误！");
@@ -275,7 +270,7 @@ TEST(ImportCommand, LinesWithoutNumberCoordinatesAreNamedInOneMessage) {
                                      "P5,2,1.5x,3\r\n");
   Job job;
   test::ScriptedPrompts prompts;
-  prompts.openChoices.push_back(FileChoice{path, 1});
+  prompts.importChoices.push_back(ImportChoice{path, ImportFormat::Pts});
   ASSERT_EQ(MenuJobImportClick(job, prompts), ImportResult::Imported);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, "下列行的坐标不是数值，已按原文导入：\n第 2、4、5 行");
@@ -298,7 +293,7 @@ TEST(NonNumberLinesMessage, ListsTwentyLineNumbersThenCounts) {
 TEST(ImportCommand, EmptyRowsOfAnImportDisappearAtTheNextRebuild) {
   Job job;
   test::ScriptedPrompts prompts;
-  prompts.openChoices.push_back(FileChoice{FixturePath("import.pts"), 1});
+  prompts.importChoices.push_back(ImportChoice{FixturePath("import.pts"), ImportFormat::Pts});
   ASSERT_EQ(MenuJobImportClick(job, prompts), ImportResult::Imported);
   ASSERT_EQ(job.JobLines.size(), 6u);
   BuildLinesFromTable(job);

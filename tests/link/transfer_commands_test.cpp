@@ -167,7 +167,7 @@ TEST_F(CommandsFixture, LineBreaksInReceivedPointNamesSurviveSaveAndReopen) {
   ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
   TempDir dir;
   const std::string path = dir.File("received.BDT");
-  prompts.saveChoices.push_back(FileChoice{path, 1});
+  prompts.saveChoices.push_back(SaveAsChoice{path, JobFileKind::CoordinateRecord});
   ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
 
   Job reopened;
@@ -186,9 +186,10 @@ TEST_F(CommandsFixture, LineBreaksInReceivedRawNamesSurviveSaveAndReopen) {
   EXPECT_EQ(job.JobLines[1], "ANG:  A  B,0.000,0.0000,0.0000,K 1");
   TempDir dir;
   // As the listing text, and as the raw blocks themselves.
-  for (const auto& [name, entry] : {std::pair{"received.TXT", 2}, std::pair{"received.TSM", 1}}) {
+  for (const auto& [name, kind] : {std::pair{"received.TXT", JobFileKind::Text},
+                                   std::pair{"received.TSM", JobFileKind::MeasurementData}}) {
     const std::string path = dir.File(name);
-    prompts.saveChoices.push_back(FileChoice{path, entry});
+    prompts.saveChoices.push_back(SaveAsChoice{path, kind});
     ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
     Job reopened;
     OpenJobFile(reopened, prompts, path);

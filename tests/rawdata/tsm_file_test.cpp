@@ -126,13 +126,13 @@ TEST_F(TsmJobTest, OpenThenSaveWritesTheSameBytes) {
 
 TEST_F(TsmJobTest, SaveAsOffersTheTsmEntryFirst) {
   OpenJobFile(job, prompts, dir.Write("in.TSM", SampleTsm()));
-  prompts.saveChoices.push_back(FileChoice{dir.File("raw.TSM"), 1});
-  prompts.saveChoices.push_back(FileChoice{dir.File("list.TXT"), 2});
+  prompts.saveChoices.push_back(SaveAsChoice{dir.File("raw.TSM"), JobFileKind::MeasurementData});
+  prompts.saveChoices.push_back(SaveAsChoice{dir.File("list.TXT"), JobFileKind::Text});
   ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
   ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
-  ASSERT_EQ(prompts.saveRequests.size(), 2u);
-  EXPECT_EQ(prompts.saveRequests[0].filter,
-            "全站仪测量数据文件(*.TSM)|*.TSM|文本文件(*.TXT)|*.TXT");
+  ASSERT_EQ(prompts.saveDialogs.size(), 2u);
+  EXPECT_EQ(prompts.saveDialogs[0].kinds,
+            (std::vector<JobFileKind>{JobFileKind::MeasurementData, JobFileKind::Text}));
   EXPECT_EQ(test::TempDir::Read(dir.File("raw.TSM")), SampleTsm());
   EXPECT_EQ(test::TempDir::Read(dir.File("list.TXT")), JoinLinesCrLf(kSampleListing));
   EXPECT_EQ(job.Caption, "list.TXT" + kSuffix);
@@ -140,7 +140,7 @@ TEST_F(TsmJobTest, SaveAsOffersTheTsmEntryFirst) {
 
 TEST_F(TsmJobTest, OpenedTsmOpensAgainWithTheSameListing) {
   OpenJobFile(job, prompts, dir.Write("in.TSM", SampleTsm()));
-  prompts.saveChoices.push_back(FileChoice{dir.File("copy.tsm"), 1});
+  prompts.saveChoices.push_back(SaveAsChoice{dir.File("copy.tsm"), JobFileKind::MeasurementData});
   ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
   Job again;
   OpenJobFile(again, prompts, dir.File("copy.tsm"));
@@ -160,8 +160,8 @@ TEST_F(TsmJobTest, RejectedTsmOpensEmptyAndSaveNeverOverwritesIt) {
   // leaves the file as it was.
   prompts.saveChoices.push_back(std::nullopt);
   MenuJobSaveClick(job, prompts);
-  ASSERT_EQ(prompts.saveRequests.size(), 1u);
-  EXPECT_EQ(prompts.saveRequests[0].filter, "文本文件(*.TXT)|*.TXT");
+  ASSERT_EQ(prompts.saveDialogs.size(), 1u);
+  EXPECT_EQ(prompts.saveDialogs[0].kinds, std::vector<JobFileKind>{JobFileKind::Text});
   EXPECT_EQ(test::TempDir::Read(path), bad);
 }
 

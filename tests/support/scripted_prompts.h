@@ -20,16 +20,28 @@ class ScriptedPrompts : public JobPrompts {
     MessageIcon icon;
   };
 
+  // What Save As's dialog was asked with.
+  struct SaveAsDialog {
+    std::vector<JobFileKind> kinds;
+    std::string fileName;
+  };
+
   // Scripted answers, used in order.
   std::deque<SaveAnswer> saveAnswers;
-  std::deque<std::optional<FileChoice>> openChoices;
-  std::deque<std::optional<FileChoice>> saveChoices;
+  std::deque<std::optional<std::string>> openChoices;  // Open's dialog
+  std::deque<std::optional<SaveAsChoice>> saveChoices;  // Save As's dialog
+  std::deque<std::optional<ImportChoice>> importChoices;
+  std::deque<std::optional<ExportChoice>> exportChoices;
+  std::deque<std::optional<std::string>> polarChoices;  // the polar list's export
   std::deque<bool> yesNoAnswers;
 
   // What the commands asked and showed.
   int saveQuestions = 0;
-  std::vector<FileDialogRequest> openRequests;
-  std::vector<FileDialogRequest> saveRequests;
+  int openDialogs = 0;
+  std::vector<SaveAsDialog> saveDialogs;
+  int importDialogs = 0;
+  std::vector<UserDefinedFormat> exportDialogs;  // the user-defined format offered
+  int polarDialogs = 0;
   std::vector<Message> questions;
   std::vector<Message> messages;
   std::vector<std::string> progress;
@@ -39,13 +51,26 @@ class ScriptedPrompts : public JobPrompts {
     ++saveQuestions;
     return Take(saveAnswers, "save question");
   }
-  std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest& request) override {
-    openRequests.push_back(request);
+  std::optional<std::string> ChooseJobFile() override {
+    ++openDialogs;
     return Take(openChoices, "open dialog");
   }
-  std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest& request) override {
-    saveRequests.push_back(request);
+  std::optional<SaveAsChoice> ChooseSaveAsFile(const std::vector<JobFileKind>& kinds,
+                                               std::string_view fileName) override {
+    saveDialogs.push_back({kinds, std::string(fileName)});
     return Take(saveChoices, "save dialog");
+  }
+  std::optional<ImportChoice> ChooseImportFile() override {
+    ++importDialogs;
+    return Take(importChoices, "import dialog");
+  }
+  std::optional<ExportChoice> ChooseExportFile(const UserDefinedFormat& user) override {
+    exportDialogs.push_back(user);
+    return Take(exportChoices, "export dialog");
+  }
+  std::optional<std::string> ChoosePolarExportFile() override {
+    ++polarDialogs;
+    return Take(polarChoices, "polar export dialog");
   }
   bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override {
     questions.push_back({std::string(text), std::string(caption), icon});
