@@ -2,9 +2,6 @@
 // files: output compared byte for byte, exit codes and standard error.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "base/line_file.h"
 #include "exchange/data_format.h"
 #include "exchange/dxf_header.h"
+#include "cli/run_tool.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
@@ -22,34 +20,9 @@ std::string FixturePath(const std::string& name) {
   return std::string(OSTREL_TEST_DATA_DIR) + "/exchange/" + name;
 }
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-struct RunResult {
-  int exitCode;
-  std::string err;
-};
-
-// Runs the tool in `cwd` with `args`; standard error is collected.
-RunResult RunTool(const test::TempDir& dir, const std::string& cwd, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(cwd) + " && " + Quote(OSTREL_CLI_BINARY);
-  for (const std::string& a : args) command += " " + Quote(a);
-  const std::string errFile = dir.File("stderr.txt");
-  command += " 2>" + Quote(errFile) + " >/dev/null";
-  const int status = std::system(command.c_str());
-  RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
-  std::error_code ec;
-  if (std::filesystem::exists(errFile, ec)) result.err = ReadFileBytes(errFile);
-  return result;
+// The tool run in the test's folder, where it looks for its settings first.
+test::ToolRun RunInFolder(const test::TempDir& dir, const std::vector<std::string>& args) {
+  return test::RunTool(dir, args, {dir.Path(), ""});
 }
 
 // ---- export ----
@@ -68,7 +41,7 @@ TEST_P(ExportCliTest, WritesTheFileAsExportDoes) {
             "[ComPort1]\r\nPort=COM1\r\n\r\n[UserDefFormat1]\r\nDefName=U\r\nDefFileExt=txt\r\n"
             "DefOrderWord=312401\r\n");
   const std::string out = dir.File("out");
-  const RunResult r = RunTool(dir, dir.Path(), {"export", GetParam().format, FixturePath("points.BDT"), out});
+  const test::ToolRun r = RunInFolder(dir, {"export", GetParam().format, FixturePath("points.BDT"), out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(FixturePath(GetParam().expected)));
 }
@@ -92,7 +65,7 @@ TEST(ExportCli, LowerCaseBdtIsAPointJob) {
   test::TempDir dir;
   const std::string input = dir.Write("job.bdt", ReadFileBytes(FixturePath("points.BDT")));
   const std::string out = dir.File("out.pts");
-  const RunResult r = RunTool(dir, dir.Path(), {"export", "pts", input, out});
+  const test::ToolRun r = RunInFolder(dir, {"export", "pts", input, out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(FixturePath("points.pts")));
 }
@@ -100,7 +73,7 @@ TEST(ExportCli, LowerCaseBdtIsAPointJob) {
 TEST(ExportCli, ExistingOutputIsReplacedCompletely) {
   test::TempDir dir;
   const std::string out = dir.Write("out.CSV", std::string(4096, 'x'));
-  const RunResult r = RunTool(dir, dir.Path(), {"export", "csv", FixturePath("points.BDT"), out});
+  const test::ToolRun r = RunInFolder(dir, {"export", "csv", FixturePath("points.BDT"), out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(FixturePath("points.CSV")));
 }
@@ -114,14 +87,14 @@ TEST(ExportCli, DxfLeavesOutPointsWithoutNumbersAndNamesThem) {
   const std::string p3 = BuildPointRecordLine("P3", "K", "101", "201", "4");
   const std::string input = dir.Write("job.BDT", p1 + "\r\n" + bad + "\r\n" + p3 + "\r\n");
   const std::string out = dir.File("out.DXF");
-  const RunResult r = RunTool(dir, dir.Path(), {"export", "dxf", input, out});
+  const test::ToolRun r = RunInFolder(dir, {"export", "dxf", input, out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadFileBytes(out), std::string(kDxfHead) + FormatDxfPoint(p1) + "\r\n" + FormatDxfPoint(p3) +
                                     "\r\n" + std::string(kDxfTail));
   EXPECT_NE(r.err.find("BAD1"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("P1"), std::string::npos) << r.err;
 
-  const RunResult withHeader = RunTool(dir, dir.Path(), {"export", "dxf-header", input, out});
+  const test::ToolRun withHeader = RunInFolder(dir, {"export", "dxf-header", input, out});
   ASSERT_EQ(withHeader.exitCode, 0) << withHeader.err;
   EXPECT_EQ(ReadFileBytes(out), BuildDxfWithHeader({p1, p3}));
   EXPECT_NE(withHeader.err.find("BAD1"), std::string::npos) << withHeader.err;
@@ -140,7 +113,7 @@ TEST_P(ExportCliFailureTest, ExitsWithOneAndWritesNothing) {
   const std::string input =
       GetParam().inFixtures ? FixturePath(GetParam().input) : dir.File(GetParam().input);
   const std::string out = dir.File("out");
-  const RunResult r = RunTool(dir, dir.Path(), {"export", "pts", input, out});
+  const test::ToolRun r = RunInFolder(dir, {"export", "pts", input, out});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_FALSE(r.err.empty());
   EXPECT_FALSE(std::filesystem::exists(out));
@@ -166,7 +139,7 @@ class ImportCliTest : public testing::TestWithParam<ImportCase> {};
 TEST_P(ImportCliTest, SavesTheImportedPointsAsAPointJob) {
   test::TempDir dir;
   const std::string out = dir.File("out.BDT");
-  const RunResult r = RunTool(dir, dir.Path(), {"import", GetParam().format, FixturePath(GetParam().input), out});
+  const test::ToolRun r = RunInFolder(dir, {"import", GetParam().format, FixturePath(GetParam().input), out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(FixturePath(GetParam().expected)));
 }
@@ -185,7 +158,7 @@ TEST(ImportCli, LinesWithoutNumbersAreKeptAndNamed) {
   test::TempDir dir;
   const std::string input = dir.Write("in.pts", "P1,200,100,5\r\nX,a,b,c\r\n");
   const std::string out = dir.File("out.BDT");
-  const RunResult r = RunTool(dir, dir.Path(), {"import", "pts", input, out});
+  const test::ToolRun r = RunInFolder(dir, {"import", "pts", input, out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("第 2 行"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFileBytes(out), BuildPointRecordLine("P1", "", "100", "200", "5") + "\r\n" +
@@ -206,7 +179,7 @@ TEST_P(ImportCliFailureTest, ExitsWithOneExplainsAndCreatesNoOutput) {
   test::TempDir dir;
   const std::string input = *c.input ? FixturePath(c.input) : dir.File("missing.pts");
   const std::string out = dir.File("out.BDT");
-  const RunResult r = RunTool(dir, dir.Path(), {"import", c.format, input, out});
+  const test::ToolRun r = RunInFolder(dir, {"import", c.format, input, out});
   EXPECT_EQ(r.exitCode, 1);
   for (const std::string& text : c.errTexts) {
     EXPECT_NE(r.err.find(text), std::string::npos) << "missing '" << text << "' in: " << r.err;
@@ -237,7 +210,7 @@ class ExchangeUsageTest : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(ExchangeUsageTest, WrongArgumentsExitWithTwoAndUsage) {
   test::TempDir dir;
-  const RunResult r = RunTool(dir, dir.Path(), GetParam().args);
+  const test::ToolRun r = RunInFolder(dir, GetParam().args);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("usage"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir.File("out")));

@@ -9,45 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/run_tool.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using ostrel::test::TempDir;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string q = "'";
-  for (const char c : arg) {
-    if (c == '\'') {
-      q += "'\\''";
-    } else {
-      q += c;
-    }
-  }
-  return q + "'";
-}
-
-RunResult RunTool(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = Quote(OSTREL_CLI_BINARY);
-  for (const auto& a : args) command += " " + Quote(a);
-  const std::string outPath = dir.File("stdout.txt");
-  const std::string errPath = dir.File("stderr.txt");
-  command += " >" + Quote(outPath) + " 2>" + Quote(errPath);
-  const int status = std::system(command.c_str());
-  RunResult r;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = TempDir::Read(outPath);
-  r.err = TempDir::Read(errPath);
-  std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
-  return r;
-}
+using RunResult = ostrel::test::ToolRun;
+using ostrel::test::RunTool;
 
 std::string Fixture(const std::string& name) {
   return std::string(OSTREL_TEST_DATA_DIR) + "/listing/" + name;

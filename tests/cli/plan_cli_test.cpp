@@ -22,39 +22,18 @@
 #include "base/line_file.h"
 #include "plan/plan_file.h"
 #include "plan/plan_renderer.h"
+#include "cli/run_tool.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-struct RunResult {
-  int exitCode;
-  std::string err;
-};
-
-// Runs the tool with `args` after the environment settings `env`.
-RunResult RunTool(const test::TempDir& dir, const std::vector<std::string>& args, const std::string& env = "") {
-  std::string command = "cd " + Quote(dir.Path()) + " && " + env + " " + Quote(OSTREL_CLI_BINARY) + " plan";
-  for (const std::string& a : args) command += " " + Quote(a);
-  const std::string errFile = dir.File("stderr.txt");
-  command += " 2>" + Quote(errFile) + " >/dev/null";
-  const int status = std::system(command.c_str());
-  RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
-  std::error_code ec;
-  if (std::filesystem::exists(errFile, ec)) result.err = ReadFileBytes(errFile);
-  return result;
+// `ostrel plan args...` run in the test's folder after the environment
+// settings `env`.
+test::ToolRun RunPlan(const test::TempDir& dir, std::vector<std::string> args,
+                      const std::string& env = "") {
+  args.insert(args.begin(), "plan");
+  return test::RunTool(dir, args, {dir.Path(), env});
 }
 
 const std::string kControlPoint = "\xbf\xd8\xd6\xc6\xb5\xe3";  // 控制点 in GBK
@@ -134,7 +113,7 @@ TEST(PlanCli, SvgLabelsAreTextWhereTheRendererPutsThem) {
   test::TempDir dir;
   const std::string job = dir.Write("job.BDT", JobBytes());
   const std::string out = dir.File("plan.svg");
-  const RunResult r = RunTool(dir, {job, out});
+  const test::ToolRun r = RunPlan(dir, {job, out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   QSize size;
   const std::vector<SvgText> texts = ReadSvgTexts(out, size);
@@ -172,7 +151,7 @@ TEST(PlanCli, PngDrawsTheLabelsWhereTheRendererPutsThem) {
   test::TempDir dir;
   const std::string job = dir.Write("job.BDT", JobBytes());
   const std::string out = dir.File("plan.PNG");
-  const RunResult r = RunTool(dir, {job, out, "--size", "800x600"});
+  const test::ToolRun r = RunPlan(dir, {job, out, "--size", "800x600"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const QImage image(QString::fromStdString(out));
   ASSERT_FALSE(image.isNull());
@@ -208,7 +187,7 @@ TEST(PlanCli, DefaultSizeAndNoDisplayNeeded) {
   test::TempDir dir;
   const std::string job = dir.Write("job.bdt", JobBytes());
   // No display and a platform that would need one: the tool draws offscreen.
-  const RunResult r = RunTool(dir, {job, "plan.png"}, "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb");
+  const test::ToolRun r = RunPlan(dir, {job, "plan.png"}, "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const QImage image(QString::fromStdString(dir.File("plan.png")));
   EXPECT_EQ(image.size(), QSize(1600, 1200));
@@ -217,7 +196,7 @@ TEST(PlanCli, DefaultSizeAndNoDisplayNeeded) {
 TEST(PlanCli, AnEmptyJobStillGivesAPicture) {
   test::TempDir dir;
   const std::string job = dir.Write("empty.BDT", "");
-  ASSERT_EQ(RunTool(dir, {job, "e.svg", "--size", "300x200"}).exitCode, 0);
+  ASSERT_EQ(RunPlan(dir, {job, "e.svg", "--size", "300x200"}).exitCode, 0);
   QSize size;
   ReadSvgTexts(dir.File("e.svg"), size);
 }
@@ -237,7 +216,7 @@ TEST_P(PlanCliErrors, ExitCodeMessageAndNoOutput) {
   dir.Write("job.TXT", "listing\r\n");
   std::vector<std::string> args;
   for (const std::string& a : GetParam().args) args.push_back(a == "JOB" ? job : a);
-  const RunResult r = RunTool(dir, args);
+  const test::ToolRun r = RunPlan(dir, args);
   EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
   EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
   for (const char* name : {"out.svg", "out.png", "out.jpg"})

@@ -1,18 +1,14 @@
 // The raw-data subcommands of the command-line tool, run as the built
 // program on small files made here.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli/run_tool.h"
 #include "rawdata/raw_block_builder.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace ostrel {
 namespace {
@@ -22,34 +18,8 @@ using test::RawBlock;
 using test::TempDir;
 using test::UnitBlock;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string err;
-};
-
-// Runs the tool with `args`, standard error captured in a file of `dir`.
-ToolRun RunTool(const TempDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> all{OSTREL_CLI_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string errPath = dir.File("stderr.txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  pid_t pid = 0;
-  ToolRun run;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.err = TempDir::Read(errPath);
-  return run;
-}
+using test::RunTool;
+using test::ToolRun;
 
 std::string Stn(std::string_view name, std::uint8_t group, ByteOrder o) {
   return RawBlock(RawBlockKind::Stn, o).Name(name).LengthA(1000.0f).C(1, 100, 1).C(2, 200, 2)
