@@ -2,8 +2,8 @@
 #include <exception>
 
 #include "app/app_setup.h"
-#include "app/Zurodo_main.h"
 #include "app/journal_restore.h"
+#include "app/main_window.h"
 
 int main(int argc, char** argv) {
   ostrel::OstrelApplication app(argc, argv);

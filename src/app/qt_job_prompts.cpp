@@ -2,9 +2,9 @@
 
 #include <QFileDialog>
 
-#include "app/Zurodo_main.h"
 #include "app/file_filters.h"
 #include "app/gbk_text.h"
+#include "app/main_window.h"
 #include "app/settings_location.h"
 #include "document/job_commands.h"
 

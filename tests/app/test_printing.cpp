@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QTest>
 
-#include "app/Printing.h"
-#include "app/Zurodo_main.h"
+#include "app/main_window.h"
+#include "app/printing.h"
 #include "document/String_func.h"
 #include "document/gbk.h"
 #include "support/temp_dir.h"

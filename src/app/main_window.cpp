@@ -1,4 +1,4 @@
-#include "app/Zurodo_main.h"
+#include "app/main_window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -32,11 +32,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/About.h"
-#include "app/Printing.h"
-#include "app/Trans.h"
-#include "app/Unit4.h"
+#include "app/about_box.h"
+#include "app/printing.h"
 #include "app/settings_location.h"
+#include "app/transfer_dialog.h"
+#include "app/user_format_dialog.h"
 #include "exchange/ExportCommand.h"
 #include "exchange/ImportCommand.h"
 #include "app/fonts.h"

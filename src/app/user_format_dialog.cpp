@@ -1,4 +1,4 @@
-#include "app/Unit4.h"
+#include "app/user_format_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/Trans.h"
+#include "app/transfer_dialog.h"
 
 #include <algorithm>
 
@@ -13,8 +13,8 @@
 #include <QScreen>
 #include <QThread>
 
-#include "app/Unit3.h"
 #include "app/serial/QtSerialPort.h"
+#include "app/serial_settings_dialog.h"
 #include "app/settings_location.h"
 
 namespace ostrel {

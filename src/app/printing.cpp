@@ -1,4 +1,4 @@
-#include "app/Printing.h"
+#include "app/printing.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/Unit3.h"
+#include "app/serial_settings_dialog.h"
 
 #include <QComboBox>
 #include <QFormLayout>
