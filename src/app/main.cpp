@@ -4,6 +4,7 @@
 #include "app/app_setup.h"
 #include "app/journal_restore.h"
 #include "app/main_window.h"
+#include "app/message_box.h"
 
 int main(int argc, char** argv) {
   ostrel::OstrelApplication app(argc, argv);

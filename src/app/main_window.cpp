@@ -33,10 +33,12 @@
 #include <algorithm>
 
 #include "app/about_box.h"
+#include "app/message_box.h"
 #include "app/printing.h"
 #include "app/settings_location.h"
 #include "app/transfer_dialog.h"
 #include "app/user_format_dialog.h"
+#include "app/window_place.h"
 #include "exchange/ExportCommand.h"
 #include "exchange/ImportCommand.h"
 #include "app/fonts.h"
@@ -161,8 +163,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
 
   setFont(SongFont(16));
   resize(559, 735);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(*this);
 
   BuildMenus();
 
@@ -492,10 +493,6 @@ QString TForm1::SimpleStatusText() const { return simpleText_->text(); }
 bool TForm1::StatusPanelsShown() const { return panelBox_->isVisible(); }
 bool TForm1::SimpleStatusShown() const { return simpleText_->isVisible(); }
 
-void TForm1::ShowError(const QString& text) {
-  ShowMessageBox(this, text, QStringLiteral("Ostrel-Com"), MessageIcon::Error, QMessageBox::Ok);
-}
-
 QFileDialog& TForm1::OpenDialog1() { return *openDialog_; }
 QFileDialog& TForm1::SaveDialog1() { return *saveDialog_; }
 
@@ -541,7 +538,7 @@ void TForm1::RunCommand(Command&& command) {
   StringGrid1->SuspendEditing(false);
   ShowJob();
   --commandDepth_;
-  if (!failure.isEmpty()) ShowError(failure);
+  if (!failure.isEmpty()) ShowFailure(failure, this);
   if (tableFocus && job_.PointViewShown) StringGrid1->OpenEditor();
 }
 

@@ -82,9 +82,6 @@ class TForm1 : public QMainWindow {
   // box with its text, the job shown again afterwards. For the commands
   // that plug into this window (Receive, Send, Import, Export, Print ...).
   void RunJobCommand(const std::function<void()>& command);
-  // One place for failures a command does not handle: a message box with
-  // the failure's own text.
-  void ShowError(const QString& text);
 
   // Used by the window's prompts.
   QFileDialog& OpenDialog1();
