@@ -683,19 +683,21 @@ void TForm1::HelpAboutClick() {
 
 // ---- undo and redo ---------------------------------------------------------------------
 
-void TForm1::MenuUndoRecClick() {
-  if (!job_.PointViewShown || !undoStack_->canUndo()) return;
-  RunCommand([&] { undoStack_->undo(); });
+void TForm1::MenuUndoRecClick() { StepHistory(false); }
+
+void TForm1::MenuRedoRecClick() { StepHistory(true); }
+
+void TForm1::StepHistory(bool forward) {
+  if (!job_.PointViewShown || !(forward ? undoStack_->canRedo() : undoStack_->canUndo())) return;
+  RunCommand([&] {
+    if (forward) {
+      undoStack_->redo();
+    } else {
+      undoStack_->undo();
+    }
+  });
   ++typingSession_;
   // Back at the saved state the job is unchanged again.
-  job_.Modified = !undoStack_->isClean();
-  ShowModifiedMarker();
-}
-
-void TForm1::MenuRedoRecClick() {
-  if (!job_.PointViewShown || !undoStack_->canRedo()) return;
-  RunCommand([&] { undoStack_->redo(); });
-  ++typingSession_;
   job_.Modified = !undoStack_->isClean();
   ShowModifiedMarker();
 }
