@@ -39,8 +39,8 @@
 #include "app/transfer_dialog.h"
 #include "app/user_format_dialog.h"
 #include "app/window_place.h"
-#include "exchange/ExportCommand.h"
-#include "exchange/ImportCommand.h"
+#include "document/export_command.h"
+#include "document/import_command.h"
 #include "app/fonts.h"
 #include "app/gbk_text.h"
 #include "app/plan_widget.h"
@@ -53,7 +53,7 @@
 #include "document/recent_jobs.h"
 #include "document/table_editing.h"
 #include "document/table_history.h"
-#include "link/ReceiveRecovery.h"
+#include "document/receive_recovery.h"
 
 namespace ostrel {
 

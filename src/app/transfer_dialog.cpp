@@ -12,10 +12,10 @@
 
 #include "app/gbk_text.h"
 #include "app/message_box.h"
-#include "app/serial/QtSerialPort.h"
 #include "app/serial_settings_dialog.h"
 #include "app/settings_location.h"
 #include "app/window_place.h"
+#include "serial/qt_serial_port.h"
 
 namespace ostrel {
 

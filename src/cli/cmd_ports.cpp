@@ -4,7 +4,7 @@
 // the description (and maker). No ports: no lines, still exit 0.
 #include <ostream>
 
-#include "app/serial/QtSerialPort.h"
+#include "serial/qt_serial_port.h"
 #include "cli/cli.h"
 #include "link/PortList.h"
 

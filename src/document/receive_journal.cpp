@@ -16,7 +16,7 @@
 #include <random>
 
 #include "document/job.h"
-#include "document/line_file.h"
+#include "base/line_file.h"
 
 namespace ostrel {
 

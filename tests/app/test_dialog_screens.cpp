@@ -19,8 +19,8 @@
 #include "app/settings_location.h"
 #include "app/transfer_dialog.h"
 #include "app/user_format_dialog.h"
-#include "document/String_func.h"
-#include "link/WireRecords.h"
+#include "base/string_func.h"
+#include "link/wire_records.h"
 #include "support/instrument_sim.h"
 #include "support/temp_dir.h"
 

@@ -11,8 +11,8 @@
 
 #include "app/main_window.h"
 #include "app/printing.h"
-#include "document/String_func.h"
-#include "document/gbk.h"
+#include "base/string_func.h"
+#include "base/gbk.h"
 #include "support/temp_dir.h"
 
 using namespace ostrel;
