@@ -1,6 +1,7 @@
 #include "app/file_filters.h"
 
 #include <array>
+#include <utility>
 
 #include "app/gbk_text.h"
 #include "base/gbk.h"
@@ -43,6 +44,7 @@ constexpr std::array kExportEntries{ExportFormat::Pts,  ExportFormat::Scs2002,
                                     ExportFormat::Csv,  ExportFormat::Dxf,
                                     ExportFormat::UserDefined, ExportFormat::DxfHeader};
 
+// The value of a filter entry (1-based), `entries` listed in filter order.
 template <typename Entries>
 auto EntryValue(const Entries& entries, int filterIndex)
     -> std::optional<typename Entries::value_type> {
@@ -50,41 +52,40 @@ auto EntryValue(const Entries& entries, int filterIndex)
   return entries[static_cast<std::size_t>(filterIndex - 1)];
 }
 
+FileDialogRequest Request(const char* title, std::string filter, const char* defaultExtension,
+                          bool confirmOverwrite) {
+  FileDialogRequest request;
+  request.title = title;
+  request.filter = std::move(filter);
+  request.defaultExtension = defaultExtension;
+  request.confirmOverwrite = confirmOverwrite;
+  return request;
+}
+
 }  // namespace
 
 FileDialogRequest OpenDialogRequest() {
-  FileDialogRequest request;
-  request.title = kOpenDialogTitle;
-  request.filter = kOpenDialogFilter;
-  request.defaultExtension = kDialogDefaultExtension;
-  return request;
+  return Request(kOpenDialogTitle, kOpenDialogFilter, kDialogDefaultExtension, false);
 }
 
 FileDialogRequest SaveAsDialogRequest(const std::vector<JobFileKind>& kinds,
                                       std::string_view fileName) {
-  FileDialogRequest request;
-  request.title = kSaveDialogTitle;
+  std::string filter;
   for (JobFileKind kind : kinds) {
-    if (!request.filter.empty()) request.filter += "|";
-    request.filter += KindEntry(kind);
+    if (!filter.empty()) filter += "|";
+    filter += KindEntry(kind);
   }
-  request.defaultExtension = kDialogDefaultExtension;
+  FileDialogRequest request = Request(kSaveDialogTitle, filter, kDialogDefaultExtension, true);
   request.fileName = std::string(fileName);
-  request.confirmOverwrite = true;
   return request;
 }
 
 JobFileKind SaveAsKindOfEntry(const std::vector<JobFileKind>& kinds, int filterIndex) {
-  if (filterIndex < 1 || filterIndex > static_cast<int>(kinds.size())) return kinds.front();
-  return kinds[static_cast<std::size_t>(filterIndex - 1)];
+  return EntryValue(kinds, filterIndex).value_or(kinds.front());
 }
 
 FileDialogRequest ImportDialogRequest() {
-  FileDialogRequest request;
-  request.title = kImportDialogTitle;
-  request.filter = kImportFilter;
-  request.defaultExtension = kImportDefaultExtension;
-  return request;
+  return Request(kImportDialogTitle, kImportFilter, kImportDefaultExtension, false);
 }
 
 std::optional<ImportFormat> ImportFormatOfEntry(int filterIndex) {
@@ -92,10 +93,8 @@ std::optional<ImportFormat> ImportFormatOfEntry(int filterIndex) {
 }
 
 FileDialogRequest ExportDialogRequest(const UserDefinedFormat& user) {
-  FileDialogRequest request;
-  request.title = kExportDialogTitle;
-  request.filter = kExportFilter;
-  request.defaultExtension = kExportDefaultExtension;
+  FileDialogRequest request =
+      Request(kExportDialogTitle, kExportFilter, kExportDefaultExtension, true);
   request.filter += "|";
   request.filter += GbkToUtf8(user.FormatName);
   request.filter += kUserFormatEntrySuffix;
@@ -108,7 +107,6 @@ FileDialogRequest ExportDialogRequest(const UserDefinedFormat& user) {
   }
   request.filter += "|";
   request.filter += kDxfHeaderFilterEntry;
-  request.confirmOverwrite = true;
   return request;
 }
 
@@ -117,12 +115,7 @@ std::optional<ExportFormat> ExportFormatOfEntry(int filterIndex) {
 }
 
 FileDialogRequest PolarExportDialogRequest() {
-  FileDialogRequest request;
-  request.title = kExportDialogTitle;
-  request.filter = kPolarExportFilter;
-  request.defaultExtension = kPolarExportDefaultExtension;
-  request.confirmOverwrite = true;
-  return request;
+  return Request(kExportDialogTitle, kPolarExportFilter, kPolarExportDefaultExtension, true);
 }
 
 QStringList QtNameFilters(std::string_view pairs) {
