@@ -79,9 +79,8 @@ class TForm1 : public QMainWindow {
 
   // Runs a command on the job the way every menu command runs: the cell
   // editor closed while it runs, a failure it throws shown in one message
-  // box with its text, the job shown again afterwards. For the commands
-  // that plug into this window (Receive, Send, Import, Export, Print ...).
-  void RunJobCommand(const std::function<void()>& command);
+  // box with its text, the job shown again afterwards.
+  void RunCommand(const std::function<void()>& command);
   // One place for failures a command does not handle: a message box with
   // the failure's own text.
   void ShowError(const QString& text);
@@ -196,10 +195,6 @@ class TForm1 : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // Runs a command: the cell editor closed, failures reported in one place,
-  // the job shown again afterwards.
-  template <class Command>
-  void RunCommand(Command&& command);
   void BuildMenus();
   void BuildToolBar(QWidget* bar);
   void BuildStatusBar();
