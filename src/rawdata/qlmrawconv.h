@@ -58,6 +58,20 @@ inline std::uint8_t RawGroupByte(std::string_view block) {
 // the whole field when it holds none; a CR or LF byte in it reads as a blank.
 std::string RawNameField(std::string_view block, std::size_t at, std::size_t width);
 
+// The pieces listing lines are built from, appended to `out`, for every
+// list made of raw blocks. A name or code keeps its bytes up to the first
+// NUL, with a CR or LF byte read as a blank.
+// A comma, then `text`.
+void AppendRawField(std::string& out, std::string_view text);
+// The name or code text field at `at`, as RawNameField gives it.
+void AppendRawNameField(std::string& out, std::string_view block, std::size_t at,
+                        std::size_t width);
+// A comma and the block's code, only when the code is not empty.
+void AppendRawCodeIfAny(std::string& out, std::string_view block);
+// A comma and the text of the coordinate field at `at`.
+void AppendRawCoordinate(std::string& out, std::string_view block, std::size_t at,
+                         const RawDecoderSettings& settings);
+
 // The line text of one block. A UNIT block gives its two lines joined by
 // CR LF; a block of unknown kind gives an empty text. INST and UNIT blocks
 // update `settings`. Throws std::invalid_argument when `block` is not
