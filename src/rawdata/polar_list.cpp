@@ -12,12 +12,7 @@ namespace ostrel {
 std::string FormatPolarStationLine(std::string_view block, const RawDecoderSettings& settings) {
   using namespace raw_offset;
   std::string line;
-  AppendRawNameField(line, block, kName, kNameWidth);
-  AppendRawField(line, FormatLength(ReadRawFloat(block, kLengthA, settings.byteOrder), settings));
-  AppendRawCoordinate(line, block, kCoord2, settings);
-  AppendRawCoordinate(line, block, kCoord1, settings);
-  AppendRawCoordinate(line, block, kCoord3, settings);
-  AppendRawCodeIfAny(line, block);
+  AppendRawCoordinateFields(line, block, settings, {kCoord2, kCoord1, kCoord3});
   return line;
 }
 

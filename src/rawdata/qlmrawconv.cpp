@@ -42,6 +42,12 @@ void BlankLineBreaksFrom(std::string& out, std::size_t start) {
   }
 }
 
+void AppendCoordinate(std::string& out, std::string_view block, std::size_t at,
+                      const RawDecoderSettings& s) {
+  const RawCoordinate c = ReadRawCoordinate(block, at, s.byteOrder);
+  AppendRawField(out, FormatCoordinate(c.whole, c.thousandths, s));
+}
+
 }  // namespace
 
 void AppendRawField(std::string& out, std::string_view text) {
@@ -66,10 +72,14 @@ void AppendRawCodeIfAny(std::string& out, std::string_view block) {
   BlankLineBreaksFrom(out, start);
 }
 
-void AppendRawCoordinate(std::string& out, std::string_view block, std::size_t at,
-                         const RawDecoderSettings& s) {
-  const RawCoordinate c = ReadRawCoordinate(block, at, s.byteOrder);
-  AppendRawField(out, FormatCoordinate(c.whole, c.thousandths, s));
+void AppendRawCoordinateFields(std::string& out, std::string_view block,
+                               const RawDecoderSettings& s,
+                               const std::array<std::size_t, 3>& coordinateOrder) {
+  using namespace raw_offset;
+  AppendRawNameField(out, block, kName, kNameWidth);
+  AppendRawField(out, FormatLength(ReadRawFloat(block, kLengthA, s.byteOrder), s));
+  for (const std::size_t at : coordinateOrder) AppendCoordinate(out, block, at, s);
+  AppendRawCodeIfAny(out, block);
 }
 
 namespace {
@@ -102,21 +112,16 @@ void AppendCoordinateLine(std::string& out, std::string_view label, std::string_
                           const RawDecoderSettings& s) {
   using namespace raw_offset;
   out.append(label);
-  AppendRawNameField(out, block, kName, kNameWidth);
-  AppendRawField(out, FormatLength(ReadRawFloat(block, kLengthA, s.byteOrder), s));
-  AppendRawCoordinate(out, block, kCoord1, s);
-  AppendRawCoordinate(out, block, kCoord2, s);
-  AppendRawCoordinate(out, block, kCoord3, s);
-  AppendRawCodeIfAny(out, block);
+  AppendRawCoordinateFields(out, block, s, {kCoord1, kCoord2, kCoord3});
 }
 
 void AppendPointLine(std::string& out, std::string_view block, const RawDecoderSettings& s) {
   using namespace raw_offset;
   out.append(kLabelPt);
   AppendRawNameField(out, block, kName, kNameWidth);
-  AppendRawCoordinate(out, block, kPointCoord1, s);
-  AppendRawCoordinate(out, block, kPointCoord2, s);
-  AppendRawCoordinate(out, block, kPointCoord3, s);
+  AppendCoordinate(out, block, kPointCoord1, s);
+  AppendCoordinate(out, block, kPointCoord2, s);
+  AppendCoordinate(out, block, kPointCoord3, s);
   // a point line never carries a code
 }
 

@@ -3,6 +3,7 @@
 // labelled listing lines. INST blocks switch the byte order of the numbers
 // that follow, UNIT blocks the distance and angle units; every other block
 // is shown in the settings in force when it is decoded.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,9 +69,12 @@ void AppendRawNameField(std::string& out, std::string_view block, std::size_t at
                         std::size_t width);
 // A comma and the block's code, only when the code is not empty.
 void AppendRawCodeIfAny(std::string& out, std::string_view block);
-// A comma and the text of the coordinate field at `at`.
-void AppendRawCoordinate(std::string& out, std::string_view block, std::size_t at,
-                         const RawDecoderSettings& settings);
+// The fields of a block in the coordinate layout: name, length A, the three
+// coordinate fields at the offsets of `coordinateOrder` in that order, then
+// the code when there is one.
+void AppendRawCoordinateFields(std::string& out, std::string_view block,
+                               const RawDecoderSettings& settings,
+                               const std::array<std::size_t, 3>& coordinateOrder);
 
 // The line text of one block. A UNIT block gives its two lines joined by
 // CR LF; a block of unknown kind gives an empty text. INST and UNIT blocks
