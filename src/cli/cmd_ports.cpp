@@ -6,7 +6,7 @@
 
 #include "serial/qt_serial_port.h"
 #include "cli/cli.h"
-#include "link/PortList.h"
+#include "link/port_list.h"
 
 namespace ostrel::cli {
 
