@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace ostrel {
 
@@ -19,6 +20,12 @@ namespace fs = std::filesystem;
 #endif
 
 constexpr const char* kUserFolderName = "ostrel-com";
+
+// Set by UseProgramDir; empty: the running executable's folder.
+std::string& ProgramDirOverride() {
+  static std::string dir;
+  return dir;
+}
 
 std::string FileIn(const std::string& dir) { return (fs::path(dir) / kSettingsFile).string(); }
 
@@ -69,12 +76,17 @@ bool ProgramDirWritable(const std::string& programDir) {
   return true;
 }
 
+void UseProgramDir(std::string dir) { ProgramDirOverride() = std::move(dir); }
+
 SettingsDirs DefaultSettingsDirs() {
   SettingsDirs dirs;
   std::error_code ec;
   dirs.workingDir = fs::current_path(ec).string();
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) dirs.programDir = exe.parent_path().string();
+  if (!ProgramDirOverride().empty()) {
+    dirs.programDir = ProgramDirOverride();
+  } else if (const fs::path exe = fs::read_symlink("/proc/self/exe", ec); !ec) {
+    dirs.programDir = exe.parent_path().string();
+  }
   if (!ProgramDirWritable(dirs.programDir)) dirs.userDir = UserSettingsDir();
   return dirs;
 }

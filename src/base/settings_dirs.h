@@ -31,6 +31,11 @@ struct SettingsDirs {
 // user's folder set when that executable's folder is not writable.
 SettingsDirs DefaultSettingsDirs();
 
+// From now on DefaultSettingsDirs takes `dir` as the program's folder instead
+// of the folder of the running executable: for a helper program that runs a
+// command on behalf of the program in `dir`.
+void UseProgramDir(std::string dir);
+
 // $XDG_CONFIG_HOME (when absolute) or ~/.config, then "ostrel-com".
 std::string UserSettingsDir();
 

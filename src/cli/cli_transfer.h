@@ -14,6 +14,10 @@
 #include "document/job_prompts.h"
 #include "link/transfer_protocol.h"
 
+namespace ostrel {
+struct Job;
+}
+
 namespace ostrel::cli {
 
 struct TransferArgs {
@@ -27,7 +31,8 @@ struct TransferArgs {
 std::optional<TransferArgs> ParseTransferArgs(const std::vector<std::string>& args);
 
 // Messages go to standard error; questions are answered No, save dialogs
-// cancelled (the command line asks nothing).
+// cancelled (the command line asks nothing). Defined with `recover`
+// (cmd_recover.cpp), which needs no Qt.
 class CliPrompts : public JobPrompts {
  public:
   explicit CliPrompts(std::ostream& err) : err_(err) {}
@@ -83,6 +88,11 @@ class CliTransferHost : public TransferHost {
   int pressesSeen_ = 0;
   std::int32_t count_ = 0;
 };
+
+// Saves what a receive got to `path` as Save writes the received job: the
+// points as a point job; measurements as raw blocks (`path` ending in .TSM
+// or .tsm, with raw data) or as the listing text (cmd_recover.cpp).
+void SaveReceived(Job& job, JobPrompts& prompts, const std::string& path);
 
 // The directory of the running program (where "Commpara" lives).
 std::string ProgramDirectory();

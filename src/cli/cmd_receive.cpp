@@ -12,7 +12,7 @@
 // ostrel recover OUTPUT
 //
 // which saves the most recent unfinished receive to OUTPUT as receive would
-// have saved it, then deletes that journal.
+// have saved it, then deletes that journal (cmd_recover.cpp).
 #include <exception>
 #include <ostream>
 
@@ -27,24 +27,6 @@
 #include "document/transfer_commands.h"
 
 namespace ostrel::cli {
-
-namespace {
-
-void SaveReceived(Job& job, JobPrompts& prompts, const std::string& path) {
-  if (job.PointMode) {
-    BuildLinesFromTable(job, prompts);
-    WriteLineFile(path, job.JobLines);
-    return;
-  }
-  const std::string ext = FileExtension(path);
-  if ((ext == ".TSM" || ext == ".tsm") && job.HasRawData) {
-    WriteFileSafely(path, job.RawStream);
-  } else {
-    WriteLineFile(path, job.JobLines);
-  }
-}
-
-}  // namespace
 
 int RunReceive(const std::vector<std::string>& args, Streams io) {
   const auto parsed = ParseTransferArgs(args);
@@ -73,34 +55,6 @@ int RunReceive(const std::vector<std::string>& args, Streams io) {
       case TransferEnd::Cancelled: io.err << "ostrel: 已取消\n"; return kExitFailure;
       default: return kExitFailure;
     }
-  } catch (const std::exception& e) {
-    io.err << "ostrel: " << e.what() << "\n";
-    return kExitFailure;
-  }
-}
-
-int RunRecover(const std::vector<std::string>& args, Streams io) {
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-    PrintUsage(io.err);
-    return kExitUsage;
-  }
-  try {
-    std::shared_ptr<ReceiveJournal> journal;
-    for (const UnfinishedJournal& found : FindUnfinishedJournals(ReceiveJournalFolder())) {
-      journal = ReceiveJournal::OpenUnfinished(found.path);
-      if (journal) break;
-    }
-    if (!journal) {
-      io.err << "ostrel: 没有未完成的接收可以恢复\n";
-      return kExitFailure;
-    }
-    Job job;
-    CliPrompts prompts(io.err);
-    RestoreReceive(job, prompts, journal);
-    SaveReceived(job, prompts, args[0]);
-    FinishReceiveJournal(job, args[0]);
-    io.err << "已恢复记录数: " << RecordsToRestore(journal->Contents(), CurrentBootId()).size() << "\n";
-    return kExitOk;
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << "\n";
     return kExitFailure;
