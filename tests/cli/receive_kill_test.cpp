@@ -170,7 +170,12 @@ TEST(ReceiveKill, RecoveredRecordsAreExactlyTheAcknowledgedOnes) {
     if (WIFEXITED(status)) continue;  // it ended before the kill: nothing to check here
     SCOPED_TRACE("instrument: " + (sim.Completed() ? std::string("completed") : sim.Failure()));
 
-    EXPECT_FALSE(fs::exists(output)) << "a killed receive left OUTPUT";
+    if (fs::exists(output)) {
+      // Killed while it was leaving after writing OUTPUT: only a receive
+      // that the instrument saw through to its end may leave it.
+      EXPECT_TRUE(sim.Completed()) << "a killed receive left OUTPUT";
+      continue;
+    }
     std::vector<SimRecord> acknowledged;
     {
       const std::vector<std::string> payloads = sim.AcknowledgedRecords();
