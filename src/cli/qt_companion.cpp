@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,8 +30,12 @@ std::vector<std::string> CompanionCandidates(const std::string& programDir) {
     places.push_back(
         (fs::path(programDir) / OSTREL_COMPANION_RELATIVE_DIR / kCompanionName).lexically_normal().string());
   }
-  const std::string installed = (fs::path(OSTREL_COMPANION_INSTALL_DIR) / kCompanionName).string();
-  if (places.empty() || places.back() != installed) places.push_back(installed);
+  // The configured folder, and the Debian package's, which is built from a
+  // tree configured for /usr/local.
+  for (const char* dir : {OSTREL_COMPANION_INSTALL_DIR, "/usr/libexec/ostrel-com"}) {
+    const std::string installed = (fs::path(dir) / kCompanionName).string();
+    if (std::find(places.begin(), places.end(), installed) == places.end()) places.push_back(installed);
+  }
   return places;
 }
 

@@ -16,8 +16,9 @@ inline constexpr const char* kCompanionProgramDirVariable = "OSTREL_PROGRAM_DIR"
 
 // Where ostrel-qt is looked for, in this order, for an `ostrel` in
 // `programDir`: beside it (the build tree), the library-executables folder
-// relative to it (an installed or unpacked package), and the folder it was
-// configured to be installed into (an `ostrel` copied elsewhere).
+// relative to it (an installed or unpacked package), then the folder it was
+// configured to be installed into and the Debian package's folder (an
+// `ostrel` copied elsewhere).
 std::vector<std::string> CompanionCandidates(const std::string& programDir);
 
 }  // namespace ostrel::cli

@@ -60,9 +60,10 @@ code=0
 [[ $code -eq 2 ]] || fail "plan with no files exits $code"
 grep -q '^usage: ostrel plan' err.txt || fail "plan's usage missing: $(cat err.txt)"
 
-# Without the companion the Qt commands say what is missing.
+# Without the companion (none installed either) the Qt commands say what is
+# missing.
 rm ../tree/libexec/ostrel-com/ostrel-qt
-if [[ ! -e /usr/local/libexec/ostrel-com/ostrel-qt ]]; then
+if [[ ! -e /usr/local/libexec/ostrel-com/ostrel-qt && ! -e /usr/libexec/ostrel-com/ostrel-qt ]]; then
   code=0
   ../tree/bin/ostrel ports 2>err.txt || code=$?
   [[ $code -eq 1 ]] || fail "ports without ostrel-qt exits $code"
