@@ -78,15 +78,18 @@ bool ProgramDirWritable(const std::string& programDir) {
 
 void UseProgramDir(std::string dir) { ProgramDirOverride() = std::move(dir); }
 
+std::string ProgramDir() {
+  if (!ProgramDirOverride().empty()) return ProgramDirOverride();
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
 SettingsDirs DefaultSettingsDirs() {
   SettingsDirs dirs;
   std::error_code ec;
   dirs.workingDir = fs::current_path(ec).string();
-  if (!ProgramDirOverride().empty()) {
-    dirs.programDir = ProgramDirOverride();
-  } else if (const fs::path exe = fs::read_symlink("/proc/self/exe", ec); !ec) {
-    dirs.programDir = exe.parent_path().string();
-  }
+  dirs.programDir = ProgramDir();
   if (!ProgramDirWritable(dirs.programDir)) dirs.userDir = UserSettingsDir();
   return dirs;
 }

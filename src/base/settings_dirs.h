@@ -27,13 +27,17 @@ struct SettingsDirs {
   std::string userDir = {};
 };
 
-// The process's working folder and the folder of its executable, with the
-// user's folder set when that executable's folder is not writable.
+// The folder of the running program's executable (links resolved); empty
+// when the system does not tell.
+std::string ProgramDir();
+
+// The process's working folder and ProgramDir(), with the user's folder set
+// when the program's folder is not writable.
 SettingsDirs DefaultSettingsDirs();
 
-// From now on DefaultSettingsDirs takes `dir` as the program's folder instead
-// of the folder of the running executable: for a helper program that runs a
-// command on behalf of the program in `dir`.
+// From now on ProgramDir() (and so DefaultSettingsDirs) answers `dir`
+// instead of the folder of the running executable: for a helper program
+// that runs a command on behalf of the program in `dir`.
 void UseProgramDir(std::string dir);
 
 // $XDG_CONFIG_HOME (when absolute) or ~/.config, then "ostrel-com".

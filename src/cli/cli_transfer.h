@@ -94,7 +94,4 @@ class CliTransferHost : public TransferHost {
 // or .tsm, with raw data) or as the listing text (cmd_recover.cpp).
 void SaveReceived(Job& job, JobPrompts& prompts, const std::string& path);
 
-// The directory of the running program (where "Commpara" lives).
-std::string ProgramDirectory();
-
 }  // namespace ostrel::cli
