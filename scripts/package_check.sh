@@ -31,6 +31,7 @@ echo "$contents"
 expected=(
   /usr/bin/ostrel
   /usr/bin/ostrel-com
+  /usr/libexec/ostrel-com/ostrel-qt
   /usr/share/applications/com.ostrel.OstrelCom.desktop
   /usr/share/metainfo/com.ostrel.OstrelCom.metainfo.xml
   /usr/share/icons/hicolor/scalable/apps/ostrel-com.svg
@@ -49,6 +50,8 @@ done
 extra=$(grep -vxF -f <(printf '%s\n' "${expected[@]}") <<<"$files" || true)
 [[ -z $extra ]] || fail "unexpected files: $extra"
 grep -q '^-rwxr-xr-x .*/usr/bin/ostrel$' <<<"$contents" || fail "ostrel is not executable"
+grep -q '^-rwxr-xr-x .*/usr/libexec/ostrel-com/ostrel-qt$' <<<"$contents" ||
+  fail "ostrel-qt is not executable"
 
 echo "-- dependencies"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -68,6 +71,17 @@ desktop-file-validate "$root/usr/share/applications/com.ostrel.OstrelCom.desktop
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.ostrel.OstrelCom.metainfo.xml"
 [[ $("$root/usr/bin/ostrel" --version) == "ostrel $version" ]] || fail "ostrel --version"
 "$root/usr/bin/ostrel" --help | grep -q 'dxf-header' || fail "ostrel --help"
+# A file command runs without Qt; a Qt command runs in the installed
+# companion (/usr/libexec/ostrel-com/ostrel-qt, found from /usr/bin/ostrel).
+work=$root/tmp/ostrel-check
+mkdir -p "$work"
+cp tests/data/exchange/points.BDT "$work/job.BDT"
+LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/libs" "$root/usr/bin/ostrel" export dxf "$work/job.BDT" \
+  "$work/job.dxf" || fail "ostrel export dxf"
+[[ -s $work/job.dxf ]] || fail "ostrel export dxf wrote nothing"
+! grep -hE 'find library=lib(Qt6|icu)' "$work"/libs.* || fail "ostrel export loads Qt"
+"$root/usr/bin/ostrel" plan "$work/job.BDT" "$work/job.svg" || fail "ostrel plan"
+grep -q '<svg' "$work/job.svg" || fail "ostrel plan wrote no SVG"
 man -l "$root/usr/share/man/man1/ostrel.1.gz" 2>&1 >/dev/null | grep . && fail "man page warnings"
 for command in listing export import receive send plan recover ports --version --help; do
   zcat "$root/usr/share/man/man1/ostrel.1.gz" | grep -qF -- "$(sed 's/-/\\-/g' <<<"$command")" ||

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace ostrel {
 
@@ -19,6 +20,12 @@ namespace fs = std::filesystem;
 #endif
 
 constexpr const char* kUserFolderName = "ostrel-com";
+
+// Set by UseProgramDir; empty: the running executable's folder.
+std::string& ProgramDirOverride() {
+  static std::string dir;
+  return dir;
+}
 
 std::string FileIn(const std::string& dir) { return (fs::path(dir) / kSettingsFile).string(); }
 
@@ -69,7 +76,10 @@ bool ProgramDirWritable(const std::string& programDir) {
   return true;
 }
 
+void UseProgramDir(std::string dir) { ProgramDirOverride() = std::move(dir); }
+
 std::string ProgramDir() {
+  if (!ProgramDirOverride().empty()) return ProgramDirOverride();
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : exe.parent_path().string();

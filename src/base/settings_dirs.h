@@ -35,6 +35,11 @@ std::string ProgramDir();
 // when the program's folder is not writable.
 SettingsDirs DefaultSettingsDirs();
 
+// From now on ProgramDir() (and so DefaultSettingsDirs) answers `dir`
+// instead of the folder of the running executable: for a helper program
+// that runs a command on behalf of the program in `dir`.
+void UseProgramDir(std::string dir);
+
 // $XDG_CONFIG_HOME (when absolute) or ~/.config, then "ostrel-com".
 std::string UserSettingsDir();
 

@@ -20,7 +20,7 @@ void PrintUsage(std::ostream& err) {
          "  ostrel --version | --help\n";
 }
 
-int Main(const std::vector<std::string>& argv, Streams io) {
+int Main(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt) {
   if (argv.size() < 2) {
     PrintUsage(io.err);
     return kExitUsage;
@@ -39,10 +39,9 @@ int Main(const std::vector<std::string>& argv, Streams io) {
   if (command == "listing") return RunListing(rest, io);
   if (command == "export") return RunExport(rest, io);
   if (command == "import") return RunImport(rest, io);
-  if (command == "receive") return RunReceive(rest, io);
-  if (command == "send") return RunSend(rest, io);
-  if (command == "ports") return RunPorts(rest, io);
-  if (command == "plan") return RunPlan(rest, io);
+  if (command == "receive" || command == "send" || command == "ports" || command == "plan") {
+    return runQt(argv, io);
+  }
   if (command == "recover") return RunRecover(rest, io);
   PrintUsage(io.err);
   return kExitUsage;

@@ -29,8 +29,23 @@ int RunPlan(const std::vector<std::string>& args, Streams io);
 // `ostrel recover OUTPUT`: the most recent unfinished receive saved to OUTPUT.
 int RunRecover(const std::vector<std::string>& args, Streams io);
 
+// How the subcommands that need Qt (`receive`, `send`, `ports`, `plan`: the
+// serial port and the plan drawing) are run, given the whole argv: in this
+// process (RunQtCommand), or by the companion program ostrel-qt
+// (ExecQtCompanion), so that the `ostrel` program itself links no Qt and a
+// file command starts without loading it.
+using QtCommandRunner = int (*)(const std::vector<std::string>& argv, Streams io);
+
 // Dispatches on argv[1]; prints usage and returns kExitUsage when unknown.
+int Main(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt);
+// The same with every subcommand run in this process (links Qt).
 int Main(const std::vector<std::string>& argv, Streams io);
+// `receive`, `send`, `ports` or `plan`, named by argv[1], in this process.
+int RunQtCommand(const std::vector<std::string>& argv, Streams io);
+
+// Replaces this process by ostrel-qt with the same arguments; returns (with
+// the reason on `io.err`) only when that program cannot be found or run.
+int ExecQtCompanion(const std::vector<std::string>& argv, Streams io);
 void PrintUsage(std::ostream& err);
 
 }  // namespace ostrel::cli

@@ -52,15 +52,6 @@ std::optional<TransferArgs> ParseTransferArgs(const std::vector<std::string>& ar
   return out;
 }
 
-bool CliPrompts::AskYesNo(std::string_view text, std::string_view, MessageIcon) {
-  err_ << "ostrel: " << text << "\n";
-  return false;
-}
-
-void CliPrompts::ShowMessage(std::string_view text, std::string_view, MessageIcon) {
-  err_ << "ostrel: " << text << "\n";
-}
-
 CliTransferHost::CliTransferHost(std::ostream& err, const TransferArgs& args, bool receiving)
     : err_(err), args_(args), receiving_(receiving) {
   struct sigaction sa {};

@@ -14,6 +14,10 @@
 #include "document/job_prompts.h"
 #include "link/transfer_protocol.h"
 
+namespace ostrel {
+struct Job;
+}
+
 namespace ostrel::cli {
 
 struct TransferArgs {
@@ -27,7 +31,8 @@ struct TransferArgs {
 std::optional<TransferArgs> ParseTransferArgs(const std::vector<std::string>& args);
 
 // Messages go to standard error; questions are answered No, save dialogs
-// cancelled (the command line asks nothing).
+// cancelled (the command line asks nothing). Defined with `recover`
+// (cmd_recover.cpp), which needs no Qt.
 class CliPrompts : public JobPrompts {
  public:
   explicit CliPrompts(std::ostream& err) : err_(err) {}

@@ -12,7 +12,7 @@
 // ostrel recover OUTPUT
 //
 // which saves the most recent unfinished receive to OUTPUT as receive would
-// have saved it, then deletes that journal.
+// have saved it, then deletes that journal (cmd_recover.cpp).
 #include <exception>
 #include <ostream>
 
@@ -54,33 +54,6 @@ int RunReceive(const std::vector<std::string>& args, Streams io) {
       case TransferEnd::Cancelled: io.err << "ostrel: 已取消\n"; return kExitFailure;
       default: return kExitFailure;
     }
-  } catch (const std::exception& e) {
-    io.err << "ostrel: " << e.what() << "\n";
-    return kExitFailure;
-  }
-}
-
-int RunRecover(const std::vector<std::string>& args, Streams io) {
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-    PrintUsage(io.err);
-    return kExitUsage;
-  }
-  try {
-    std::shared_ptr<ReceiveJournal> journal;
-    for (const UnfinishedJournal& found : FindUnfinishedJournals(ReceiveJournalFolder())) {
-      journal = ReceiveJournal::OpenUnfinished(found.path);
-      if (journal) break;
-    }
-    if (!journal) {
-      io.err << "ostrel: 没有未完成的接收可以恢复\n";
-      return kExitFailure;
-    }
-    Job job;
-    CliPrompts prompts(io.err);
-    RestoreReceive(job, prompts, journal);
-    SaveJobFileAs(job, prompts, args[0], JobFileKindOf(args[0]));
-    io.err << "已恢复记录数: " << RecordsToRestore(journal->Contents(), CurrentBootId()).size() << "\n";
-    return kExitOk;
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << "\n";
     return kExitFailure;
