@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "document/job.h"
 
 namespace {

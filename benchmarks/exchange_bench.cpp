@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "document/job.h"
 #include "document/job_prompts.h"
-#include "document/line_file.h"
-#include "exchange/CommaReader.h"
-#include "exchange/Data_format.h"
-#include "exchange/ExportCommand.h"
-#include "exchange/ImportCommand.h"
+#include "base/line_file.h"
+#include "exchange/comma_reader.h"
+#include "exchange/data_format.h"
+#include "document/export_command.h"
+#include "document/import_command.h"
 
 namespace ostrel {
 namespace {

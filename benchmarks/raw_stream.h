@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "rawdata/Qlmrawconv.h"
-#include "rawdata/RawNumberFormat.h"
+#include "rawdata/qlmrawconv.h"
+#include "rawdata/raw_number_format.h"
 
 namespace ostrel::bench {
 

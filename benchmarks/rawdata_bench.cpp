@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "document/job.h"
-#include "document/line_file.h"
+#include "base/line_file.h"
 
 #include "raw_stream.h"
-#include "rawdata/PolarList.h"
-#include "rawdata/Qlmrawconv.h"
-#include "rawdata/RawNumberFormat.h"
-#include "rawdata/TsmFile.h"
+#include "rawdata/polar_list.h"
+#include "rawdata/qlmrawconv.h"
+#include "rawdata/raw_number_format.h"
+#include "document/tsm_seam.h"
+#include "rawdata/tsm_file.h"
 
 namespace ostrel {
 namespace {

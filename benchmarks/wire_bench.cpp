@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
-#include "document/String_func.h"
-#include "exchange/CommaReader.h"
-#include "link/WireFields.h"
-#include "link/WireRecords.h"
+#include "base/string_func.h"
+#include "exchange/comma_reader.h"
+#include "link/wire_fields.h"
+#include "link/wire_records.h"
 
 namespace {
 

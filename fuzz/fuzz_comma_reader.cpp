@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/CommaReader.h"
+#include "exchange/comma_reader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/PortSettings.h"
+#include "link/port_settings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "document/line_file.h"
-#include "exchange/UserDefinedFormat.h"
+#include "base/line_file.h"
+#include "exchange/user_defined_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto lines =

@@ -9,7 +9,7 @@
 
 #include "document/job.h"
 #include "document/receive_journal.h"
-#include "link/ReceiveRecovery.h"
+#include "document/receive_recovery.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   job.HasRawData = false;
   job.PointMode = true;
   job.RawSettings = ostrel::RawDecoderSettings{};
-  ostrel::JobTransferRecords records;
+  ostrel::JobTransferRecords records(job);
   const std::int32_t taken = ostrel::ReplayReceivedRecords(kept, records, job);
   if (taken < 0 || static_cast<std::size_t>(taken) > kept.size()) __builtin_trap();
   return 0;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rawdata/PolarList.h"
+#include "rawdata/polar_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

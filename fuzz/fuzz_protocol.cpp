@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <string>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "document/job.h"
-#include "link/TransferCommands.h"
-#include "link/TransferProtocol.h"
+#include "document/transfer_commands.h"
+#include "link/transfer_protocol.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FuzzPort port(fdp);
   FuzzHost host;
-  ostrel::JobTransferRecords records;
-  ostrel::TransferProtocol protocol(job, port, records, host);
+  ostrel::JobTransferRecords records(job);
+  ostrel::TransferProtocol protocol = ostrel::MakeJobProtocol(job, port, records, host);
   protocol.Start(ostrel::PortSettings{});
   for (int step = 0; step < 400 && !protocol.Closed() && fdp.remaining_bytes() > 0; ++step) {
     switch (fdp.ConsumeIntegralInRange<int>(0, 7)) {

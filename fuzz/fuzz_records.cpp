@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "link/ObservationListing.h"
-#include "link/WireRecords.h"
-#include "rawdata/Qlmrawconv.h"
+#include "link/observation_listing.h"
+#include "link/wire_records.h"
+#include "rawdata/qlmrawconv.h"
 
 namespace {
 

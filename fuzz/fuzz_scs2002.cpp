@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "document/line_file.h"
-#include "exchange/Data_format.h"
+#include "base/line_file.h"
+#include "exchange/data_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

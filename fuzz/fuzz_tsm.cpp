@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "document/job.h"
-#include "rawdata/PolarList.h"
-#include "rawdata/Qlmrawconv.h"
-#include "rawdata/TsmFile.h"
+#include "rawdata/polar_list.h"
+#include "rawdata/qlmrawconv.h"
+#include "document/tsm_seam.h"
+#include "rawdata/tsm_file.h"
 
 namespace {
 

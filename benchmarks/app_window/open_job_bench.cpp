@@ -16,8 +16,8 @@
 #include "app/app_setup.h"
 #include "app/point_grid.h"
 #include "app/qt_job_prompts.h"
-#include "document/String_func.h"
-#include "document/line_file.h"
+#include "base/string_func.h"
+#include "base/line_file.h"
 #include "raw_stream.h"
 
 namespace {

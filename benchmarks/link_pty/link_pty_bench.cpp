@@ -20,11 +20,11 @@
 #include <optional>
 #include <thread>
 
-#include "app/serial/QtSerialPort.h"
-#include "document/String_func.h"
+#include "serial/qt_serial_port.h"
+#include "base/string_func.h"
 #include "document/receive_journal.h"
-#include "link/TransferCommands.h"
-#include "link/WireRecords.h"
+#include "document/transfer_commands.h"
+#include "link/wire_records.h"
 #include "support/instrument_sim.h"
 
 namespace {

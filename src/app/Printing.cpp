@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <stdexcept>
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 namespace ostrel {
 

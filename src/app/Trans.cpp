@@ -14,7 +14,7 @@
 #include <QThread>
 
 #include "app/Unit3.h"
-#include "app/serial/QtSerialPort.h"
+#include "serial/qt_serial_port.h"
 #include "app/settings_location.h"
 
 namespace ostrel {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "document/settings_dirs.h"
-#include "link/TransferCommands.h"
-#include "link/TransferProtocol.h"
+#include "base/settings_dirs.h"
+#include "document/transfer_commands.h"
+#include "link/transfer_protocol.h"
 
 class QLabel;
 class QPushButton;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/PortSettings.h"
+#include "link/port_settings.h"
 
 class QComboBox;
 class QGroupBox;

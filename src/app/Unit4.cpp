@@ -17,7 +17,7 @@
 
 #include "app/gbk_limit.h"
 #include "app/qt_job_prompts.h"
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 namespace ostrel {
 

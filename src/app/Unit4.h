@@ -4,7 +4,7 @@
 // controls as they stand on OK; Cancel stores nothing.
 #include <QDialog>
 
-#include "exchange/UserDefinedFormat.h"
+#include "exchange/user_defined_format.h"
 
 class QCheckBox;
 class QComboBox;

@@ -37,8 +37,8 @@
 #include "app/Trans.h"
 #include "app/Unit4.h"
 #include "app/settings_location.h"
-#include "exchange/ExportCommand.h"
-#include "exchange/ImportCommand.h"
+#include "document/export_command.h"
+#include "document/import_command.h"
 #include "app/fonts.h"
 #include "app/gbk_text.h"
 #include "app/plan_widget.h"
@@ -51,7 +51,7 @@
 #include "document/recent_jobs.h"
 #include "document/table_editing.h"
 #include "document/table_history.h"
-#include "link/ReceiveRecovery.h"
+#include "document/receive_recovery.h"
 
 namespace ostrel {
 

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #include "app/gbk_text.h"
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 namespace ostrel {
 

@@ -7,7 +7,7 @@
 #include "app/gbk_text.h"
 #include "document/job_commands.h"
 #include "document/receive_journal.h"
-#include "link/ReceiveRecovery.h"
+#include "document/receive_recovery.h"
 
 namespace ostrel {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "exchange/UserDefinedFormat.h"
+#include "exchange/user_defined_format.h"
 
 namespace ostrel {
 

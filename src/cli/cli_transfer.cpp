@@ -7,10 +7,10 @@
 #include <ostream>
 #include <thread>
 
-#include "app/serial/QtSerialPort.h"
+#include "serial/qt_serial_port.h"
 #include "document/job.h"
-#include "link/PortList.h"
-#include "link/PortSettings.h"
+#include "link/port_list.h"
+#include "link/port_settings.h"
 
 namespace ostrel::cli {
 

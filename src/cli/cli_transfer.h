@@ -12,7 +12,7 @@
 
 #include "cli/cli.h"
 #include "document/job_prompts.h"
-#include "link/TransferProtocol.h"
+#include "link/transfer_protocol.h"
 
 namespace ostrel::cli {
 

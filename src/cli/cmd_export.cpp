@@ -5,9 +5,9 @@
 
 #include "cli/cli.h"
 #include "cli/exchange_prompts.h"
-#include "document/gbk.h"
+#include "base/gbk.h"
 #include "document/job_commands.h"
-#include "exchange/ExportCommand.h"
+#include "document/export_command.h"
 
 namespace ostrel::cli {
 

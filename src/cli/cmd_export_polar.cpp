@@ -2,10 +2,10 @@
 #include <ostream>
 
 #include "cli/cli.h"
-#include "document/line_file.h"
-#include "rawdata/PolarList.h"
-#include "rawdata/RawDecoderSettings.h"
-#include "rawdata/TsmFile.h"
+#include "base/line_file.h"
+#include "rawdata/polar_list.h"
+#include "rawdata/raw_decoder_settings.h"
+#include "rawdata/tsm_file.h"
 
 namespace ostrel::cli {
 

@@ -6,7 +6,7 @@
 #include "cli/cli.h"
 #include "cli/exchange_prompts.h"
 #include "document/job_commands.h"
-#include "exchange/ImportCommand.h"
+#include "document/import_command.h"
 
 namespace ostrel::cli {
 

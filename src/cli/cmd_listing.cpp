@@ -8,9 +8,9 @@
 
 #include "cli/cli.h"
 #include "document/job_commands.h"
-#include "document/line_file.h"
-#include "rawdata/RawDecoderSettings.h"
-#include "rawdata/TsmFile.h"
+#include "base/line_file.h"
+#include "rawdata/raw_decoder_settings.h"
+#include "rawdata/tsm_file.h"
 
 namespace ostrel::cli {
 

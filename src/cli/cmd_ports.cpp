@@ -4,9 +4,9 @@
 // the description (and maker). No ports: no lines, still exit 0.
 #include <ostream>
 
-#include "app/serial/QtSerialPort.h"
+#include "serial/qt_serial_port.h"
 #include "cli/cli.h"
-#include "link/PortList.h"
+#include "link/port_list.h"
 
 namespace ostrel::cli {
 

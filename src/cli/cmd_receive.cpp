@@ -16,15 +16,15 @@
 #include <exception>
 #include <ostream>
 
-#include "app/serial/QtSerialPort.h"
+#include "serial/qt_serial_port.h"
 #include "cli/cli.h"
 #include "cli/cli_transfer.h"
 #include "document/job.h"
 #include "document/job_commands.h"
-#include "document/line_file.h"
+#include "base/line_file.h"
 #include "document/receive_journal.h"
-#include "link/ReceiveRecovery.h"
-#include "link/TransferCommands.h"
+#include "document/receive_recovery.h"
+#include "document/transfer_commands.h"
 
 namespace ostrel::cli {
 

@@ -5,12 +5,12 @@
 #include <exception>
 #include <ostream>
 
-#include "app/serial/QtSerialPort.h"
+#include "serial/qt_serial_port.h"
 #include "cli/cli.h"
 #include "cli/cli_transfer.h"
 #include "document/job.h"
 #include "document/job_commands.h"
-#include "link/TransferCommands.h"
+#include "document/transfer_commands.h"
 
 namespace ostrel::cli {
 

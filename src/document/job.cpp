@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "document/String_func.h"
-#include "document/bytes.h"
+#include "base/string_func.h"
+#include "base/bytes.h"
 #include "document/job_prompts.h"
-#include "document/number_text.h"
+#include "base/number_text.h"
 
 namespace ostrel {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "rawdata/RawDecoderSettings.h"
+#include "base/string_func.h"
+#include "rawdata/raw_decoder_settings.h"
 
 namespace ostrel {
 
 class JobPrompts;
 class ReceiveJournal;
 
-inline constexpr int kMaxPoints = 15999;
 inline constexpr int kStartRowCount = 3001;  // header row + 3000 data rows
 
 // Table columns, in the table's order (which differs from the record line's).

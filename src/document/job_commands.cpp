@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "document/bytes.h"
-#include "document/line_file.h"
+#include "base/bytes.h"
+#include "base/line_file.h"
 #include "document/receive_journal.h"
 #include "document/table_editing.h"
 #include "document/tsm_seam.h"

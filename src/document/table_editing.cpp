@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "document/bytes.h"
+#include "base/bytes.h"
 #include "document/job_commands.h"
 
 namespace ostrel {

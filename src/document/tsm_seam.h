@@ -14,6 +14,19 @@ namespace ostrel {
 // raw data leave all three empty / false without a message.
 void LoadTsmBytesIntoJob(Job& job, std::string&& fileBytes);
 
+// Open's step for a ".TSM" file, run after Open has emptied RawStream and
+// JobLines and cleared HasRawData. Keeps the bytes as RawStream, decodes
+// every block in file order into JobLines (through the job's program-wide
+// decoder settings) and sets HasRawData when there was at least one block.
+// A rejected file leaves RawStream and JobLines empty and HasRawData false,
+// and returns false; no message.
+bool LoadTsmBytes(Job& job, std::string_view fileBytes);
+// The same, taking over the bytes as RawStream instead of copying them.
+bool LoadTsmBytes(Job& job, std::string&& fileBytes);
+// The same for a file on disk; a file that cannot be read throws FileError
+// (RawStream is then empty).
+bool LoadTsmFile(Job& job, const std::string& path);
+
 // Writes the job's RawStream to `path` as a ".TSM" file (safely).
 void WriteRawStreamFile(const Job& job, const std::string& path);
 

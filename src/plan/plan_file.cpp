@@ -10,7 +10,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "document/line_file.h"
+#include "base/line_file.h"
 #include "document/plan_geometry.h"
 #include "plan/plan_renderer.h"
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/gbk.h"
+#include "base/gbk.h"
 
 namespace ostrel {
 

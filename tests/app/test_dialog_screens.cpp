@@ -19,8 +19,8 @@
 #include "app/Unit3.h"
 #include "app/Unit4.h"
 #include "app/settings_location.h"
-#include "document/String_func.h"
-#include "link/WireRecords.h"
+#include "base/string_func.h"
+#include "link/wire_records.h"
 #include "support/instrument_sim.h"
 #include "support/temp_dir.h"
 

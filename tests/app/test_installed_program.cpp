@@ -16,7 +16,7 @@
 #include "app/Unit4.h"
 #include "app/settings_location.h"
 #include "app/tool_icons.h"
-#include "document/gbk.h"
+#include "base/gbk.h"
 #include "support/window_fixture.h"
 
 using namespace ostrel;

@@ -11,9 +11,9 @@
 #include "app/Trans.h"
 #include "app/journal_restore.h"
 #include "app/settings_location.h"
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "document/receive_journal.h"
-#include "link/WireRecords.h"
+#include "link/wire_records.h"
 #include "support/instrument_sim.h"
 #include "support/window_fixture.h"
 

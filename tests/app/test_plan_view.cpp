@@ -12,8 +12,8 @@
 
 #include "app/app_setup.h"
 #include "app/plan_widget.h"
-#include "document/String_func.h"
-#include "link/TransferCommands.h"
+#include "base/string_func.h"
+#include "document/transfer_commands.h"
 #include "support/window_fixture.h"
 
 using namespace ostrel;

@@ -11,8 +11,8 @@
 
 #include "app/Printing.h"
 #include "app/Zurodo_main.h"
-#include "document/String_func.h"
-#include "document/gbk.h"
+#include "base/string_func.h"
+#include "base/gbk.h"
 #include "support/temp_dir.h"
 
 using namespace ostrel;

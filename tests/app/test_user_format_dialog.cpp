@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "app/Unit4.h"
-#include "document/gbk.h"
+#include "base/gbk.h"
 #include "support/temp_dir.h"
 #include "support/window_driver.h"
 

@@ -14,7 +14,7 @@
 #include <QUrl>
 
 #include "app/app_setup.h"
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "support/window_fixture.h"
 
 using namespace ostrel;

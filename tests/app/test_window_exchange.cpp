@@ -9,10 +9,10 @@
 #include <QTest>
 
 #include "app/settings_location.h"
-#include "document/String_func.h"
-#include "document/gbk.h"
-#include "exchange/Data_format.h"
-#include "exchange/DxfHeader.h"
+#include "base/string_func.h"
+#include "base/gbk.h"
+#include "exchange/data_format.h"
+#include "exchange/dxf_header.h"
 #include "support/window_fixture.h"
 
 using namespace ostrel;

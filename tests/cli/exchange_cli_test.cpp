@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "document/String_func.h"
-#include "document/line_file.h"
-#include "exchange/Data_format.h"
-#include "exchange/DxfHeader.h"
+#include "base/string_func.h"
+#include "base/line_file.h"
+#include "exchange/data_format.h"
+#include "exchange/dxf_header.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {

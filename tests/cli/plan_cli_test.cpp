@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "document/job_commands.h"
-#include "document/line_file.h"
+#include "base/line_file.h"
 #include "plan/plan_file.h"
 #include "plan/plan_renderer.h"
 #include "support/temp_dir.h"

@@ -16,12 +16,12 @@
 #include <random>
 #include <thread>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "document/job_commands.h"
-#include "document/line_file.h"
+#include "base/line_file.h"
 #include "document/receive_journal.h"
-#include "link/ReceiveRecovery.h"
-#include "link/WireRecords.h"
+#include "document/receive_recovery.h"
+#include "link/wire_records.h"
 #include "support/instrument_sim.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
@@ -114,7 +114,7 @@ std::string SavedAsReceiveWould(const std::vector<SimRecord>& records, const std
   std::vector<JournalRecord> journalRecords;
   for (const SimRecord& r : records) journalRecords.push_back({r.type, r.payload, true});
   MenuReceiveClick(job, prompts, [&](Job& j) {
-    JobTransferRecords sink;
+    JobTransferRecords sink(j);
     TransferResult result;
     result.recordCount = ReplayReceivedRecords(journalRecords, sink, j);
     return result;
@@ -170,7 +170,12 @@ TEST(ReceiveKill, RecoveredRecordsAreExactlyTheAcknowledgedOnes) {
     if (WIFEXITED(status)) continue;  // it ended before the kill: nothing to check here
     SCOPED_TRACE("instrument: " + (sim.Completed() ? std::string("completed") : sim.Failure()));
 
-    EXPECT_FALSE(fs::exists(output)) << "a killed receive left OUTPUT";
+    if (fs::exists(output)) {
+      // Killed while it was leaving after writing OUTPUT: only a receive
+      // that the instrument saw through to its end may leave it.
+      EXPECT_TRUE(sim.Completed()) << "a killed receive left OUTPUT";
+      continue;
+    }
     std::vector<SimRecord> acknowledged;
     {
       const std::vector<std::string> payloads = sim.AcknowledgedRecords();

@@ -11,9 +11,9 @@
 #include <fcntl.h>
 #include <thread>
 
-#include "document/String_func.h"
-#include "document/line_file.h"
-#include "link/WireRecords.h"
+#include "base/string_func.h"
+#include "base/line_file.h"
+#include "link/wire_records.h"
 #include "support/instrument_sim.h"
 #include "support/temp_dir.h"
 

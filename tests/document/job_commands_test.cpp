@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "document/String_func.h"
-#include "document/line_file.h"
+#include "base/string_func.h"
+#include "base/line_file.h"
 #include "document/table_editing.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"

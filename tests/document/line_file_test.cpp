@@ -1,6 +1,6 @@
 // Line files: splitting any bytes into lines, reading whole files of every
 // kind, and writing safely in one go or piece by piece.
-#include "document/line_file.h"
+#include "base/line_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

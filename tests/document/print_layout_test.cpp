@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 
 namespace ostrel {
 namespace {

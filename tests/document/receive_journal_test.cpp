@@ -11,7 +11,7 @@
 
 #include "document/job.h"
 #include "document/job_commands.h"
-#include "document/line_file.h"
+#include "base/line_file.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 

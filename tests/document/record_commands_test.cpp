@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "document/job_commands.h"
 #include "support/scripted_prompts.h"
 

@@ -1,4 +1,4 @@
-#include "document/String_func.h"
+#include "base/string_func.h"
 
 #include <gtest/gtest.h>
 

@@ -24,12 +24,12 @@
 #include <thread>
 #include <vector>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "document/job.h"
 #include "document/job_commands.h"
-#include "document/line_file.h"
-#include "exchange/ExportCommand.h"
-#include "exchange/UserDefinedFormat.h"
+#include "base/line_file.h"
+#include "document/export_command.h"
+#include "exchange/user_defined_format.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 

@@ -1,10 +1,10 @@
-#include "exchange/CommaReader.h"
+#include "exchange/comma_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 
 namespace ostrel {
 namespace {

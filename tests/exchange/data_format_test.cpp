@@ -1,12 +1,12 @@
-#include "exchange/Data_format.h"
+#include "exchange/data_format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "document/String_func.h"
-#include "document/line_file.h"
+#include "base/string_func.h"
+#include "base/line_file.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {

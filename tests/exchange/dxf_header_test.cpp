@@ -1,12 +1,12 @@
-#include "exchange/DxfHeader.h"
+#include "exchange/dxf_header.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "document/String_func.h"
-#include "exchange/Data_format.h"
+#include "base/string_func.h"
+#include "exchange/data_format.h"
 
 namespace ostrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "exchange/ExportCommand.h"
+#include "document/export_command.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "document/String_func.h"
-#include "document/line_file.h"
-#include "exchange/DxfHeader.h"
-#include "rawdata/PolarList.h"
+#include "base/string_func.h"
+#include "base/line_file.h"
+#include "exchange/dxf_header.h"
+#include "rawdata/polar_list.h"
 #include "rawdata/raw_block_builder.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"

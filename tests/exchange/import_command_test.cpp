@@ -1,14 +1,14 @@
-#include "exchange/ImportCommand.h"
+#include "document/import_command.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "document/job_commands.h"
-#include "document/line_file.h"
-#include "exchange/CommaReader.h"
+#include "base/line_file.h"
+#include "exchange/comma_reader.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "exchange/UserDefinedFormat.h"
+#include "exchange/user_defined_format.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/line_file.h"
+#include "base/line_file.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {

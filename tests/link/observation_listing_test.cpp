@@ -1,4 +1,4 @@
-#include "link/ObservationListing.h"
+#include "link/observation_listing.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

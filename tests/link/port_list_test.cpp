@@ -1,6 +1,6 @@
 // The port list of the settings dialog and `ostrel ports`, the first-run
 // port, and the words for a port that will not open: made-up port lists.
-#include "link/PortList.h"
+#include "link/port_list.h"
 
 #include <gtest/gtest.h>
 

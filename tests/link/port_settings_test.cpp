@@ -1,11 +1,11 @@
 // The port section of "Commpara" and the settings dialog's logic.
-#include "link/PortSettings.h"
+#include "link/port_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "document/line_file.h"
+#include "base/line_file.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::test {

@@ -2,16 +2,16 @@
 // kind the restored job is the one the live receive left; the journal holds
 // a record and its acknowledgement before the acknowledgement byte goes
 // out; a journal that cannot be written stops the receive unacknowledged.
-#include "link/ReceiveRecovery.h"
+#include "document/receive_recovery.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "document/job_commands.h"
-#include "document/line_file.h"
-#include "link/WireRecords.h"
+#include "base/line_file.h"
+#include "link/wire_records.h"
 #include "link/transfer_fakes.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
@@ -195,7 +195,7 @@ TEST_F(Recovery, AJournalThatCannotBeWrittenStopsTheReceiveUnacknowledged) {
 
 TEST(ReplayTest, RecordsTheTableDoesNotKnowAreLeftOut) {
   Job job;
-  JobTransferRecords records;
+  JobTransferRecords records(job);
   const std::vector<JournalRecord> replayed{
       {0x55, std::string(32, 'x'), true}, {0xAA, std::string(31, 'x'), true}, {0xA8, Block(0x81, '\0'), true}};
   EXPECT_EQ(ReplayReceivedRecords(replayed, records, job), 1);

@@ -1,6 +1,6 @@
 // Where "Commpara" is read and written: next to a program whose folder can
 // be written, in the user's configuration folder for an installed one.
-#include "document/settings_dirs.h"
+#include "base/settings_dirs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "exchange/UserDefinedFormat.h"
-#include "link/PortSettings.h"
+#include "exchange/user_defined_format.h"
+#include "link/port_settings.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::test {

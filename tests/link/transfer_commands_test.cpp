@@ -1,11 +1,11 @@
 // The Receive and Send commands on the job, with the real record layouts.
-#include "link/TransferCommands.h"
+#include "document/transfer_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "document/job_commands.h"
-#include "link/WireRecords.h"
+#include "link/wire_records.h"
 #include "link/transfer_fakes.h"
 #include "rawdata/raw_block_builder.h"
 #include "support/scripted_prompts.h"

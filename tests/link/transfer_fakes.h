@@ -7,11 +7,13 @@
 #include <deque>
 #include <optional>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/job.h"
-#include "link/TransferProtocol.h"
+#include "document/transfer_commands.h"
+#include "link/transfer_protocol.h"
 
 namespace ostrel::test {
 
@@ -174,8 +176,9 @@ class FakeHost : public TransferHost {
 // The eight record kinds with their lengths; accepted payloads become a
 // line naming the kind and the payload's first byte, raw blocks also go to
 // the raw stream. Sent records are the line's bytes, padded with '.'.
-class FakeRecords : public TransferRecords {
+class FakeRecords : public JobTransferSink {
  public:
+  using JobTransferSink::JobTransferSink;
   std::optional<TransferKind> FindKind(std::uint8_t type) const override {
     static const TransferKind kinds[] = {{0xAA, 32, true},  {0xAF, 51, false}, {0x06, 53, true},
                                          {0xA0, 56, false}, {0xA1, 47, false}, {0xA2, 39, false},
@@ -185,7 +188,8 @@ class FakeRecords : public TransferRecords {
     }
     return std::nullopt;
   }
-  void Accept(const TransferKind& kind, const std::uint8_t* payload, Job& job) override {
+  void Accept(const TransferKind& kind, const std::uint8_t* payload) override {
+    Job& job = job_;
     char line[32];
     std::snprintf(line, sizeof line, "%02X:%02X", kind.typeByte, payload[0]);
     job.JobLines.emplace_back(line);
@@ -212,6 +216,12 @@ class FakeRecords : public TransferRecords {
     }
   }
 };
+
+// The protocol over the job, as the transfer dialog makes it.
+inline std::unique_ptr<TransferProtocol> MakeProtocol(Job& job, SerialPort& port,
+                                                      TransferRecords& records, TransferHost& host) {
+  return std::unique_ptr<TransferProtocol>(new TransferProtocol(MakeJobProtocol(job, port, records, host)));
+}
 
 inline std::uint8_t Sum(const std::string& bytes) {
   return WireChecksum(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));

@@ -1,6 +1,6 @@
 // The transfer protocol against a scripted port: every row of the receive
 // and send transition tables, then whole transfers through RunTransfer.
-#include "link/TransferProtocol.h"
+#include "link/transfer_protocol.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +22,14 @@ class ProtocolFixture : public ::testing::Test {
   Job job;
   ScriptedPort port;
   FakeHost host;
-  FakeRecords records;
+  FakeRecords records{job};
   std::unique_ptr<TransferProtocol> protocol;
 
   void SetUp() override { port.clock = &host.now; }
 
   void Begin(TransferDirection direction) {
     job.Direction = direction;
-    protocol = std::make_unique<TransferProtocol>(job, port, records, host);
+    protocol = MakeProtocol(job, port, records, host);
     port.SetNotices(protocol.get());
     protocol->Start(PortSettings{});
     port.log.clear();
@@ -56,7 +56,7 @@ TEST_F(ReceiveStart, PortOpenedDiscardsBothQueuesEmptiesRawStreamAndAwaitsHeader
   job.Direction = TransferDirection::Receive;
   job.RawStream = "old blocks";
   job.HasRawData = true;
-  protocol = std::make_unique<TransferProtocol>(job, port, records, host);
+  protocol = MakeProtocol(job, port, records, host);
   protocol->Start(PortSettings{});
   EXPECT_EQ(Log(), "C in out");
   EXPECT_EQ(protocol->State(), TransferState::AwaitHeader);
@@ -73,7 +73,7 @@ TEST_F(ReceiveStart, PortThatFailsToOpenWarnsClosesAndKeepsEverything) {
   job.RawStream = "old blocks";
   job.PointMode = false;
   port.openFails = true;
-  protocol = std::make_unique<TransferProtocol>(job, port, records, host);
+  protocol = MakeProtocol(job, port, records, host);
   RunTransfer(*protocol, port, host, PortSettings{});
   EXPECT_EQ(host.portWarnings, 1);
   EXPECT_TRUE(protocol->Closed());
@@ -89,7 +89,7 @@ TEST_F(ReceiveStart, SettingsDialogChoosesWhatOpens) {
     s.port = "ttyUSB0";
     s.baudRate = 9600;
   };
-  protocol = std::make_unique<TransferProtocol>(job, port, records, host);
+  protocol = MakeProtocol(job, port, records, host);
   protocol->Start(PortSettings{});
   EXPECT_EQ(port.openedWith.port, "ttyUSB0");
   EXPECT_EQ(port.openedWith.baudRate, 9600);
@@ -451,7 +451,7 @@ TEST_F(SendFixture, EmptyJobEndsAtStartWithoutAByte) {
   int settingsRuns = 0;
   host.onSettings = [&](PortSettings&) { ++settingsRuns; };
   job.Direction = TransferDirection::Send;
-  protocol = std::make_unique<TransferProtocol>(job, port, records, host);
+  protocol = MakeProtocol(job, port, records, host);
   RunTransfer(*protocol, port, host, PortSettings{});
   EXPECT_TRUE(protocol->Closed());
   EXPECT_EQ(settingsRuns, 0);
@@ -480,7 +480,7 @@ class RunFixture : public ProtocolFixture {
  protected:
   void Run(TransferDirection direction) {
     job.Direction = direction;
-    protocol = std::make_unique<TransferProtocol>(job, port, records, host);
+    protocol = MakeProtocol(job, port, records, host);
     RunTransfer(*protocol, port, host, PortSettings{});
   }
 };

@@ -1,4 +1,4 @@
-#include "link/WireFields.h"
+#include "link/wire_fields.h"
 
 #include <gtest/gtest.h>
 

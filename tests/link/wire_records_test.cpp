@@ -1,4 +1,4 @@
-#include "link/WireRecords.h"
+#include "link/wire_records.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 #include "support/hex_bytes.h"
 
 namespace ostrel {

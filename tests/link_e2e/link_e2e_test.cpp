@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/serial/QtSerialPort.h"
-#include "document/String_func.h"
-#include "link/TransferCommands.h"
-#include "link/WireRecords.h"
+#include "serial/qt_serial_port.h"
+#include "base/string_func.h"
+#include "document/transfer_commands.h"
+#include "link/wire_records.h"
 #include "support/instrument_sim.h"
 
 namespace ostrel::test {
@@ -87,10 +87,10 @@ std::vector<SimRecord> EveryKind() {
 // What the job holds after accepting the records directly.
 Job Expected(const std::vector<SimRecord>& records) {
   Job job;
-  JobTransferRecords table;
+  JobTransferRecords table(job);
   for (const SimRecord& r : records) {
     std::string payload = r.payload + '\0';
-    table.Accept(*table.FindKind(r.type), reinterpret_cast<const std::uint8_t*>(payload.data()), job);
+    table.Accept(*table.FindKind(r.type), reinterpret_cast<const std::uint8_t*>(payload.data()));
   }
   return job;
 }

@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/serial/QtSerialPort.h"
-#include "document/String_func.h"
-#include "link/TransferCommands.h"
-#include "link/WireRecords.h"
+#include "serial/qt_serial_port.h"
+#include "base/string_func.h"
+#include "document/transfer_commands.h"
+#include "link/wire_records.h"
 #include "support/instrument_sim.h"
 
 namespace ostrel::test {
@@ -156,11 +156,11 @@ TEST(LinkSoak, ReceiveKeepsExactlyTheAcknowledgedRecords) {
 
   // ...and the job holds exactly what accepting those records gives.
   Job expected;
-  JobTransferRecords table;
+  JobTransferRecords table(expected);
   for (std::size_t i = 0; i < records.size(); ++i) {
     std::string payload = acknowledged[i] + '\0';
     table.Accept(*table.FindKind(records[i].type),
-                 reinterpret_cast<const std::uint8_t*>(payload.data()), expected);
+                 reinterpret_cast<const std::uint8_t*>(payload.data()));
   }
   EXPECT_EQ(result.recordCount, count);
   EXPECT_EQ(host.shownCount, count);

@@ -9,7 +9,7 @@
 
 #include <QSerialPort>
 
-#include "app/serial/QtSerialPort.h"
+#include "serial/qt_serial_port.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::test {

@@ -1,4 +1,4 @@
-#include "rawdata/PolarList.h"
+#include "rawdata/polar_list.h"
 
 #include <gtest/gtest.h>
 

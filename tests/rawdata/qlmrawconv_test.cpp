@@ -1,4 +1,4 @@
-#include "rawdata/Qlmrawconv.h"
+#include "rawdata/qlmrawconv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rawdata/RawNumberFormat.h"
+#include "rawdata/raw_number_format.h"
 
 #include <gtest/gtest.h>
 

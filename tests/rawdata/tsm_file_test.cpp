@@ -1,11 +1,12 @@
-#include "rawdata/TsmFile.h"
+#include "document/tsm_seam.h"
+#include "rawdata/tsm_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "document/job_commands.h"
-#include "document/line_file.h"
+#include "base/line_file.h"
 #include "rawdata/raw_block_builder.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 
-#include "document/String_func.h"
+#include "base/string_func.h"
 
 namespace ostrel::test {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/qt_job_prompts.h"
-#include "link/PortList.h"
+#include "link/port_list.h"
 
 class QFileDialog;
 

@@ -1,0 +1,67 @@
+#include "base/string_func.h"
+
+#include <cstring>
+
+#include "base/bytes.h"
+
+namespace ostrel {
+
+namespace {
+
+// Field read ranges as (0-based first byte, width).
+std::string_view FieldView(std::string_view line, std::size_t first, std::size_t width) {
+  if (first >= line.size()) return {};
+  return TrimView(line.substr(first, width));
+}
+
+std::string ReadField(std::string_view line, std::size_t first, std::size_t width) {
+  return std::string(FieldView(line, first, width));
+}
+
+std::size_t PaddedSize(std::string_view value, std::size_t width) {
+  return value.size() < width ? width : value.size();
+}
+
+std::size_t RecordLineSize(std::string_view name, std::string_view code, std::string_view n,
+                           std::string_view e, std::string_view z) {
+  return PaddedSize(name, 9) + PaddedSize(code, 9) + PaddedSize(n, 12) + PaddedSize(e, 12) +
+         PaddedSize(z, 12);
+}
+
+// Copies the values into `at`, which holds RecordLineSize spaces. A value
+// wider than its column pushes the rest along.
+void PutRecordFields(char* at, std::string_view name, std::string_view code, std::string_view n,
+                     std::string_view e, std::string_view z) {
+  const auto put = [&](std::string_view value, std::size_t width) {
+    if (!value.empty()) std::memcpy(at, value.data(), value.size());
+    at += PaddedSize(value, width);
+  };
+  put(name, 9);
+  put(code, 9);
+  put(n, 12);
+  put(e, 12);
+  put(z, 12);
+}
+
+}  // namespace
+
+std::string BuildPointRecordLine(std::string_view name, std::string_view code,
+                                 std::string_view n, std::string_view e,
+                                 std::string_view z) {
+  std::string line(RecordLineSize(name, code, n, e, z), ' ');
+  PutRecordFields(line.data(), name, code, n, e, z);
+  return line;
+}
+
+std::string RecordLineName(std::string_view line) { return ReadField(line, 0, 8); }
+std::string RecordLineCode(std::string_view line) { return ReadField(line, 9, 8); }
+std::string RecordLineN(std::string_view line) { return ReadField(line, 18, 11); }
+std::string RecordLineE(std::string_view line) { return ReadField(line, 30, 11); }
+std::string RecordLineZ(std::string_view line) { return ReadField(line, 42, 11); }
+
+RecordLineFields ReadRecordLineFields(std::string_view line) {
+  return {FieldView(line, 0, 8), FieldView(line, 9, 8), FieldView(line, 18, 11),
+          FieldView(line, 30, 11), FieldView(line, 42, 11)};
+}
+
+}  // namespace ostrel

@@ -1,0 +1,127 @@
+#include "document/import_command.h"
+
+#include <optional>
+#include <vector>
+
+#include "document/job_commands.h"
+#include "base/line_file.h"
+#include "exchange/comma_reader.h"
+#include "exchange/data_format.h"
+
+namespace ostrel {
+
+namespace {
+
+std::string DescribeLine(const std::string& path, std::size_t lineNumber, const std::string& reason) {
+  return "文件 \"" + path + "\" 第 " + std::to_string(lineNumber) + " 行: " + reason;
+}
+
+// How many line numbers the message lists before it only counts the rest.
+constexpr std::size_t kLineNumbersShown = 20;
+
+using LineReader = std::string (*)(std::string_view);
+
+LineReader ReaderOf(ImportFormat format) {
+  switch (format) {
+    case ImportFormat::Pts:
+      return &ParsePtsLine;
+    case ImportFormat::Sv300:
+      return &ParseSv300Line;
+    case ImportFormat::Cass:
+      return &ParseCassLine;
+    case ImportFormat::Csv:
+      return &ParseCsvLine;
+    case ImportFormat::Scs2002:
+      break;
+  }
+  return nullptr;
+}
+
+// Steps after the table was cleared; any exception leaves here.
+ImportResult ReadInto(Job& job, JobPrompts& prompts, const std::string& path, ImportFormat format) {
+  if (format == ImportFormat::Scs2002) {
+    std::optional<std::vector<std::string>> points = ReadScs2002Lines(ReadLineFile(path));
+    if (!points) {
+      prompts.ShowMessage(kImportFormatMismatchMessage, kWarningCaption, MessageIcon::Warning);
+      return ImportResult::Refused;
+    }
+    job.JobLines = std::move(*points);
+  } else {
+    const LineReader reader = ReaderOf(format);
+    if (reader == nullptr) {
+      throw std::invalid_argument("导入格式编号无效: " + std::to_string(static_cast<int>(format)));
+    }
+    job.JobLines = ReadLineFile(path);
+    if (job.JobLines.size() > static_cast<std::size_t>(kMaxPoints)) job.JobLines.resize(kMaxPoints);
+    // Line by line in place: a failure leaves the first lines converted
+    // and the rest as the file had them.
+    for (std::size_t i = 0; i < job.JobLines.size(); ++i) {
+      try {
+        job.JobLines[i] = reader(job.JobLines[i]);
+      } catch (const std::exception& e) {
+        throw ImportLineError(path, i + 1, e.what());
+      }
+    }
+  }
+  LoadLinesIntoTable(job, prompts);
+  job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
+  SetCurrentCell(job, kColName, 1);
+  job.Untitled = true;
+  // The SCS2002 reader writes every coordinate as a number itself.
+  if (format != ImportFormat::Scs2002) {
+    std::vector<std::size_t> lineNumbers;
+    for (std::size_t i = 0; i < job.JobLines.size(); ++i) {
+      if (!HasNumberCoordinates(job.JobLines[i])) lineNumbers.push_back(i + 1);
+    }
+    if (!lineNumbers.empty()) {
+      prompts.ShowMessage(NonNumberLinesMessage(lineNumbers), kWarningCaption, MessageIcon::Warning);
+    }
+  }
+  return ImportResult::Imported;
+}
+
+}  // namespace
+
+ImportLineError::ImportLineError(const std::string& path, std::size_t lineNumber,
+                                 const std::string& reason)
+    : std::runtime_error(DescribeLine(path, lineNumber, reason)), lineNumber_(lineNumber) {}
+
+std::string NonNumberLinesMessage(const std::vector<std::size_t>& lineNumbers) {
+  std::string list;
+  for (std::size_t i = 0; i < lineNumbers.size() && i < kLineNumbersShown; ++i) {
+    if (i > 0) list += "、";
+    list += std::to_string(lineNumbers[i]);
+  }
+  std::string text = "下列行的坐标不是数值，已按原文导入：\n第 " + list + " 行";
+  if (lineNumbers.size() > kLineNumbersShown) {
+    text += " 等，共 " + std::to_string(lineNumbers.size()) + " 行";
+  }
+  return text;
+}
+
+FileDialogRequest ImportDialogRequest() {
+  FileDialogRequest request;
+  request.title = kImportDialogTitle;
+  request.filter = kImportFilter;
+  request.defaultExtension = kImportDefaultExtension;
+  return request;
+}
+
+ImportResult ImportFile(Job& job, JobPrompts& prompts, const std::string& path, ImportFormat format) {
+  try {
+    ClearTable(job);
+    return ReadInto(job, prompts, path, format);
+  } catch (const std::exception&) {
+    prompts.ShowMessage(kImportErrorMessage, kWarningCaption, MessageIcon::Warning);
+    throw;
+  }
+}
+
+ImportResult MenuJobImportClick(Job& job, JobPrompts& prompts) {
+  if (!ConfirmSaveChanges(job, prompts)) return ImportResult::Cancelled;
+  const std::optional<FileChoice> choice = prompts.ChooseOpenFile(ImportDialogRequest());
+  if (!choice) return ImportResult::Cancelled;
+  return ImportFile(job, prompts, choice->path, static_cast<ImportFormat>(choice->filterIndex));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,75 @@
+#include "document/receive_recovery.h"
+
+#include <ctime>
+
+namespace ostrel {
+
+std::int32_t ReplayReceivedRecords(const std::vector<JournalRecord>& journalRecords,
+                                   TransferRecords& records, Job& job) {
+  bool pointMode = job.PointMode;
+  records.ReceiveStarting();
+  std::int32_t taken = 0;
+  std::vector<std::uint8_t> payload;
+  for (const JournalRecord& record : journalRecords) {
+    const std::optional<TransferKind> kind = records.FindKind(record.kind);
+    if (!kind || static_cast<std::size_t>(kind->payloadLength) != record.bytes.size()) continue;
+    pointMode = kind->pointKind;
+    records.Announced(*kind);
+    payload.assign(record.bytes.begin(), record.bytes.end());
+    payload.push_back(0);
+    records.Accept(*kind, payload.data());
+    ++taken;
+  }
+  records.Finished(pointMode);
+  return taken;
+}
+
+bool RestoreReceive(Job& job, JobPrompts& prompts, std::shared_ptr<ReceiveJournal> journal) {
+  const std::vector<JournalRecord> kept = RecordsToRestore(journal->Contents(), CurrentBootId());
+  const bool ran = MenuReceiveClick(job, prompts, [&](Job& j) {
+    JobTransferRecords records(j);
+    TransferResult result;
+    result.recordCount = ReplayReceivedRecords(kept, records, j);
+    return result;
+  });
+  if (!ran) return false;
+  job.Modified = true;
+  job.Journal = std::move(journal);
+  return true;
+}
+
+TransferDialogFn WithReceiveJournal(TransferDialogFn runDialog, std::string folder) {
+  return [runDialog = std::move(runDialog), folder = std::move(folder)](Job& job) {
+    job.Journal = std::make_shared<ReceiveJournal>(folder);
+    TransferResult result = runDialog(job);
+    // A receive that accepted nothing leaves no journal behind.
+    if (!job.Journal->OnDisk()) job.Journal.reset();
+    return result;
+  };
+}
+
+namespace {
+
+std::string LocalTime(std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace
+
+std::string RestoreQuestion(const UnfinishedJournal& journal) {
+  return "上次于 " + LocalTime(journal.startedAt) + " 从全站仪接收的 " +
+         std::to_string(journal.records) +
+         " 条记录尚未保存。\n是否恢复这些记录？\n\n恢复：作为未命名的工作文件打开\n以后：下次启动时再提示\n放弃：删除这些记录";
+}
+
+std::string DiscardQuestion(const UnfinishedJournal& journal) {
+  return "放弃后，于 " + LocalTime(journal.startedAt) + " 接收的 " +
+         std::to_string(journal.records) + " 条记录将无法恢复。确定要放弃吗？";
+}
+
+}  // namespace ostrel

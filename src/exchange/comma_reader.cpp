@@ -1,0 +1,95 @@
+#include "exchange/comma_reader.h"
+
+#include <locale.h>
+#include <clocale>
+#include <cstdlib>
+
+#include "base/string_func.h"
+#include "base/bytes.h"
+#include "base/number_text.h"
+
+namespace ostrel {
+
+namespace {
+
+// The desktop program switches the process to the user's locale, where
+// strtod may want a decimal comma; files and the wire always use a point.
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c;
+}
+
+bool IsCoordinate(RecordField f) { return f != RecordField::Name && f != RecordField::Code; }
+
+}  // namespace
+
+double LeadingNumberValue(std::string_view text) {
+  const std::string z(text);  // strtod needs the terminating zero
+  return strtod_l(z.c_str(), nullptr, CLocale());
+}
+
+std::string ParseCommaFields(std::string_view line, const CommaFieldTable& table) {
+  std::array<std::string, 5> fields;
+  std::array<bool, 5> present{};
+  std::size_t pos = 0;
+  std::size_t p = 0;
+
+  for (; p < 5; ++p) {
+    const std::size_t comma = line.find(',', pos);
+    if (comma == std::string_view::npos) break;
+    std::string& field = fields[p];
+    const bool coordinate = IsCoordinate(table.order[p]);
+    // A coordinate is gathered whole and then fitted, so that a number
+    // with an exponent keeps its exponent; a text stops at its width.
+    for (std::size_t i = pos; i < comma && (coordinate || field.size() < table.widths[p]); ++i) {
+      if (line[i] != ' ') field.push_back(line[i]);
+    }
+    if (coordinate) {
+      field = FitNumberText(field, table.widths[p]);
+      const double v = LeadingNumberValue(field);
+      if (v > 10000000.0 || v < -1000000.0) field = "0";
+    }
+    present[p] = true;
+    pos = comma + 1;
+  }
+
+  if (p < 5) {
+    const std::string_view tail = line.substr(pos);
+    if (tail.size() <= table.widths[p]) {
+      std::string field(tail);
+      if (table.checkTail && IsCoordinate(table.order[p])) {
+        const double v = LeadingNumberValue(field);
+        if (v >= 10000000.0 || v <= -1000000.0) field = "0";
+      }
+      fields[p] = std::move(field);
+      present[p] = true;
+    }
+  }
+
+  std::array<std::string, 5> record;  // name, code, N, E, Z
+  for (std::size_t i = 0; i < 5; ++i) {
+    const RecordField f = table.order[i];
+    std::string value = present[i] ? Trim(fields[i]) : std::string(IsCoordinate(f) ? "0" : "");
+    record[static_cast<std::size_t>(f)] = std::move(value);
+  }
+  return BuildPointRecordLine(record[0], record[1], record[2], record[3], record[4]);
+}
+
+std::string ParsePtsLine(std::string_view line) { return ParseCommaFields(line, kPtsTable); }
+
+Sv300LineError::Sv300LineError(std::string line)
+    : std::runtime_error("SV300 坐标文件中有一行没有逗号，无法读取。"), line_(std::move(line)) {}
+
+std::string ParseSv300Line(std::string_view line) {
+  const std::size_t comma = line.find(',');
+  if (comma == std::string_view::npos) throw Sv300LineError(std::string(line));
+  return ParseCommaFields(line.substr(comma + 1), kSv300Table);
+}
+
+std::string ParseCassLine(std::string_view line) { return ParseCommaFields(line, kCassTable); }
+
+std::string ParseCommaRecord(std::string_view line) {
+  return ParseCommaFields(line, kCommaRecordTable);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,314 @@
+#include "link/transfer_protocol.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "base/string_func.h"
+
+namespace ostrel {
+
+std::uint8_t WireChecksum(const std::uint8_t* bytes, int count) {
+  unsigned sum = 0;
+  for (int i = 0; i < count; ++i) sum += bytes[i];
+  return static_cast<std::uint8_t>(sum & 0xFFu);
+}
+
+TransferProtocol::TransferProtocol(TransferDirectionKind direction, bool pointMode,
+                                   SerialPort& port, TransferRecords& records, TransferHost& host)
+    : port_(port),
+      records_(records),
+      host_(host),
+      direction_(direction),
+      pointModeCopy_(pointMode) {}
+
+void TransferProtocol::Start(const PortSettings& initial) {
+  settings_ = initial;
+  host_.SetStatusText(kTextTransferring);
+  host_.SetRecordCount(0);
+  if (direction_ == TransferDirectionKind::Send && records_.LineCount() == 0) {
+    // Nothing to send: the dialog closes again without asking for the port
+    // settings, opening the port or exchanging a byte.
+    closeAllowed_ = true;
+    RequestClose();
+    return;
+  }
+  host_.RunPortSettings(settings_);
+
+  if (!port_.Open(settings_)) {
+    host_.ShowPortWarning();
+    // Nothing is being read or sent, so the dialog may close; without this
+    // the close query would refuse and the dialog could never be left.
+    closeAllowed_ = true;
+    RequestClose();
+    return;
+  }
+  portOpened_ = true;
+  port_.ClearBuffer(true, true);
+  closeAllowed_ = true;
+  cancelRequested_ = false;
+  if (direction_ == TransferDirectionKind::Send) {
+    sendIndex_ = 0;
+    pollByte_ = kPollByte;
+    pollTimerRunning_ = true;
+    state_ = TransferState::AwaitRequest;
+  } else {
+    state_ = TransferState::AwaitHeader;
+    records_.ReceiveStarting();
+  }
+}
+
+void TransferProtocol::OnRxChar(int count) {
+  if (closed_ || count <= 0) return;
+  switch (state_) {
+    case TransferState::AwaitHeader: HeaderStep(count); break;
+    case TransferState::AwaitRequest: RequestStep(count); break;
+    case TransferState::AwaitChecksum: ChecksumStep(count); break;
+    case TransferState::Busy: break;
+  }
+}
+
+void TransferProtocol::OnLineError() {
+  if (closed_) return;
+  host_.SetStatusText(kTextLineError);
+  host_.DisplayWait(kDisplayWaitMs);
+  RequestClose();
+}
+
+void TransferProtocol::OnPollTick() {
+  if (closed_ || !pollTimerRunning_) return;
+  port_.ClearBuffer(true, true);
+  port_.WriteByte(pollByte_);
+}
+
+void TransferProtocol::CancelButton() {
+  cancelRequested_ = true;
+  RequestClose();
+}
+
+void TransferProtocol::ProcessCloseRequest() {
+  if (!closeRequested_ || closed_) return;
+  closeRequested_ = false;
+  if (!closeAllowed_) return;  // refused, and not remembered
+  closed_ = true;
+  pollTimerRunning_ = false;
+  host_.ProcessEvents();
+  host_.DisplayWait(kDisplayWaitMs);
+  records_.Finished(pointModeCopy_);
+}
+
+void TransferProtocol::Count() {
+  ++recordCount_;
+  host_.SetRecordCount(recordCount_);
+}
+
+void TransferProtocol::HeaderStep(int count) {
+  state_ = TransferState::Busy;
+  if (count > 1) {
+    port_.ClearBuffer(true, true);
+    state_ = TransferState::AwaitHeader;
+    return;
+  }
+  host_.ProcessEvents();
+  if (cancelRequested_) {
+    port_.WriteByte(kEndByte);
+    RequestClose();
+    return;
+  }
+  std::uint8_t type = 0;
+  if (port_.Read(&type, 1) != 1) {
+    state_ = TransferState::AwaitHeader;
+    return;
+  }
+  if (type == kEndByte) {
+    host_.SetStatusText(kTextReceiveEnded);
+    RequestClose();
+    return;
+  }
+  const std::optional<TransferKind> kind = records_.FindKind(type);
+  if (!kind) {
+    port_.ClearBuffer(true, true);
+    state_ = TransferState::AwaitHeader;
+    return;
+  }
+  pointModeCopy_ = kind->pointKind;
+  records_.Announced(*kind);
+  port_.WriteByte(kAnswerTypeAccepted);
+  port_.ClearBuffer(true, false);
+  RecordStep(*kind);
+}
+
+void TransferProtocol::RecordStep(const TransferKind& kind) {
+  closeAllowed_ = false;
+  const int n = std::clamp(kind.payloadLength, 0, static_cast<int>(recordBuffer_.size()) - 1);
+  const int got = port_.Read(recordBuffer_.data(), n + 1);
+  if (got < n + 1) {
+    port_.WriteByte(kAnswerRejected);
+    state_ = TransferState::AwaitHeader;
+    closeAllowed_ = true;
+    return;
+  }
+  std::uint8_t reply = kAnswerRejected;
+  if (WireChecksum(recordBuffer_.data(), n) == recordBuffer_[static_cast<std::size_t>(n)]) {
+    recordBuffer_[static_cast<std::size_t>(n)] = 0;
+    try {
+      records_.Accept(kind, recordBuffer_.data());
+    } catch (const std::exception& error) {
+      // The record could not be kept as promised (its journal cannot be
+      // written): it is not acknowledged, and the receive ends here.
+      port_.WriteByte(kAnswerRejected);
+      host_.SetStatusText(error.what());
+      host_.DisplayWait(kDisplayWaitMs);
+      closeAllowed_ = true;
+      state_ = TransferState::AwaitHeader;
+      RequestClose();
+      return;
+    }
+    Count();
+    reply = kAnswerAccepted;
+    if (kind.pointKind) {
+      ++pointsReceived_;
+      const std::size_t held = records_.LineCount();
+      if (!limitReported_ && held > static_cast<std::size_t>(kMaxPoints)) {
+        limitReported_ = true;
+        host_.PointLimitPassed(static_cast<std::int32_t>(held));
+      }
+    }
+    records_.Acknowledging();
+  }
+  port_.WriteByte(reply);
+  closeAllowed_ = true;
+  state_ = TransferState::AwaitHeader;
+}
+
+// More than one byte where one was expected: drop them and offer again.
+void TransferProtocol::Burst() {
+  port_.ClearBuffer(true, true);
+  port_.WriteByte(kAnswerRejected);
+  host_.Pause(kRetryPauseMs);
+  port_.WriteByte(kPollByte);
+  state_ = TransferState::AwaitRequest;
+}
+
+void TransferProtocol::RequestStep(int count) {
+  state_ = TransferState::Busy;
+  pollTimerRunning_ = false;  // never started again in this transfer
+  if (count > 1) {
+    Burst();
+    return;
+  }
+  host_.ProcessEvents();
+  if (cancelRequested_) {
+    port_.WriteByte(kEndByte);
+    RequestClose();
+    return;
+  }
+  std::uint8_t request = 0;
+  if (port_.Read(&request, 1) != 1) {
+    state_ = TransferState::AwaitRequest;
+    return;
+  }
+  if (request == kRequestCoded || request == kRequestFixedText) {
+    port_.ClearBuffer(true, true);
+    SendPoint(request == kRequestCoded ? 32 : 49);
+    return;
+  }
+  port_.WriteByte(kPollByte);
+  port_.ClearBuffer(true, false);
+  state_ = TransferState::AwaitRequest;
+}
+
+void TransferProtocol::SendPoint(int length) {
+  if (sendIndex_ < 0 || static_cast<std::size_t>(sendIndex_) >= records_.LineCount()) {
+    // A request with no line left to answer it (the job was emptied under
+    // the transfer): the end byte tells the instrument there is no more.
+    port_.WriteByte(kEndByte);
+    host_.SetStatusText(kTextSendDone);
+    closeAllowed_ = true;
+    RequestClose();
+    return;
+  }
+  closeAllowed_ = false;
+  const std::string& line = records_.Line(static_cast<std::size_t>(sendIndex_));
+  if (length == 32) {
+    // The spare last byte is sent as zero (it counts in the checksum).
+    recordBuffer_[31] = 0;
+    records_.BuildCoded(line, recordBuffer_.data());
+  } else {
+    records_.BuildFixedText(line, recordBuffer_.data());
+  }
+  sentLength_ = length;
+  recordBuffer_[static_cast<std::size_t>(length)] = WireChecksum(recordBuffer_.data(), length);
+  port_.Write(recordBuffer_.data(), length);
+  closeAllowed_ = true;
+  state_ = TransferState::AwaitChecksum;
+}
+
+void TransferProtocol::ChecksumStep(int count) {
+  state_ = TransferState::Busy;
+  if (count > 1) {
+    Burst();
+    return;
+  }
+  std::uint8_t answer = 0;
+  if (port_.Read(&answer, 1) != 1) {
+    state_ = TransferState::AwaitChecksum;
+    return;
+  }
+  if (answer == recordBuffer_[static_cast<std::size_t>(sentLength_)]) {
+    port_.ClearBuffer(true, true);
+    ++sendIndex_;
+    port_.WriteByte(kAnswerAccepted);
+    Count();
+    if (static_cast<std::size_t>(sendIndex_) >= records_.LineCount()) {
+      port_.WriteByte(kEndByte);
+      host_.SetStatusText(kTextSendDone);
+      host_.DisplayWait(kDisplayWaitMs);
+      RequestClose();
+      return;
+    }
+  } else {
+    port_.WriteByte(kAnswerRejected);
+    host_.Pause(kRetryPauseMs);
+  }
+  host_.ProcessEvents();
+  if (cancelRequested_) {
+    closeAllowed_ = true;
+    RequestClose();
+    return;
+  }
+  port_.WriteByte(kPollByte);
+  state_ = TransferState::AwaitRequest;
+}
+
+void RunTransfer(TransferProtocol& protocol, SerialPort& port, TransferHost& host,
+                 const PortSettings& initial) {
+  constexpr int kIdleWaitMs = 50;  // how often a quiet loop looks at the host
+  host.Attach(&protocol);
+  port.SetNotices(&protocol);
+  protocol.Start(initial);
+  std::int64_t nextTick = host.NowMs() + kPollIntervalMs;
+  while (true) {
+    protocol.ProcessCloseRequest();
+    if (protocol.Closed()) break;
+    host.ProcessEvents();
+    protocol.ProcessCloseRequest();
+    if (protocol.Closed()) break;
+
+    int wait = kIdleWaitMs;
+    if (protocol.PollTimerRunning()) {
+      const std::int64_t now = host.NowMs();
+      if (now >= nextTick) {
+        protocol.OnPollTick();
+        nextTick = now + kPollIntervalMs;
+        continue;
+      }
+      wait = static_cast<int>(std::min<std::int64_t>(wait, nextTick - now));
+    }
+    port.PumpNotices(wait);
+  }
+  port.SetNotices(nullptr);
+  port.Close();
+  host.Attach(nullptr);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,200 @@
+#pragma once
+// The transfer dialog's byte protocol with the instrument, as a state
+// machine fed by the port's notices, the poll timer and the cancel button.
+//
+// Receiving: the instrument announces each record by its type byte, the
+// program answers 0xBB, reads payload and checksum and answers 0x00 (kept)
+// or 0xFF (dropped); 0xEE from the instrument ends the transfer.
+// Sending: the program polls 0xAA until the instrument asks for a point
+// (0xBB: 32-byte form, 0xB7: 49-byte form), writes it, and compares the
+// checksum the instrument answers; 0xEE after the last point.
+//
+// Everything that touches the window or time (labels, message box, letting
+// pending events run, pauses) goes through TransferHost, so the whole
+// protocol runs in tests without a window and without waiting.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "link/serial_port.h"
+
+namespace ostrel {
+
+class TransferProtocol;
+
+inline constexpr std::uint8_t kAnswerTypeAccepted = 0xBB;
+inline constexpr std::uint8_t kAnswerAccepted = 0x00;
+inline constexpr std::uint8_t kAnswerRejected = 0xFF;
+inline constexpr std::uint8_t kEndByte = 0xEE;
+inline constexpr std::uint8_t kPollByte = 0xAA;
+inline constexpr std::uint8_t kRequestCoded = 0xBB;      // send a 32-byte point
+inline constexpr std::uint8_t kRequestFixedText = 0xB7;  // send a 49-byte point
+
+inline constexpr int kPollIntervalMs = 100;
+inline constexpr int kRetryPauseMs = 100;
+inline constexpr int kDisplayWaitMs = 2000;
+
+// Display texts (UTF-8).
+inline constexpr std::string_view kTextTransferring = "正在与全站仪转输数据，请稍候...";
+inline constexpr std::string_view kTextReceiveEnded = "数据转输终止!";
+inline constexpr std::string_view kTextSendDone = "数据传输结束!";
+inline constexpr std::string_view kTextLineError = "通讯错误!请重新连接！";
+inline constexpr std::string_view kTextPortWarning = "无法打开串口！程序无法正常运行！";
+inline constexpr std::string_view kCaptionWarning = "警告";
+inline constexpr std::string_view kTextRecordsLabel = "已传输记录数";
+inline constexpr std::string_view kTransferCaption = "数据传输";
+
+enum class TransferState { Busy, AwaitHeader, AwaitRequest, AwaitChecksum };
+
+// One entry of the record-kind table as the protocol needs it.
+struct TransferKind {
+  std::uint8_t typeByte = 0;
+  int payloadLength = 0;
+  bool pointKind = false;
+};
+
+// Checksum of the wire: the low 8 bits of the sum of the bytes.
+std::uint8_t WireChecksum(const std::uint8_t* bytes, int count);
+
+// The sink and source of a transfer: what the records mean (the kind table,
+// what an accepted payload becomes, how a line becomes a record to send) and
+// where they go to and come from. The protocol knows bytes only; the
+// document side implements this over the job.
+class TransferRecords {
+ public:
+  virtual ~TransferRecords() = default;
+  virtual std::optional<TransferKind> FindKind(std::uint8_t typeByte) const = 0;
+  // A receive has opened its port: what an earlier one left goes.
+  virtual void ReceiveStarting() {}
+  // The instrument announced a record of this kind (before its payload).
+  virtual void Announced(const TransferKind& /*kind*/) {}
+  // `payload` holds the payload and a zero byte behind it. A failure it
+  // throws leaves the record unacknowledged and ends the receive.
+  virtual void Accept(const TransferKind& kind, const std::uint8_t* payload) = 0;
+  // The acknowledgement of the record just accepted is about to be sent.
+  virtual void Acknowledging() {}
+  // Lines held now (received so far, or left to send), read afresh at each
+  // step: the lines may change while the dialog runs.
+  virtual std::size_t LineCount() const = 0;
+  // One of the LineCount() lines, for a send.
+  virtual const std::string& Line(std::size_t index) const = 0;
+  // The dialog closed; `pointMode` is what the records received made of the
+  // job's mode (unchanged when none was announced).
+  virtual void Finished(bool /*pointMode*/) {}
+  // Fills the first 32 (coded) or 49 (fixed text) bytes of `buffer`.
+  virtual void BuildCoded(const std::string& line, std::uint8_t* buffer) = 0;
+  virtual void BuildFixedText(const std::string& line, std::uint8_t* buffer) = 0;
+};
+
+// The window and the clock, as the protocol uses them.
+class TransferHost {
+ public:
+  virtual ~TransferHost() = default;
+  // The settings dialog run before the port opens; it may change `settings`.
+  virtual void RunPortSettings(PortSettings& settings) = 0;
+  // The message box "无法打开串口！程序无法正常运行！" (caption "警告").
+  virtual void ShowPortWarning() = 0;
+  virtual void SetStatusText(std::string_view text) = 0;  // Label1
+  virtual void SetRecordCount(std::int32_t count) = 0;    // Label3
+  // Let pending interface events run; a press of the cancel button is seen
+  // here (the host then calls TransferProtocol::CancelButton).
+  virtual void ProcessEvents() = 0;
+  // A pause of the protocol (100 ms before a new 0xAA).
+  virtual void Pause(int ms) = 0;
+  // A wait that only lets the user read the label (2000 ms).
+  virtual void DisplayWait(int ms) = 0;
+  // Monotonic milliseconds, for the poll timer.
+  virtual std::int64_t NowMs() = 0;
+  // Received records passed the points a job holds (called once, when the
+  // first point beyond the bound has been accepted).
+  virtual void PointLimitPassed(std::int32_t /*points*/) {}
+  // The protocol this host serves while a transfer runs (null afterwards),
+  // so that a cancel press can reach it.
+  virtual void Attach(TransferProtocol* /*protocol*/) {}
+};
+
+enum class TransferDirectionKind { Receive, Send };
+
+class TransferProtocol : public SerialNotices {
+ public:
+  // `pointMode`: the job's mode as the transfer starts; a receive changes it
+  // by the kinds announced and hands it back through TransferRecords::Finished.
+  TransferProtocol(TransferDirectionKind direction, bool pointMode, SerialPort& port,
+                   TransferRecords& records, TransferHost& host);
+
+  // The dialog is shown: settings dialog, open the port, start. A send of a
+  // job without lines ends here: no settings dialog, no port, no byte.
+  void Start(const PortSettings& initial);
+
+  // Notices (SerialNotices) and the dialog's other events.
+  void OnRxChar(int count) override;
+  void OnLineError() override;
+  void OnPollTick();
+  // The cancel button: asks for a cancel and for the dialog to close.
+  void CancelButton();
+  // Runs a pending close request through the close query (the modal loop
+  // does this after every event); a refused request is dropped.
+  void ProcessCloseRequest();
+
+  bool Closed() const { return closed_; }
+  bool PollTimerRunning() const { return pollTimerRunning_; }
+  bool PortOpened() const { return portOpened_; }
+  const PortSettings& Settings() const { return settings_; }
+
+  TransferState State() const { return state_; }
+  bool CloseAllowed() const { return closeAllowed_; }
+  bool CancelRequested() const { return cancelRequested_; }
+  std::int32_t RecordCount() const { return recordCount_; }
+  std::int32_t SendIndex() const { return sendIndex_; }
+  std::uint8_t PollByte() const { return pollByte_; }
+  bool PointModeCopy() const { return pointModeCopy_; }
+  const std::array<std::uint8_t, 64>& RecordBuffer() const { return recordBuffer_; }
+  int SentLength() const { return sentLength_; }
+  // Points received in this transfer (point records accepted).
+  std::int32_t PointsReceived() const { return pointsReceived_; }
+
+ private:
+  void HeaderStep(int count);
+  void RecordStep(const TransferKind& kind);
+  void RequestStep(int count);
+  // Writes the point at the send index; with no line there, the end byte.
+  void SendPoint(int length);
+  void ChecksumStep(int count);
+  void Burst();
+  void RequestClose() { closeRequested_ = true; }
+  void Count();
+
+  SerialPort& port_;
+  TransferRecords& records_;
+  TransferHost& host_;
+  TransferDirectionKind direction_;
+  PortSettings settings_;
+
+  TransferState state_ = TransferState::Busy;
+  bool closeAllowed_ = false;
+  bool cancelRequested_ = false;
+  std::int32_t recordCount_ = 0;
+  std::int32_t sendIndex_ = 0;
+  std::uint8_t pollByte_ = 0;
+  bool pointModeCopy_;
+  std::array<std::uint8_t, 64> recordBuffer_{};
+  int sentLength_ = 0;
+  std::int32_t pointsReceived_ = 0;
+  bool limitReported_ = false;
+
+  bool pollTimerRunning_ = false;
+  bool closeRequested_ = false;
+  bool closed_ = false;
+  bool portOpened_ = false;
+};
+
+// The modal run of the dialog: starts the protocol and feeds it notices,
+// poll ticks and close requests until it closes, then closes the port.
+// The host's ProcessEvents runs between events (it is where a cancel press
+// is noticed).
+void RunTransfer(TransferProtocol& protocol, SerialPort& port, TransferHost& host,
+                 const PortSettings& initial);
+
+}  // namespace ostrel

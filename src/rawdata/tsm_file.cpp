@@ -1,0 +1,72 @@
+#include "rawdata/tsm_file.h"
+
+#include "base/line_file.h"
+#include "rawdata/qlmrawconv.h"
+
+namespace ostrel {
+
+TsmCheck CheckTsmBytes(std::string_view fileBytes) {
+  if (fileBytes.size() % kRawBlockSize != 0) return TsmCheck::SizeNotWholeBlocks;
+  if (!fileBytes.empty() &&
+      RawKindByte(fileBytes) != static_cast<std::uint8_t>(RawBlockKind::Inst)) {
+    return TsmCheck::FirstBlockNotInst;
+  }
+  return TsmCheck::Accepted;
+}
+
+std::string TsmCheckText(TsmCheck check) {
+  switch (check) {
+    case TsmCheck::Accepted:
+      return "";
+    case TsmCheck::SizeNotWholeBlocks:
+      return "not a raw measurement file: its size is not a multiple of 42 bytes";
+    case TsmCheck::FirstBlockNotInst:
+      return "not a raw measurement file: it does not begin with an INST block";
+  }
+  return "";
+}
+
+namespace {
+
+// The output of the listing is written in pieces of about this size.
+constexpr std::size_t kListingPiece = std::size_t{1} << 20;
+
+}  // namespace
+
+bool DecodeTsmBytes(std::string_view fileBytes, RawDecoderSettings& settings,
+                    std::vector<std::string>& lines) {
+  if (CheckTsmBytes(fileBytes) != TsmCheck::Accepted) return false;
+  lines.reserve(lines.size() + fileBytes.size() / kRawBlockSize);
+  for (std::size_t at = 0; at < fileBytes.size(); at += kRawBlockSize) {
+    DecodeRawBlock(fileBytes.substr(at, kRawBlockSize), settings, lines);
+  }
+  return true;
+}
+
+void WriteTsmListingFile(const std::string& path, std::string_view fileBytes,
+                         RawDecoderSettings& settings) {
+  SafeFileWriter writer(path);
+  std::string piece;
+  // A listing line is about as long as its block; leave room for the
+  // longest lines of a piece so that it is never grown.
+  piece.reserve(kListingPiece + 64 * kRawBlockSize);
+  const std::size_t whole = fileBytes.size() - fileBytes.size() % kRawBlockSize;
+  for (std::size_t at = 0; at < whole; at += kRawBlockSize) {
+    AppendRawBlockListing(piece, fileBytes.substr(at, kRawBlockSize), settings);
+    if (piece.size() >= kListingPiece) {
+      writer.Write(piece);
+      piece.clear();
+    }
+  }
+  writer.Write(piece);
+  writer.Commit();
+}
+
+void TakeRawStreamSettings(std::string_view fileBytes, RawDecoderSettings& settings) {
+  const std::size_t whole = fileBytes.size() - fileBytes.size() % kRawBlockSize;
+  for (std::size_t at = 0; at < whole; at += kRawBlockSize) {
+    TakeRawBlockSettings(fileBytes.substr(at, kRawBlockSize), settings);
+  }
+}
+
+}  // namespace ostrel
