@@ -12,8 +12,8 @@
 #include <fstream>
 #include <memory>
 
-#include "app/Zurodo_main.h"
 #include "app/app_setup.h"
+#include "app/main_window.h"
 #include "app/point_grid.h"
 #include "app/qt_job_prompts.h"
 #include "base/string_func.h"

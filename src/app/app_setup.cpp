@@ -2,11 +2,11 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QTranslator>
 #include <exception>
 
 #include "app/fonts.h"
+#include "app/message_box.h"
 #include "app/tool_icons.h"
 
 namespace ostrel {
@@ -35,10 +35,6 @@ void SetUpApplication(QApplication& app) {
                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(translator);
   }
-}
-
-void ShowFailure(const QString& text) {
-  QMessageBox::critical(nullptr, QStringLiteral("Ostrel-Com"), text);
 }
 
 }  // namespace ostrel

@@ -16,7 +16,5 @@ class OstrelApplication : public QApplication {
 };
 
 void SetUpApplication(QApplication& app);
-// A message box with the failure's own text, captioned with the title.
-void ShowFailure(const QString& text);
 
 }  // namespace ostrel

@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
-#include "app/Zurodo_main.h"
 #include "app/gbk_text.h"
+#include "app/main_window.h"
 #include "document/job_commands.h"
 #include "document/receive_journal.h"
 #include "document/receive_recovery.h"

@@ -2,8 +2,9 @@
 #include <exception>
 
 #include "app/app_setup.h"
-#include "app/Zurodo_main.h"
 #include "app/journal_restore.h"
+#include "app/main_window.h"
+#include "app/message_box.h"
 
 int main(int argc, char** argv) {
   ostrel::OstrelApplication app(argc, argv);

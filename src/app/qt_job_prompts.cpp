@@ -2,48 +2,14 @@
 
 #include <QFileDialog>
 
-#include "app/Zurodo_main.h"
 #include "app/file_filters.h"
 #include "app/gbk_text.h"
+#include "app/main_window.h"
+#include "app/message_box.h"
 #include "app/settings_location.h"
 #include "document/job_commands.h"
 
 namespace ostrel {
-
-namespace {
-
-QMessageBox::Icon QtIcon(MessageIcon icon) {
-  switch (icon) {
-    case MessageIcon::None:
-      return QMessageBox::NoIcon;
-    case MessageIcon::Information:
-      return QMessageBox::Information;
-    case MessageIcon::Question:
-      return QMessageBox::Question;
-    case MessageIcon::Warning:
-      return QMessageBox::Warning;
-    case MessageIcon::Error:
-      return QMessageBox::Critical;
-  }
-  return QMessageBox::NoIcon;
-}
-
-}  // namespace
-
-QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text,
-                                           const QString& caption, MessageIcon icon,
-                                           QMessageBox::StandardButtons buttons) {
-  QMessageBox box(QtIcon(icon), caption, text, buttons, parent);
-  for (QMessageBox::StandardButton first :
-       {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel}) {
-    if (buttons & first) {
-      box.setDefaultButton(first);
-      break;
-    }
-  }
-  if (buttons & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
-  return static_cast<QMessageBox::StandardButton>(box.exec());
-}
 
 std::optional<FileChoice> RunFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
                                         bool save) {

@@ -2,7 +2,7 @@
 // The desktop program's answer to the job commands' questions: message
 // boxes with the commands' texts, captions, icons and buttons, the window's
 // open and save dialogs, and the status bar for progress.
-#include <QMessageBox>
+#include <optional>
 
 #include "document/job_prompts.h"
 
@@ -11,12 +11,6 @@ class QFileDialog;
 namespace ostrel {
 
 class TForm1;
-
-// A message box as the program shows them: fixed caption, icon and buttons;
-// the first button is the default. Returns the button pressed.
-QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text,
-                                           const QString& caption, MessageIcon icon,
-                                           QMessageBox::StandardButtons buttons);
 
 // Runs a file dialog configured from a command's request. Returns the
 // chosen path and 1-based filter entry, or nothing when cancelled.

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/About.h"
+#include "app/about_box.h"
 #include "app/app_setup.h"
 
 using namespace ostrel;

@@ -14,11 +14,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/About.h"
-#include "app/Trans.h"
-#include "app/Unit3.h"
-#include "app/Unit4.h"
+#include "app/about_box.h"
+#include "app/serial_settings_dialog.h"
 #include "app/settings_location.h"
+#include "app/transfer_dialog.h"
+#include "app/user_format_dialog.h"
 #include "base/string_func.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"

@@ -12,10 +12,10 @@
 #include <QTest>
 #include <sys/stat.h>
 
-#include "app/Unit3.h"
-#include "app/Unit4.h"
+#include "app/serial_settings_dialog.h"
 #include "app/settings_location.h"
 #include "app/tool_icons.h"
+#include "app/user_format_dialog.h"
 #include "base/gbk.h"
 #include "support/window_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/Trans.h"
 #include "app/journal_restore.h"
 #include "app/settings_location.h"
+#include "app/transfer_dialog.h"
 #include "base/string_func.h"
 #include "document/receive_journal.h"
 #include "link/wire_records.h"

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QTest>
 
-#include "app/Printing.h"
-#include "app/Zurodo_main.h"
+#include "app/main_window.h"
+#include "app/printing.h"
 #include "base/string_func.h"
 #include "base/gbk.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/Unit3.h"
+#include "app/serial_settings_dialog.h"
 #include "support/temp_dir.h"
 #include "support/window_driver.h"
 

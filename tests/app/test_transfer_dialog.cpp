@@ -23,11 +23,11 @@
 
 #include <functional>
 
-#include "app/Trans.h"
-#include "app/Zurodo_main.h"
+#include "app/main_window.h"
 #include "app/point_grid.h"
-#include "app/Unit3.h"
+#include "app/serial_settings_dialog.h"
 #include "app/settings_location.h"
+#include "app/transfer_dialog.h"
 #include "base/string_func.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/Unit4.h"
+#include "app/user_format_dialog.h"
 #include "base/gbk.h"
 #include "support/temp_dir.h"
 #include "support/window_driver.h"

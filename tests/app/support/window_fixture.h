@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/Zurodo_main.h"
 #include "app/gbk_text.h"
+#include "app/main_window.h"
 #include "app/point_grid.h"
 #include "support/temp_dir.h"
 #include "window_driver.h"

@@ -1,4 +1,4 @@
-#include "app/Trans.h"
+#include "app/transfer_dialog.h"
 
 #include <algorithm>
 
@@ -6,24 +6,20 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QThread>
 
-#include "app/Unit3.h"
-#include "serial/qt_serial_port.h"
+#include "app/gbk_text.h"
+#include "app/message_box.h"
+#include "app/serial_settings_dialog.h"
 #include "app/settings_location.h"
+#include "app/window_place.h"
+#include "serial/qt_serial_port.h"
 
 namespace ostrel {
 
 namespace {
-
-QString Text(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 class RealClock : public TransferClock {
  public:
@@ -60,15 +56,15 @@ TForm2::TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortIn
       systemPorts_(std::move(systemPorts)),
       clock_(CurrentClock()) {
   setObjectName(QStringLiteral("Form2"));
-  setWindowTitle(Text(kTransferCaption));
+  setWindowTitle(FromUtf8(kTransferCaption));
   // Always on top, a title but no system buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowStaysOnTopHint);
   setWindowModality(Qt::ApplicationModal);
 
-  Label1 = new QLabel(Text(kTextTransferring), this);
+  Label1 = new QLabel(FromUtf8(kTextTransferring), this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label2 = new QLabel(Text(kTextRecordsLabel), this);
+  Label2 = new QLabel(FromUtf8(kTextRecordsLabel), this);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label3 = new QLabel(QStringLiteral("0"), this);
   Label3->setObjectName(QStringLiteral("Label3"));
@@ -92,11 +88,7 @@ TForm2::TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortIn
   setMinimumWidth(Label1->sizeHint().width() + 60);
 
   adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnScreen(*this);
 }
 
 TransferResult TForm2::Run() {
@@ -118,20 +110,19 @@ void TForm2::RunPortSettings(PortSettings& settings) {
 void TForm2::ShowPortWarning() {
   // The fixed warning, then which port and why.
   const std::string port = protocol_ != nullptr ? protocol_->Settings().port : std::string();
-  QMessageBox box(QMessageBox::Warning, Text(kCaptionWarning),
-                  Text(PortOpenFailureText(port, port_.OpenFailure())), QMessageBox::Ok, this);
-  box.exec();
+  ShowMessageBox(this, FromUtf8(PortOpenFailureText(port, port_.OpenFailure())),
+                 FromUtf8(kCaptionWarning), MessageIcon::Warning, QMessageBox::Ok);
 }
 
 void TForm2::SetStatusText(std::string_view text) {
-  Label1->setText(Text(text));
+  Label1->setText(FromUtf8(text));
   ShowWaiting();
   Label1->repaint();
 }
 
 void TForm2::SetRecordCount(std::int32_t count) {
   if (job_.Direction == TransferDirection::Send) {
-    Label3->setText(Text(SendCountText(count, job_.JobLines.size())));
+    Label3->setText(FromUtf8(SendCountText(count, job_.JobLines.size())));
   } else {
     Label3->setText(QString::number(count));
   }
@@ -145,13 +136,14 @@ void TForm2::ShowWaiting() {
   // come, or the transfer is over, there is nothing to tell.
   const bool waiting = job_.Direction == TransferDirection::Receive && protocol_ != nullptr &&
                        protocol_->PortOpened() && !protocol_->Closed() &&
-                       protocol_->RecordCount() == 0 && Label1->text() == Text(kTextTransferring);
+                       protocol_->RecordCount() == 0 &&
+                       Label1->text() == FromUtf8(kTextTransferring);
   if (!waiting) {
     if (LabelWaiting->isVisible()) LabelWaiting->hide();
     return;
   }
   if (waitingSince_ < 0) waitingSince_ = NowMs();
-  const QString text = Text(ReceiveWaitingText(NowMs() - waitingSince_));
+  const QString text = FromUtf8(ReceiveWaitingText(NowMs() - waitingSince_));
   if (LabelWaiting->text() != text) LabelWaiting->setText(text);
   if (!LabelWaiting->isVisible()) {
     LabelWaiting->show();

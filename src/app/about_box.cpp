@@ -1,14 +1,13 @@
-#include "app/About.h"
+#include "app/about_box.h"
 
 #include <QFrame>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 
 #include "app/fonts.h"
 #include "app/tool_icons.h"
+#include "app/window_place.h"
 #include "ostrel_version.h"
 
 namespace ostrel {
@@ -77,8 +76,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   timer1_->setSingleShot(true);
   connect(timer1_, &QTimer::timeout, this, &QDialog::accept);
 
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(*this);
 }
 
 void TAboutBox::EnableSplashTimer() { timer1_->start(); }

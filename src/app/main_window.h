@@ -79,12 +79,10 @@ class TForm1 : public QMainWindow {
 
   // Runs a command on the job the way every menu command runs: the cell
   // editor closed while it runs, a failure it throws shown in one message
-  // box with its text, the job shown again afterwards. For the commands
-  // that plug into this window (Receive, Send, Import, Export, Print ...).
+  // box with its text, the job shown again afterwards. For commands run
+  // from outside the window's menus: the restore of an unfinished receive
+  // offered at start.
   void RunJobCommand(const std::function<void()>& command);
-  // One place for failures a command does not handle: a message box with
-  // the failure's own text.
-  void ShowError(const QString& text);
 
   // Used by the window's prompts.
   QFileDialog& OpenDialog1();
@@ -227,6 +225,8 @@ class TForm1 : public QMainWindow {
   void ResetHistory();
   void PushCellChange(int col, int row, const std::string& before, bool typed);
   void ApplyTableChange(const TableChange& change, bool forward);
+  // Undo (backward) or Redo (forward) one step of the table's history.
+  void StepHistory(bool forward);
   void ShowModifiedMarker();
   // A job file dragged over or dropped on the window (or its cell editor).
   bool FileDrop(QDropEvent* event);

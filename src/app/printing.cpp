@@ -1,4 +1,4 @@
-#include "app/Printing.h"
+#include "app/printing.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -6,21 +6,15 @@
 #include <QPrinter>
 #include <stdexcept>
 
-#include "base/gbk.h"
+#include "app/gbk_text.h"
 
 namespace ostrel {
-
-namespace {
-
-QString FromGbkBytes(std::string_view bytes) { return QString::fromStdString(GbkToUtf8(bytes)); }
-
-}  // namespace
 
 TextMeasurer PrinterMeasurer(const QFont& font, QPaintDevice* device) {
   const QFontMetrics metrics(font, device);
   TextMeasurer measurer;
   measurer.width = [metrics](std::string_view text) {
-    return metrics.horizontalAdvance(FromGbkBytes(text));
+    return metrics.horizontalAdvance(FromGbk(text));
   };
   // The height of a line of text in the font, whatever the characters.
   measurer.height = [metrics](std::string_view) { return metrics.height(); };
@@ -49,7 +43,7 @@ void PaintJobListing(const Job& job, QPrinter& printer) {
       ++page;
     }
     // The layout places the top of each text; the painter wants its baseline.
-    painter.drawText(QPoint(text.x, text.y + metrics.ascent()), FromGbkBytes(text.text));
+    painter.drawText(QPoint(text.x, text.y + metrics.ascent()), FromGbk(text.text));
   }
   painter.end();
 }

@@ -1,32 +1,22 @@
-#include "app/Unit4.h"
+#include "app/user_format_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/app_setup.h"
-
 #include "app/gbk_limit.h"
-#include "app/qt_job_prompts.h"
-#include "base/gbk.h"
+#include "app/gbk_text.h"
+#include "app/message_box.h"
+#include "app/window_place.h"
 
 namespace ostrel {
-
-namespace {
-
-QString Display(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
-std::string Stored(const QString& text) { return Utf8ToGbk(text.toStdString()); }
-
-}  // namespace
 
 TForm4::TForm4(SettingsDirs dirs, QWidget* parent) : QDialog(parent), dirs_(std::move(dirs)) {
   setObjectName(QStringLiteral("Form4"));
@@ -38,8 +28,7 @@ TForm4::TForm4(SettingsDirs dirs, QWidget* parent) : QDialog(parent), dirs_(std:
   auto* grid = new QGridLayout(GroupBox1);
 
   QStringList items;
-  for (std::string_view item : kPointFieldItems)
-    items << QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()));
+  for (std::string_view item : kPointFieldItems) items << FromUtf8(item);
   for (int tag = 0; tag < 5; ++tag) {
     auto* label = new QLabel(QStringLiteral("字段%1").arg(tag + 1), GroupBox1);
     auto* box = new QComboBox(GroupBox1);
@@ -89,23 +78,19 @@ TForm4::TForm4(SettingsDirs dirs, QWidget* parent) : QDialog(parent), dirs_(std:
 
   // The stored definition, or the initial values when there is none.
   const UserFormatDialogValues values = OpenUserFormatDialog(dirs_);
-  Edit1->setText(Display(values.name));
-  Edit2->setText(Display(values.ext));
+  Edit1->setText(FromGbk(values.name));
+  Edit2->setText(FromGbk(values.ext));
   CheckBox1->setChecked(values.addSequence);
   for (int tag = 0; tag < 5; ++tag) ComboBox[tag]->setCurrentIndex(values.selected[tag]);
 
   adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnScreen(*this);
 }
 
 UserFormatDialogValues TForm4::Values() const {
   UserFormatDialogValues values;
-  values.name = Stored(Edit1->text());
-  values.ext = Stored(Edit2->text());
+  values.name = ToGbk(Edit1->text());
+  values.ext = ToGbk(Edit2->text());
   for (int tag = 0; tag < 5; ++tag) {
     // The shown text decides: text typed over the list selects the item it
     // names, or none.

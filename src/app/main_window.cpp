@@ -1,4 +1,4 @@
-#include "app/Zurodo_main.h"
+#include "app/main_window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -32,11 +32,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/About.h"
-#include "app/Printing.h"
-#include "app/Trans.h"
-#include "app/Unit4.h"
+#include "app/about_box.h"
+#include "app/message_box.h"
+#include "app/printing.h"
 #include "app/settings_location.h"
+#include "app/transfer_dialog.h"
+#include "app/user_format_dialog.h"
+#include "app/window_place.h"
 #include "document/export_command.h"
 #include "document/import_command.h"
 #include "app/fonts.h"
@@ -161,8 +163,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
 
   setFont(SongFont(16));
   resize(559, 735);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(*this);
 
   BuildMenus();
 
@@ -492,10 +493,6 @@ QString TForm1::SimpleStatusText() const { return simpleText_->text(); }
 bool TForm1::StatusPanelsShown() const { return panelBox_->isVisible(); }
 bool TForm1::SimpleStatusShown() const { return simpleText_->isVisible(); }
 
-void TForm1::ShowError(const QString& text) {
-  ShowMessageBox(this, text, QStringLiteral("Ostrel-Com"), MessageIcon::Error, QMessageBox::Ok);
-}
-
 QFileDialog& TForm1::OpenDialog1() { return *openDialog_; }
 QFileDialog& TForm1::SaveDialog1() { return *saveDialog_; }
 
@@ -541,7 +538,7 @@ void TForm1::RunCommand(Command&& command) {
   StringGrid1->SuspendEditing(false);
   ShowJob();
   --commandDepth_;
-  if (!failure.isEmpty()) ShowError(failure);
+  if (!failure.isEmpty()) ShowFailure(failure, this);
   if (tableFocus && job_.PointViewShown) StringGrid1->OpenEditor();
 }
 
@@ -686,19 +683,21 @@ void TForm1::HelpAboutClick() {
 
 // ---- undo and redo ---------------------------------------------------------------------
 
-void TForm1::MenuUndoRecClick() {
-  if (!job_.PointViewShown || !undoStack_->canUndo()) return;
-  RunCommand([&] { undoStack_->undo(); });
+void TForm1::MenuUndoRecClick() { StepHistory(false); }
+
+void TForm1::MenuRedoRecClick() { StepHistory(true); }
+
+void TForm1::StepHistory(bool forward) {
+  if (!job_.PointViewShown || !(forward ? undoStack_->canRedo() : undoStack_->canUndo())) return;
+  RunCommand([&] {
+    if (forward) {
+      undoStack_->redo();
+    } else {
+      undoStack_->undo();
+    }
+  });
   ++typingSession_;
   // Back at the saved state the job is unchanged again.
-  job_.Modified = !undoStack_->isClean();
-  ShowModifiedMarker();
-}
-
-void TForm1::MenuRedoRecClick() {
-  if (!job_.PointViewShown || !undoStack_->canRedo()) return;
-  RunCommand([&] { undoStack_->redo(); });
-  ++typingSession_;
   job_.Modified = !undoStack_->isClean();
   ShowModifiedMarker();
 }

@@ -1,17 +1,16 @@
-#include "app/Unit3.h"
+#include "app/serial_settings_dialog.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/app_setup.h"
+#include "app/message_box.h"
+#include "app/window_place.h"
 
 namespace ostrel {
 
@@ -73,11 +72,7 @@ TForm3::TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<PortInf
   layout->addLayout(buttons);
 
   adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnScreen(*this);
 }
 
 TForm3::~TForm3() = default;
