@@ -49,7 +49,7 @@ void OfferJournalRestore(TForm1& window) {
       continue;
     }
     bool restored = false;
-    window.RunJobCommand(
+    window.RunCommand(
         [&] { restored = RestoreReceive(window.CurrentJob(), window.Prompts(), journal); });
     if (restored) return;
   }

@@ -522,8 +522,7 @@ bool TForm1::TableHasFocus() const {
   return focus && (focus == StringGrid1 || StringGrid1->isAncestorOf(focus));
 }
 
-template <class Command>
-void TForm1::RunCommand(Command&& command) {
+void TForm1::RunCommand(const std::function<void()>& command) {
   const bool tableFocus = TableHasFocus();
   ++commandDepth_;
   eventsLastRun_.invalidate();
@@ -541,8 +540,6 @@ void TForm1::RunCommand(Command&& command) {
   if (!failure.isEmpty()) ShowFailure(failure, this);
   if (tableFocus && job_.PointViewShown) StringGrid1->OpenEditor();
 }
-
-void TForm1::RunJobCommand(const std::function<void()>& command) { RunCommand(command); }
 
 // ---- commands ----------------------------------------------------------------------
 

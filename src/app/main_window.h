@@ -79,10 +79,10 @@ class TForm1 : public QMainWindow {
 
   // Runs a command on the job the way every menu command runs: the cell
   // editor closed while it runs, a failure it throws shown in one message
-  // box with its text, the job shown again afterwards. For commands run
-  // from outside the window's menus: the restore of an unfinished receive
-  // offered at start.
-  void RunJobCommand(const std::function<void()>& command);
+  // box with its text, the job shown again afterwards. Also for commands
+  // run from outside the window's menus: the restore of an unfinished
+  // receive offered at start.
+  void RunCommand(const std::function<void()>& command);
 
   // Used by the window's prompts.
   QFileDialog& OpenDialog1();
@@ -194,10 +194,6 @@ class TForm1 : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // Runs a command: the cell editor closed, failures reported in one place,
-  // the job shown again afterwards.
-  template <class Command>
-  void RunCommand(Command&& command);
   void BuildMenus();
   void BuildToolBar(QWidget* bar);
   void BuildStatusBar();

@@ -1,6 +1,5 @@
 #include "app/settings_location.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +24,7 @@ void SetAppSettingsDirs(std::optional<SettingsDirs> dirs) { Override() = std::mo
 bool InstalledProgram() { return !AppSettingsDirs().userDir.empty(); }
 
 QString FirstDialogFolder() {
-  if (!InstalledProgram()) return QCoreApplication::applicationDirPath();
+  if (!InstalledProgram()) return QFile::decodeName(QByteArray::fromStdString(ProgramDir()));
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
   return QDir::homePath();

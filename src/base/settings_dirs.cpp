@@ -69,12 +69,17 @@ bool ProgramDirWritable(const std::string& programDir) {
   return true;
 }
 
+std::string ProgramDir() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
 SettingsDirs DefaultSettingsDirs() {
   SettingsDirs dirs;
   std::error_code ec;
   dirs.workingDir = fs::current_path(ec).string();
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) dirs.programDir = exe.parent_path().string();
+  dirs.programDir = ProgramDir();
   if (!ProgramDirWritable(dirs.programDir)) dirs.userDir = UserSettingsDir();
   return dirs;
 }

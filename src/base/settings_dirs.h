@@ -27,8 +27,12 @@ struct SettingsDirs {
   std::string userDir = {};
 };
 
-// The process's working folder and the folder of its executable, with the
-// user's folder set when that executable's folder is not writable.
+// The folder of the running program's executable (links resolved); empty
+// when the system does not tell.
+std::string ProgramDir();
+
+// The process's working folder and ProgramDir(), with the user's folder set
+// when the program's folder is not writable.
 SettingsDirs DefaultSettingsDirs();
 
 // $XDG_CONFIG_HOME (when absolute) or ~/.config, then "ostrel-com".

@@ -11,6 +11,28 @@ namespace ostrel {
 // The most points one job holds (and a point file carries).
 inline constexpr int kMaxPoints = 15999;
 
+// The five fields of a point, in the order the program lists them (the point
+// table's columns, the user-defined format's lists). The record line keeps
+// them in another order: name, code, N, E, Z.
+enum PointField : int {
+  kFieldName = 0,
+  kFieldN = 1,
+  kFieldE = 2,
+  kFieldZ = 3,
+  kFieldCode = 4,
+};
+inline constexpr int kPointFieldCount = 5;
+
+// N, E and Z hold numbers; name and code hold text.
+constexpr bool IsCoordinateField(PointField field) {
+  return field == kFieldN || field == kFieldE || field == kFieldZ;
+}
+
+// The coordinates a point may have, in metres. Whether a bound itself is
+// inside depends on the reader: each comparison says so where it is made.
+inline constexpr double kCoordinateMax = 10000000.0;
+inline constexpr double kCoordinateMin = -1000000.0;
+
 std::string BuildPointRecordLine(std::string_view name, std::string_view code,
                                  std::string_view n, std::string_view e,
                                  std::string_view z);

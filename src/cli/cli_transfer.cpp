@@ -3,7 +3,6 @@
 #include <csignal>
 #include <charconv>
 #include <chrono>
-#include <filesystem>
 #include <ostream>
 #include <thread>
 
@@ -137,13 +136,6 @@ TransferEnd CliTransferHost::End() const {
   if (status_ == kTextLineError) return TransferEnd::LineError;
   if (cancelled_) return TransferEnd::Cancelled;
   return TransferEnd::Running;
-}
-
-std::string ProgramDirectory() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::filesystem::current_path().string();
-  return exe.parent_path().string();
 }
 
 }  // namespace ostrel::cli

@@ -84,7 +84,4 @@ class CliTransferHost : public TransferHost {
   std::int32_t count_ = 0;
 };
 
-// The directory of the running program (where "Commpara" lives).
-std::string ProgramDirectory();
-
 }  // namespace ostrel::cli

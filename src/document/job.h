@@ -18,9 +18,23 @@ class ReceiveJournal;
 
 inline constexpr int kStartRowCount = 3001;  // header row + 3000 data rows
 
-// Table columns, in the table's order (which differs from the record line's).
-enum Column : int { kColName = 0, kColN = 1, kColE = 2, kColZ = 3, kColCode = 4 };
-inline constexpr int kColumnCount = 5;
+// The point field each table column shows, left to right (the record line
+// keeps the fields in another order).
+inline constexpr int kColumnCount = kPointFieldCount;
+inline constexpr std::array<PointField, kColumnCount> kColumnFields{kFieldName, kFieldN, kFieldE,
+                                                                    kFieldZ, kFieldCode};
+// The table column that shows `field`.
+constexpr int ColumnOf(PointField field) {
+  for (int col = 0; col < kColumnCount; ++col) {
+    if (kColumnFields[static_cast<std::size_t>(col)] == field) return col;
+  }
+  return -1;
+}
+inline constexpr int kColName = ColumnOf(kFieldName);
+inline constexpr int kColN = ColumnOf(kFieldN);
+inline constexpr int kColE = ColumnOf(kFieldE);
+inline constexpr int kColZ = ColumnOf(kFieldZ);
+inline constexpr int kColCode = ColumnOf(kFieldCode);
 
 // Header texts (row 0) and column widths in pixels, by table column.
 // Display texts (UTF-8).

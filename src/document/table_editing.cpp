@@ -133,6 +133,7 @@ LeaveCheck CheckCellBeingLeft(int column, std::string_view text) {
   }
   if (t.empty()) return check;
   const double value = ReadLeadingNumber(t);
+  // Both bounds themselves are accepted (the message names a narrower range).
   if (value > kCoordinateMax || value < kCoordinateMin) {
     check.allow = false;
     check.message = kCoordinateRangeMessage;

@@ -15,9 +15,6 @@ inline constexpr int kKeyEnter = 13;
 
 inline constexpr const char* kCoordinateRangeMessage =
     "输入的坐标数据超出最大范围:\n(-999999.999m~9999999.999m)\n请重新输入!";
-// Accepted bounds (the message names a narrower range).
-inline constexpr double kCoordinateMax = 10000000.0;
-inline constexpr double kCoordinateMin = -1000000.0;
 
 // Whether a typed character (tested as a byte) may reach a cell of `column`.
 // Name and code: digits, ASCII letters, '.', '-' and control characters

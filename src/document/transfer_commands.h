@@ -80,9 +80,6 @@ using TransferDialogFn = std::function<TransferResult(Job&)>;
 // Receive: New first (Cancel in its save question ends the command: false),
 // the dialog, then the point or measurement outcome.
 bool MenuReceiveClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog);
-inline bool Button_ImportClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
-  return MenuReceiveClick(job, prompts, runDialog);
-}
 
 // The names of the points (GBK) whose N, E or Z the 32-byte form cannot
 // carry faithfully.
@@ -114,8 +111,5 @@ enum class UnshownCharacters { Ask, ReportAndGoOn };
 // only reported through ShowMessage. Returns whether the dialog ran.
 bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog,
                     UnshownCharacters unshown = UnshownCharacters::Ask);
-inline bool Button_ExportClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
-  return Menu_SendClick(job, prompts, runDialog);
-}
 
 }  // namespace ostrel

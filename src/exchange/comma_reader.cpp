@@ -19,8 +19,6 @@ locale_t CLocale() {
   return c;
 }
 
-bool IsCoordinate(RecordField f) { return f != RecordField::Name && f != RecordField::Code; }
-
 }  // namespace
 
 double LeadingNumberValue(std::string_view text) {
@@ -38,7 +36,7 @@ std::string ParseCommaFields(std::string_view line, const CommaFieldTable& table
     const std::size_t comma = line.find(',', pos);
     if (comma == std::string_view::npos) break;
     std::string& field = fields[p];
-    const bool coordinate = IsCoordinate(table.order[p]);
+    const bool coordinate = IsCoordinateField(table.order[p]);
     // A coordinate is gathered whole and then fitted, so that a number
     // with an exponent keeps its exponent; a text stops at its width.
     for (std::size_t i = pos; i < comma && (coordinate || field.size() < table.widths[p]); ++i) {
@@ -47,7 +45,7 @@ std::string ParseCommaFields(std::string_view line, const CommaFieldTable& table
     if (coordinate) {
       field = FitNumberText(field, table.widths[p]);
       const double v = LeadingNumberValue(field);
-      if (v > 10000000.0 || v < -1000000.0) field = "0";
+      if (v > kCoordinateMax || v < kCoordinateMin) field = "0";
     }
     present[p] = true;
     pos = comma + 1;
@@ -57,22 +55,24 @@ std::string ParseCommaFields(std::string_view line, const CommaFieldTable& table
     const std::string_view tail = line.substr(pos);
     if (tail.size() <= table.widths[p]) {
       std::string field(tail);
-      if (table.checkTail && IsCoordinate(table.order[p])) {
+      if (table.checkTail && IsCoordinateField(table.order[p])) {
         const double v = LeadingNumberValue(field);
-        if (v >= 10000000.0 || v <= -1000000.0) field = "0";
+        // The tail's check is strict: a bound itself reads as 0 there.
+        if (v >= kCoordinateMax || v <= kCoordinateMin) field = "0";
       }
       fields[p] = std::move(field);
       present[p] = true;
     }
   }
 
-  std::array<std::string, 5> record;  // name, code, N, E, Z
+  std::array<std::string, kPointFieldCount> point;  // by PointField
   for (std::size_t i = 0; i < 5; ++i) {
-    const RecordField f = table.order[i];
-    std::string value = present[i] ? Trim(fields[i]) : std::string(IsCoordinate(f) ? "0" : "");
-    record[static_cast<std::size_t>(f)] = std::move(value);
+    const PointField f = table.order[i];
+    std::string value = present[i] ? Trim(fields[i]) : std::string(IsCoordinateField(f) ? "0" : "");
+    point[f] = std::move(value);
   }
-  return BuildPointRecordLine(record[0], record[1], record[2], record[3], record[4]);
+  return BuildPointRecordLine(point[kFieldName], point[kFieldCode], point[kFieldN], point[kFieldE],
+                              point[kFieldZ]);
 }
 
 std::string ParsePtsLine(std::string_view line) { return ParseCommaFields(line, kPtsTable); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/string_func.h"
+
 namespace ostrel {
 
 // The number at the start of a text as the C library's strtod reads it in
@@ -15,15 +17,12 @@ namespace ostrel {
 // digits, point, exponent; 0 when the text does not begin with a number.
 double LeadingNumberValue(std::string_view text);
 
-// Where a field of the line goes in the point record line.
-enum class RecordField { Name = 0, Code = 1, N = 2, E = 3, Z = 4 };
-
 // How one kind of comma line is laid out: for each of the five field
-// positions of the line, its width in bytes and the record field it fills
+// positions of the line, its width in bytes and the point field it fills
 // (Name and Code are text, N, E and Z coordinates).
 struct CommaFieldTable {
   std::array<std::size_t, 5> widths;
-  std::array<RecordField, 5> order;
+  std::array<PointField, 5> order;
   // Whether a coordinate standing in the tail of the line (after its last
   // comma) is range-checked too, with strict bounds.
   bool checkTail;
@@ -31,19 +30,19 @@ struct CommaFieldTable {
 
 inline constexpr CommaFieldTable kPtsTable{
     {8, 11, 11, 11, 8},
-    {RecordField::Name, RecordField::E, RecordField::N, RecordField::Z, RecordField::Code},
+    {kFieldName, kFieldE, kFieldN, kFieldZ, kFieldCode},
     false};
 inline constexpr CommaFieldTable kSv300Table{
     {8, 8, 11, 11, 11},
-    {RecordField::Name, RecordField::Code, RecordField::N, RecordField::E, RecordField::Z},
+    {kFieldName, kFieldCode, kFieldN, kFieldE, kFieldZ},
     true};
 inline constexpr CommaFieldTable kCassTable{
     {8, 8, 11, 11, 11},
-    {RecordField::Name, RecordField::Code, RecordField::E, RecordField::N, RecordField::Z},
+    {kFieldName, kFieldCode, kFieldE, kFieldN, kFieldZ},
     true};
 inline constexpr CommaFieldTable kCommaRecordTable{
     {8, 8, 11, 11, 11},
-    {RecordField::Name, RecordField::Code, RecordField::N, RecordField::E, RecordField::Z},
+    {kFieldName, kFieldCode, kFieldN, kFieldE, kFieldZ},
     true};
 
 // Splits `line` at commas into up to five fields by `table`. A field before a

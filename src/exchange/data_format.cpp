@@ -321,7 +321,7 @@ std::string ParseCsvLine(std::string_view line) {
 std::string Scs2002Coordinate(std::string_view text) {
   double value = LeadingNumberValue(text);
   // Out of range, and "nan" (which is no coordinate either), read as 0.
-  if (std::isnan(value) || value > 10000000.0 || value < -1000000.0) value = 0.0;
+  if (std::isnan(value) || value > kCoordinateMax || value < kCoordinateMin) value = 0.0;
   std::array<char, 64> buffer{};
   const auto result =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3);

@@ -19,17 +19,9 @@
 #include <vector>
 
 #include "base/settings_dirs.h"
+#include "base/string_func.h"
 
 namespace ostrel {
-
-// Point fields in the order of the dialog's lists.
-enum PointField : int {
-  kFieldName = 0,
-  kFieldN = 1,
-  kFieldE = 2,
-  kFieldZ = 3,
-  kFieldCode = 4,
-};
 
 struct UserDefinedFormat {
   std::string FormatName;  // GBK

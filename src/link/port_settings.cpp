@@ -107,10 +107,6 @@ const char* FlowText(FlowControl f) {
 
 }  // namespace
 
-std::string SettingsFilePath(const std::string& directory) {
-  return (std::filesystem::path(directory) / std::string(kSettingsFileName)).string();
-}
-
 std::string BaudRateText(const PortSettings& settings) {
   if (settings.customBaud) return "Custom";
   return std::to_string(settings.baudRate);
@@ -215,18 +211,6 @@ void LoadPortSettings(const std::string& filePath, PortSettings& settings) {
   std::error_code ec;
   if (!std::filesystem::exists(filePath, ec)) return;
   ApplyPortSection(ReadFileBytes(filePath), settings);
-}
-
-void StorePortSettings(const std::string& filePath, const PortSettings& settings) {
-  std::error_code ec;
-  std::string old;
-  if (std::filesystem::exists(filePath, ec)) old = ReadFileBytes(filePath);
-  WriteFileSafely(filePath, StorePortSection(old, settings));
-}
-
-bool LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
-                            const std::string& workingDirectory) {
-  return LoadStoredPortSettings(settings, SettingsDirs{workingDirectory, programDirectory});
 }
 
 bool LoadStoredPortSettings(PortSettings& settings, const SettingsDirs& dirs) {

@@ -13,11 +13,7 @@
 
 namespace ostrel {
 
-inline constexpr std::string_view kSettingsFileName = "Commpara";
 inline constexpr std::string_view kPortSectionName = "ComPort1";
-
-// The settings file in `directory`.
-std::string SettingsFilePath(const std::string& directory);
 
 // Applies the port section of the INI text `fileBytes` to `settings`. Section
 // and key names and value texts are compared without regard to case; a
@@ -30,18 +26,15 @@ void ApplyPortSection(std::string_view fileBytes, PortSettings& settings);
 // is added at the end.
 std::string StorePortSection(std::string_view fileBytes, const PortSettings& settings);
 
-// File forms of the two operations. Loading a file that does not exist
-// loads nothing; storing creates the file when needed. Throw FileError.
+// The file form of ApplyPortSection: a file that does not exist loads
+// nothing. Throws FileError.
 void LoadPortSettings(const std::string& filePath, PortSettings& settings);
-void StorePortSettings(const std::string& filePath, const PortSettings& settings);
 
-// What the transfer loads before its settings dialog: when a settings file
-// exists in `workingDirectory` or in `programDirectory`, the port section of
-// the program directory's file (only that one is ever read for the port).
-// Returns whether that section named a port.
-bool LoadStoredPortSettings(PortSettings& settings, const std::string& programDirectory,
-                            const std::string& workingDirectory);
-// The same for the places of `dirs` (the user's file first, when it has one).
+// What the transfer loads before its settings dialog: the port section of
+// the file PortSettingsSourceFile names for `dirs` (the user's file first,
+// when it has one; otherwise, when a settings file exists in the working or
+// the program folder, the program folder's file, the only one ever read for
+// the port). Returns whether that section named a port.
 bool LoadStoredPortSettings(PortSettings& settings, const SettingsDirs& dirs);
 
 // When `settings` names none of `orderedPorts`: the port a first run

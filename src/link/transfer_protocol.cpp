@@ -28,7 +28,7 @@ void TransferProtocol::Start(const PortSettings& initial) {
   if (direction_ == TransferDirectionKind::Send && records_.LineCount() == 0) {
     // Nothing to send: the dialog closes again without asking for the port
     // settings, opening the port or exchanging a byte.
-    closeAllowed_ = true;
+    phase_ = TransferPhase::WithoutPort;
     RequestClose();
     return;
   }
@@ -38,27 +38,26 @@ void TransferProtocol::Start(const PortSettings& initial) {
     host_.ShowPortWarning();
     // Nothing is being read or sent, so the dialog may close; without this
     // the close query would refuse and the dialog could never be left.
-    closeAllowed_ = true;
+    phase_ = TransferPhase::WithoutPort;
     RequestClose();
     return;
   }
-  portOpened_ = true;
   port_.ClearBuffer(true, true);
-  closeAllowed_ = true;
   cancelRequested_ = false;
   if (direction_ == TransferDirectionKind::Send) {
     sendIndex_ = 0;
     pollByte_ = kPollByte;
-    pollTimerRunning_ = true;
+    phase_ = TransferPhase::Polling;
     state_ = TransferState::AwaitRequest;
   } else {
+    phase_ = TransferPhase::Open;
     state_ = TransferState::AwaitHeader;
     records_.ReceiveStarting();
   }
 }
 
 void TransferProtocol::OnRxChar(int count) {
-  if (closed_ || count <= 0) return;
+  if (Closed() || count <= 0) return;
   switch (state_) {
     case TransferState::AwaitHeader: HeaderStep(count); break;
     case TransferState::AwaitRequest: RequestStep(count); break;
@@ -68,14 +67,14 @@ void TransferProtocol::OnRxChar(int count) {
 }
 
 void TransferProtocol::OnLineError() {
-  if (closed_) return;
+  if (Closed()) return;
   host_.SetStatusText(kTextLineError);
   host_.DisplayWait(kDisplayWaitMs);
   RequestClose();
 }
 
 void TransferProtocol::OnPollTick() {
-  if (closed_ || !pollTimerRunning_) return;
+  if (phase_ != TransferPhase::Polling) return;
   port_.ClearBuffer(true, true);
   port_.WriteByte(pollByte_);
 }
@@ -86,11 +85,10 @@ void TransferProtocol::CancelButton() {
 }
 
 void TransferProtocol::ProcessCloseRequest() {
-  if (!closeRequested_ || closed_) return;
+  if (!closeRequested_ || Closed()) return;
   closeRequested_ = false;
-  if (!closeAllowed_) return;  // refused, and not remembered
-  closed_ = true;
-  pollTimerRunning_ = false;
+  if (!CloseAllowed()) return;  // refused, and not remembered
+  phase_ = PortOpened() ? TransferPhase::Closed : TransferPhase::ClosedWithoutPort;
   host_.ProcessEvents();
   host_.DisplayWait(kDisplayWaitMs);
   records_.Finished(pointModeCopy_);
@@ -108,12 +106,7 @@ void TransferProtocol::HeaderStep(int count) {
     state_ = TransferState::AwaitHeader;
     return;
   }
-  host_.ProcessEvents();
-  if (cancelRequested_) {
-    port_.WriteByte(kEndByte);
-    RequestClose();
-    return;
-  }
+  if (EndedByCancel()) return;
   std::uint8_t type = 0;
   if (port_.Read(&type, 1) != 1) {
     state_ = TransferState::AwaitHeader;
@@ -138,13 +131,13 @@ void TransferProtocol::HeaderStep(int count) {
 }
 
 void TransferProtocol::RecordStep(const TransferKind& kind) {
-  closeAllowed_ = false;
+  phase_ = TransferPhase::InRecord;
   const int n = std::clamp(kind.payloadLength, 0, static_cast<int>(recordBuffer_.size()) - 1);
   const int got = port_.Read(recordBuffer_.data(), n + 1);
   if (got < n + 1) {
     port_.WriteByte(kAnswerRejected);
     state_ = TransferState::AwaitHeader;
-    closeAllowed_ = true;
+    phase_ = TransferPhase::Open;
     return;
   }
   std::uint8_t reply = kAnswerRejected;
@@ -158,7 +151,7 @@ void TransferProtocol::RecordStep(const TransferKind& kind) {
       port_.WriteByte(kAnswerRejected);
       host_.SetStatusText(error.what());
       host_.DisplayWait(kDisplayWaitMs);
-      closeAllowed_ = true;
+      phase_ = TransferPhase::Open;
       state_ = TransferState::AwaitHeader;
       RequestClose();
       return;
@@ -176,8 +169,16 @@ void TransferProtocol::RecordStep(const TransferKind& kind) {
     records_.Acknowledging();
   }
   port_.WriteByte(reply);
-  closeAllowed_ = true;
+  phase_ = TransferPhase::Open;
   state_ = TransferState::AwaitHeader;
+}
+
+bool TransferProtocol::EndedByCancel() {
+  host_.ProcessEvents();
+  if (!cancelRequested_) return false;
+  port_.WriteByte(kEndByte);
+  RequestClose();
+  return true;
 }
 
 // More than one byte where one was expected: drop them and offer again.
@@ -191,17 +192,14 @@ void TransferProtocol::Burst() {
 
 void TransferProtocol::RequestStep(int count) {
   state_ = TransferState::Busy;
-  pollTimerRunning_ = false;  // never started again in this transfer
+  // The poll timer stops at the first answer, never to start again in this
+  // transfer.
+  if (phase_ == TransferPhase::Polling) phase_ = TransferPhase::Open;
   if (count > 1) {
     Burst();
     return;
   }
-  host_.ProcessEvents();
-  if (cancelRequested_) {
-    port_.WriteByte(kEndByte);
-    RequestClose();
-    return;
-  }
+  if (EndedByCancel()) return;
   std::uint8_t request = 0;
   if (port_.Read(&request, 1) != 1) {
     state_ = TransferState::AwaitRequest;
@@ -223,11 +221,10 @@ void TransferProtocol::SendPoint(int length) {
     // the transfer): the end byte tells the instrument there is no more.
     port_.WriteByte(kEndByte);
     host_.SetStatusText(kTextSendDone);
-    closeAllowed_ = true;
     RequestClose();
     return;
   }
-  closeAllowed_ = false;
+  phase_ = TransferPhase::InRecord;
   const std::string& line = records_.Line(static_cast<std::size_t>(sendIndex_));
   if (length == 32) {
     // The spare last byte is sent as zero (it counts in the checksum).
@@ -239,7 +236,7 @@ void TransferProtocol::SendPoint(int length) {
   sentLength_ = length;
   recordBuffer_[static_cast<std::size_t>(length)] = WireChecksum(recordBuffer_.data(), length);
   port_.Write(recordBuffer_.data(), length);
-  closeAllowed_ = true;
+  phase_ = TransferPhase::Open;
   state_ = TransferState::AwaitChecksum;
 }
 
@@ -272,7 +269,7 @@ void TransferProtocol::ChecksumStep(int count) {
   }
   host_.ProcessEvents();
   if (cancelRequested_) {
-    closeAllowed_ = true;
+    // Cancelled between two points: the dialog closes without an end byte.
     RequestClose();
     return;
   }

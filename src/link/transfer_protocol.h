@@ -48,6 +48,20 @@ inline constexpr std::string_view kTransferCaption = "数据传输";
 
 enum class TransferState { Busy, AwaitHeader, AwaitRequest, AwaitChecksum };
 
+// Where a transfer stands as the dialog sees it: whether the port is open,
+// whether the poll timer runs, whether a close would be let through now.
+enum class TransferPhase {
+  NotStarted,    // the dialog is not shown yet: a close is refused
+  WithoutPort,   // Start ended before the port opened (nothing to send, or it
+                 // would not open): only the close is left
+  Polling,       // a send with the port open, 0xAA on every poll tick until
+                 // the instrument first answers
+  Open,          // the port is open and no record is on the wire
+  InRecord,      // a record is on the wire: a close is refused
+  Closed,        // the dialog closed after the port had opened
+  ClosedWithoutPort,
+};
+
 // One entry of the record-kind table as the protocol needs it.
 struct TransferKind {
   std::uint8_t typeByte = 0;
@@ -138,13 +152,21 @@ class TransferProtocol : public SerialNotices {
   // does this after every event); a refused request is dropped.
   void ProcessCloseRequest();
 
-  bool Closed() const { return closed_; }
-  bool PollTimerRunning() const { return pollTimerRunning_; }
-  bool PortOpened() const { return portOpened_; }
+  bool Closed() const {
+    return phase_ == TransferPhase::Closed || phase_ == TransferPhase::ClosedWithoutPort;
+  }
+  bool PollTimerRunning() const { return phase_ == TransferPhase::Polling; }
+  // The port was opened (it stays true once the dialog has closed).
+  bool PortOpened() const {
+    return phase_ == TransferPhase::Polling || phase_ == TransferPhase::Open ||
+           phase_ == TransferPhase::InRecord || phase_ == TransferPhase::Closed;
+  }
   const PortSettings& Settings() const { return settings_; }
 
   TransferState State() const { return state_; }
-  bool CloseAllowed() const { return closeAllowed_; }
+  bool CloseAllowed() const {
+    return phase_ != TransferPhase::NotStarted && phase_ != TransferPhase::InRecord;
+  }
   bool CancelRequested() const { return cancelRequested_; }
   std::int32_t RecordCount() const { return recordCount_; }
   std::int32_t SendIndex() const { return sendIndex_; }
@@ -163,6 +185,9 @@ class TransferProtocol : public SerialNotices {
   void SendPoint(int length);
   void ChecksumStep(int count);
   void Burst();
+  // Lets pending events run; a cancel pressed meanwhile ends the transfer
+  // here with the end byte and a close request. True when it did.
+  bool EndedByCancel();
   void RequestClose() { closeRequested_ = true; }
   void Count();
 
@@ -173,8 +198,13 @@ class TransferProtocol : public SerialNotices {
   PortSettings settings_;
 
   TransferState state_ = TransferState::Busy;
-  bool closeAllowed_ = false;
+  TransferPhase phase_ = TransferPhase::NotStarted;
+  // These three stand beside the phase: a cancel press and a close request
+  // may come in any phase (and a close refused is dropped while the cancel
+  // is acted on at the next step), and the point limit is told once.
   bool cancelRequested_ = false;
+  bool closeRequested_ = false;
+  bool limitReported_ = false;
   std::int32_t recordCount_ = 0;
   std::int32_t sendIndex_ = 0;
   std::uint8_t pollByte_ = 0;
@@ -182,12 +212,6 @@ class TransferProtocol : public SerialNotices {
   std::array<std::uint8_t, 64> recordBuffer_{};
   int sentLength_ = 0;
   std::int32_t pointsReceived_ = 0;
-  bool limitReported_ = false;
-
-  bool pollTimerRunning_ = false;
-  bool closeRequested_ = false;
-  bool closed_ = false;
-  bool portOpened_ = false;
 };
 
 // The modal run of the dialog: starts the protocol and feeds it notices,

@@ -53,9 +53,7 @@ const RecordKindInfo* FindRecordKind(std::uint8_t typeByte);
 inline constexpr std::size_t kMaxPayloadLength = 56;
 
 // The two layouts a point is sent in; the instrument picks one by the byte it
-// asks for the next point with.
-inline constexpr std::uint8_t kRequestPointRecord = 0xBB;     // 32-byte PointRecord
-inline constexpr std::uint8_t kRequestPointFixedText = 0xB7;  // 49-byte fixed text
+// asks for the next point with (see the transfer protocol's request bytes).
 inline constexpr std::size_t kPointRecordLength = 32;
 inline constexpr std::size_t kPointFixedTextLength = 49;
 

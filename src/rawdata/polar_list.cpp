@@ -9,45 +9,23 @@
 
 namespace ostrel {
 
-namespace {
-
-std::string CoordinateText(std::string_view block, std::size_t at, const RawDecoderSettings& s) {
-  const RawCoordinate c = ReadRawCoordinate(block, at, s.byteOrder);
-  return FormatCoordinate(c.whole, c.thousandths, s);
-}
-
-void AppendField(std::string& line, std::string_view text) {
-  line.push_back(',');
-  line.append(text);
-}
-
-void AppendCodeIfAny(std::string& line, std::string_view block) {
-  const std::string code = RawNameField(block, raw_offset::kCode, raw_offset::kCodeWidth);
-  if (!code.empty()) AppendField(line, code);
-}
-
-}  // namespace
-
 std::string FormatPolarStationLine(std::string_view block, const RawDecoderSettings& settings) {
   using namespace raw_offset;
-  std::string line = RawNameField(block, kName, kNameWidth);
-  AppendField(line, FormatLength(ReadRawFloat(block, kLengthA, settings.byteOrder), settings));
-  AppendField(line, CoordinateText(block, kCoord2, settings));
-  AppendField(line, CoordinateText(block, kCoord1, settings));
-  AppendField(line, CoordinateText(block, kCoord3, settings));
-  AppendCodeIfAny(line, block);
+  std::string line;
+  AppendRawCoordinateFields(line, block, settings, {kCoord2, kCoord1, kCoord3});
   return line;
 }
 
 std::string FormatPolarDistLine(std::string_view block, const RawDecoderSettings& settings) {
   using namespace raw_offset;
   const ByteOrder order = settings.byteOrder;
-  std::string line = RawNameField(block, kName, kNameWidth);
-  AppendField(line, FormatLength(ReadRawFloat(block, kLengthA, order), settings));
-  AppendField(line, FormatLength(ReadRawFloat(block, kLengthB, order), settings));
-  AppendField(line, FormatAngle(ReadRawU32(block, kAngleB, order), settings));
-  AppendField(line, FormatAngle(ReadRawU32(block, kAngleA, order), settings));
-  AppendCodeIfAny(line, block);
+  std::string line;
+  AppendRawNameField(line, block, kName, kNameWidth);
+  AppendRawField(line, FormatLength(ReadRawFloat(block, kLengthA, order), settings));
+  AppendRawField(line, FormatLength(ReadRawFloat(block, kLengthB, order), settings));
+  AppendRawField(line, FormatAngle(ReadRawU32(block, kAngleB, order), settings));
+  AppendRawField(line, FormatAngle(ReadRawU32(block, kAngleA, order), settings));
+  AppendRawCodeIfAny(line, block);
   return line;
 }
 

@@ -34,13 +34,6 @@ constexpr std::array<std::string_view, 6> kLsbFirstModels = {
 // Lines are built in place; one allocation of this size holds any of them.
 constexpr std::size_t kLineCapacity = 80;
 
-void AppendField(std::string& out, std::string_view text) {
-  out.push_back(',');
-  out.append(text);
-}
-
-void AppendInt(std::string& out, long long value) { out.append(std::to_string(value)); }
-
 // Names come from the instrument as they were typed there: a CR or LF in
 // them would split the listing line, so they become blanks.
 void BlankLineBreaksFrom(std::string& out, std::size_t start) {
@@ -49,67 +42,83 @@ void BlankLineBreaksFrom(std::string& out, std::size_t start) {
   }
 }
 
-// The name or code field appended as RawNameField gives it.
-void AppendNameField(std::string& out, std::string_view block, std::size_t at, std::size_t width) {
+void AppendCoordinate(std::string& out, std::string_view block, std::size_t at,
+                      const RawDecoderSettings& s) {
+  const RawCoordinate c = ReadRawCoordinate(block, at, s.byteOrder);
+  AppendRawField(out, FormatCoordinate(c.whole, c.thousandths, s));
+}
+
+}  // namespace
+
+void AppendRawField(std::string& out, std::string_view text) {
+  out.push_back(',');
+  out.append(text);
+}
+
+void AppendRawNameField(std::string& out, std::string_view block, std::size_t at,
+                        std::size_t width) {
   const std::string_view field = block.substr(at, width);
   const std::size_t start = out.size();
   out.append(field.substr(0, field.find('\0')));
   BlankLineBreaksFrom(out, start);
 }
 
-void AppendCodeIfAny(std::string& out, std::string_view block) {
+void AppendRawCodeIfAny(std::string& out, std::string_view block) {
   const std::string_view field = block.substr(raw_offset::kCode, raw_offset::kCodeWidth);
   const std::string_view code = field.substr(0, field.find('\0'));
   if (code.empty()) return;
   const std::size_t start = out.size();
-  AppendField(out, code);
+  AppendRawField(out, code);
   BlankLineBreaksFrom(out, start);
 }
+
+void AppendRawCoordinateFields(std::string& out, std::string_view block,
+                               const RawDecoderSettings& s,
+                               const std::array<std::size_t, 3>& coordinateOrder) {
+  using namespace raw_offset;
+  AppendRawNameField(out, block, kName, kNameWidth);
+  AppendRawField(out, FormatLength(ReadRawFloat(block, kLengthA, s.byteOrder), s));
+  for (const std::size_t at : coordinateOrder) AppendCoordinate(out, block, at, s);
+  AppendRawCodeIfAny(out, block);
+}
+
+namespace {
+
+void AppendInt(std::string& out, long long value) { out.append(std::to_string(value)); }
 
 void AppendObservationLine(std::string& out, std::string_view label, std::string_view block,
                            const RawDecoderSettings& s, RawBlockKind kind) {
   using namespace raw_offset;
   const ByteOrder order = s.byteOrder;
   out.append(label);
-  AppendNameField(out, block, kName, kNameWidth);
-  AppendField(out, FormatLength(ReadRawFloat(block, kLengthA, order), s));
+  AppendRawNameField(out, block, kName, kNameWidth);
+  AppendRawField(out, FormatLength(ReadRawFloat(block, kLengthA, order), s));
   const std::string angleA = FormatAngle(ReadRawU32(block, kAngleA, order), s);
   const std::string angleB = FormatAngle(ReadRawU32(block, kAngleB, order), s);
   if (kind == RawBlockKind::Bkb) {
-    AppendField(out, angleA);
-    AppendField(out, angleB);
+    AppendRawField(out, angleA);
+    AppendRawField(out, angleB);
   } else {
-    AppendField(out, angleB);
-    AppendField(out, angleA);
+    AppendRawField(out, angleB);
+    AppendRawField(out, angleA);
   }
   if (kind == RawBlockKind::Dist) {
-    AppendField(out, FormatLength(ReadRawFloat(block, kLengthB, order), s));
+    AppendRawField(out, FormatLength(ReadRawFloat(block, kLengthB, order), s));
   }
-  AppendCodeIfAny(out, block);
-}
-
-void AppendCoordinate(std::string& out, std::string_view block, std::size_t at,
-                      const RawDecoderSettings& s) {
-  const RawCoordinate c = ReadRawCoordinate(block, at, s.byteOrder);
-  AppendField(out, FormatCoordinate(c.whole, c.thousandths, s));
+  AppendRawCodeIfAny(out, block);
 }
 
 void AppendCoordinateLine(std::string& out, std::string_view label, std::string_view block,
                           const RawDecoderSettings& s) {
   using namespace raw_offset;
   out.append(label);
-  AppendNameField(out, block, kName, kNameWidth);
-  AppendField(out, FormatLength(ReadRawFloat(block, kLengthA, s.byteOrder), s));
-  AppendCoordinate(out, block, kCoord1, s);
-  AppendCoordinate(out, block, kCoord2, s);
-  AppendCoordinate(out, block, kCoord3, s);
-  AppendCodeIfAny(out, block);
+  AppendRawCoordinateFields(out, block, s, {kCoord1, kCoord2, kCoord3});
 }
 
 void AppendPointLine(std::string& out, std::string_view block, const RawDecoderSettings& s) {
   using namespace raw_offset;
   out.append(kLabelPt);
-  AppendNameField(out, block, kName, kNameWidth);
+  AppendRawNameField(out, block, kName, kNameWidth);
   AppendCoordinate(out, block, kPointCoord1, s);
   AppendCoordinate(out, block, kPointCoord2, s);
   AppendCoordinate(out, block, kPointCoord3, s);
@@ -180,14 +189,14 @@ void AppendUnitLines(std::string& out, std::string_view block, RawDecoderSetting
   out.append("\r\n");
   out.append(kLabelEdm);
   out.append(FormatTemperature(temperature, temperatureUnit));
-  AppendField(out, FormatPressure(pressure, pressureUnit));
+  AppendRawField(out, FormatPressure(pressure, pressureUnit));
   out.push_back(',');
   AppendInt(out, shortValue);
   out.push_back(',');
   AppendInt(out, codeByte);
   out.push_back(',');
   AppendInt(out, signedByte);
-  AppendField(out, FormatFactor(factor));
+  AppendRawField(out, FormatFactor(factor));
 }
 
 // Appends the text of one block (FormatRawBlockLine); throws as it does.
@@ -223,8 +232,9 @@ void AppendBlockText(std::string& out, std::string_view block, RawDecoderSetting
 }  // namespace
 
 std::string RawNameField(std::string_view block, std::size_t at, std::size_t width) {
-  const std::string_view field = block.substr(at, width);
-  return BlankLineBreaks(std::string(field.substr(0, field.find('\0'))));
+  std::string text;
+  AppendRawNameField(text, block, at, width);
+  return text;
 }
 
 std::string FormatRawBlockLine(std::string_view block, RawDecoderSettings& settings) {

@@ -3,6 +3,7 @@
 // labelled listing lines. INST blocks switch the byte order of the numbers
 // that follow, UNIT blocks the distance and angle units; every other block
 // is shown in the settings in force when it is decoded.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,6 +58,23 @@ inline std::uint8_t RawGroupByte(std::string_view block) {
 // The name or code text field at `at`: its bytes up to the first NUL, or
 // the whole field when it holds none; a CR or LF byte in it reads as a blank.
 std::string RawNameField(std::string_view block, std::size_t at, std::size_t width);
+
+// The pieces listing lines are built from, appended to `out`, for every
+// list made of raw blocks. A name or code keeps its bytes up to the first
+// NUL, with a CR or LF byte read as a blank.
+// A comma, then `text`.
+void AppendRawField(std::string& out, std::string_view text);
+// The name or code text field at `at`, as RawNameField gives it.
+void AppendRawNameField(std::string& out, std::string_view block, std::size_t at,
+                        std::size_t width);
+// A comma and the block's code, only when the code is not empty.
+void AppendRawCodeIfAny(std::string& out, std::string_view block);
+// The fields of a block in the coordinate layout: name, length A, the three
+// coordinate fields at the offsets of `coordinateOrder` in that order, then
+// the code when there is one.
+void AppendRawCoordinateFields(std::string& out, std::string_view block,
+                               const RawDecoderSettings& settings,
+                               const std::array<std::size_t, 3>& coordinateOrder);
 
 // The line text of one block. A UNIT block gives its two lines joined by
 // CR LF; a block of unknown kind gives an empty text. INST and UNIT blocks

@@ -166,7 +166,7 @@ class TestPlanView : public QObject {
     } else if (how == QLatin1String("receive")) {
       // The window's Receive command with the instrument's records handed
       // over as the protocol's sink hands them.
-      f.window->RunJobCommand([&] {
+      f.window->RunCommand([&] {
         MenuReceiveClick(f.job(), f.window->Prompts(), [](Job& job) {
           job.JobLines = {BuildPointRecordLine("R1", "", "20", "30", "0"),
                           BuildPointRecordLine("R2", "", "21", "31", "0")};
