@@ -19,14 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!contents) return 0;
 
   // What was read is exactly a prefix of the bytes, written back the way
-  // the journal writes it; the rest is the torn tail.
-  std::string again = ostrel::EncodeJournalHeader(contents->startedAt, contents->bootId);
+  // the journal writes it; the rest is the torn tail, unless it is only the
+  // zero room a version 2 file keeps ahead.
+  std::string again =
+      ostrel::EncodeJournalHeader(contents->startedAt, contents->bootId, contents->version);
   for (const ostrel::JournalRecord& record : contents->records) {
     again += ostrel::EncodeJournalRecord(record.kind, record.bytes);
     if (record.acknowledged) again += ostrel::EncodeJournalAcknowledged();
   }
   if (bytes.substr(0, again.size()) != again) __builtin_trap();
-  if (contents->tornTail != (again.size() < bytes.size())) __builtin_trap();
+  const std::string_view rest = bytes.substr(again.size());
+  const bool onlyRoom = contents->version >= 2 && rest.find_first_not_of('\0') == std::string_view::npos;
+  if (contents->tornTail != (!rest.empty() && !onlyRoom)) __builtin_trap();
 
   const auto kept =
       ostrel::RecordsToRestore(*contents, sameBoot ? std::string_view(contents->bootId) : "");

@@ -154,7 +154,10 @@ def main():
     put("fuzz_journal", "raw_unacknowledged.bin", b"\x01" + header() + raw + ack + raw)
     put("fuzz_journal", "torn.bin", b"\x00" + header() + listing + ack + point[:20])
     put("fuzz_journal", "mixed.bin", b"\x00" + header() + point + ack + listing + ack + raw + ack)
-    put("fuzz_journal", "newer_version.bin", b"\x00" + header(version=2) + point + ack)
+    put("fuzz_journal", "newer_version.bin", b"\x00" + header(version=3) + point + ack)
+    room = bytes(600)
+    put("fuzz_journal", "room.bin", b"\x01" + header(version=2) + point + ack + raw + room)
+    put("fuzz_journal", "room_torn.bin", b"\x01" + header(version=2) + text + ack + listing[:30] + room)
 
 
 if __name__ == "__main__":

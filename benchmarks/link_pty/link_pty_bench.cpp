@@ -4,12 +4,20 @@
 // (from the instrument's last byte to the program's answer byte). The third
 // argument turns the receive journal on: every record written and flushed
 // to a journal on the disk (in /var/tmp) before it is acknowledged.
+//
+// The run always ends: the instrument ends a whole play with 0xEE, and an
+// instrument that gave up (no answer within its time-out) leaves the line
+// quiet, so the host presses cancel once its play is over and nothing more
+// has come for a while. Such a run is reported as an error with the
+// instrument's reason and how far it got.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "serial/qt_serial_port.h"
@@ -33,7 +41,9 @@ class QuietHost : public TransferHost {
   void ShowPortWarning() override { failed = true; }
   void SetStatusText(std::string_view) override {}
   void SetRecordCount(std::int32_t) override {}
-  void ProcessEvents() override {}
+  void ProcessEvents() override {
+    if (onEvents && protocol_ != nullptr) onEvents(*protocol_);
+  }
   void Pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   void DisplayWait(int) override {}
   std::int64_t NowMs() override {
@@ -41,11 +51,40 @@ class QuietHost : public TransferHost {
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
   }
+  void Attach(TransferProtocol* protocol) override { protocol_ = protocol; }
   bool failed = false;
+  std::function<void(TransferProtocol&)> onEvents;
 
  private:
   std::string path_;
+  TransferProtocol* protocol_ = nullptr;
 };
+
+// How long the line stays quiet after the instrument's play ended before
+// the host cancels the receive.
+constexpr auto kQuietBeforeCancel = std::chrono::seconds(1);
+
+// The program's acknowledgements (0x00) among the reply latencies: each
+// latency belongs to the program's first byte after a write of the
+// instrument, in the order of the line's log.
+std::vector<double> AcknowledgementLatencies(const test::InstrumentSim& sim) {
+  const std::vector<double> latencies = sim.LatenciesUs();
+  std::vector<double> out;
+  std::size_t reply = 0;
+  bool afterInstrument = false;
+  for (const test::SimByte& b : sim.Log()) {
+    if (b.fromInstrument) {
+      afterInstrument = true;
+      continue;
+    }
+    if (!afterInstrument) continue;
+    afterInstrument = false;
+    if (reply >= latencies.size()) break;
+    if (b.byte == kAnswerAccepted) out.push_back(latencies[reply]);
+    ++reply;
+  }
+  return out;
+}
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -71,6 +110,12 @@ void BM_ReceiveFullJobOverPty(benchmark::State& state) {
     // The instrument answers 0xBB after 1 ms: the program empties its input
     // right after writing 0xBB, so an instant payload could be cut.
     sim.replyDelayMs = static_cast<int>(state.range(1));
+    // On a busy machine the program's input clear after 0xBB can still take
+    // away a payload that came early; the program then answers 0xFF only
+    // after its own read time-out (over 20 s). An instrument that waits
+    // longer than that offers the record again (counted in `retries`)
+    // instead of giving up the run.
+    sim.answerTimeoutMs = 30000;
     QtSerialPort port;
     QuietHost host(sim.PortPath());
     Job job;
@@ -85,6 +130,14 @@ void BM_ReceiveFullJobOverPty(benchmark::State& state) {
       folder = pattern;
       job.Journal = std::make_shared<ReceiveJournal>(folder);
     }
+    std::optional<std::chrono::steady_clock::time_point> playEnded;
+    host.onEvents = [&](TransferProtocol& protocol) {
+      if (!playEnded) {
+        if (sim.Wait(0)) playEnded = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - *playEnded > kQuietBeforeCancel) {
+        protocol.CancelButton();
+      }
+    };
     sim.PlayRecords(records);
     const auto start = std::chrono::steady_clock::now();
     const TransferResult result = RunTransferDialog(job, port, host);
@@ -95,24 +148,28 @@ void BM_ReceiveFullJobOverPty(benchmark::State& state) {
       job.Journal.reset();
       std::filesystem::remove_all(folder);
     }
-    if (result.recordCount != count || static_cast<int>(job.JobLines.size()) != count) {
-      state.SkipWithError("not every record arrived");
-      return;
-    }
     const auto latencies = sim.LatenciesUs();
-    state.SetIterationTime(seconds);
-    state.counters["records_per_s"] = count / seconds;
-    state.counters["reply_median_us"] = Percentile(latencies, 0.5);
-    state.counters["reply_p99_us"] = Percentile(latencies, 0.99);
     // Each record gets two answers, 0xBB to its type byte and 0x00 to its
     // payload; the second is the one that waits for the journal.
-    if (latencies.size() == 2 * static_cast<std::size_t>(count)) {
-      std::vector<double> acknowledgements;
-      for (std::size_t i = 1; i < latencies.size(); i += 2) acknowledgements.push_back(latencies[i]);
-      state.counters["ack_median_us"] = Percentile(acknowledgements, 0.5);
-      state.counters["ack_p99_us"] = Percentile(acknowledgements, 0.99);
-    }
+    const auto acknowledgements = AcknowledgementLatencies(sim);
+    state.SetIterationTime(seconds);
+    state.counters["records"] = result.recordCount;
+    state.counters["records_per_s"] = result.recordCount / seconds;
+    state.counters["reply_median_us"] = Percentile(latencies, 0.5);
+    state.counters["reply_p99_us"] = Percentile(latencies, 0.99);
+    state.counters["ack_median_us"] = Percentile(acknowledgements, 0.5);
+    state.counters["ack_p99_us"] = Percentile(acknowledgements, 0.99);
+    state.counters["ack_max_us"] = Percentile(acknowledgements, 1.0);
     state.counters["retries"] = sim.Retries();
+    if (result.recordCount != count || static_cast<int>(job.JobLines.size()) != count) {
+      // Kept until the report is written (the library may keep the pointer).
+      static std::string message;
+      message = "not every record arrived: " + std::to_string(result.recordCount) + " of " +
+                std::to_string(count) + " (" +
+                (sim.Completed() ? std::string("the instrument completed") : sim.Failure()) + ")";
+      state.SkipWithError(message.c_str());
+      return;
+    }
   }
 }
 

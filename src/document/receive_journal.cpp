@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -25,6 +26,10 @@ namespace {
 constexpr std::size_t kMaxBootIdLength = 64;
 constexpr std::size_t kCrcLength = 4;
 constexpr std::size_t kEntryHeadLength = 3;  // tag, kind, length
+constexpr std::size_t kMarkLength = kEntryHeadLength + kCrcLength;
+// The file grows in stretches of zero room this long: one flush that also
+// commits a new file size per some nine hundred records, not per record.
+constexpr std::uint64_t kRoomStretch = 64 * 1024;
 
 std::uint32_t Crc32(std::string_view bytes) {
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -51,6 +56,20 @@ void AppendChecked(std::string& out, std::size_t from) {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
+int WriteAllAt(int fd, std::string_view bytes, std::uint64_t at) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
+                               static_cast<off_t>(at + written));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 int SyncData(int fd) {
   while (::fdatasync(fd) != 0) {
     if (errno != EINTR) return errno;
@@ -75,10 +94,11 @@ std::string FolderOf(const std::string& path) {
 
 // ---- the format --------------------------------------------------------------
 
-std::string EncodeJournalHeader(std::int64_t startedAt, std::string_view bootId) {
+std::string EncodeJournalHeader(std::int64_t startedAt, std::string_view bootId,
+                                std::uint8_t version) {
   bootId = bootId.substr(0, kMaxBootIdLength);
   std::string out(kJournalMagic);
-  out.push_back(static_cast<char>(kJournalVersion));
+  out.push_back(static_cast<char>(version));
   out.append(3, '\0');
   PutLe(out, static_cast<std::uint64_t>(startedAt), 8);
   out.push_back(static_cast<char>(bootId.size()));
@@ -112,7 +132,9 @@ std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes) {
   }
   JournalContents contents;
   contents.version = static_cast<std::uint8_t>(bytes[kJournalMagic.size()]);
-  if (contents.version != kJournalVersion) return std::nullopt;
+  if (contents.version < kJournalOldestVersion || contents.version > kJournalVersion) {
+    return std::nullopt;
+  }
   const std::size_t bootLength = static_cast<unsigned char>(bytes[fixed - 1]);
   const std::size_t headerLength = fixed + bootLength + kCrcLength;
   if (bootLength > kMaxBootIdLength || bytes.size() < headerLength) return std::nullopt;
@@ -126,6 +148,7 @@ std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes) {
   while (at < bytes.size()) {
     if (bytes.size() - at < kEntryHeadLength + kCrcLength) break;
     const auto tag = static_cast<std::uint8_t>(bytes[at]);
+    if (tag == 0) break;  // the room ahead of the entries (or damage)
     const auto kind = static_cast<std::uint8_t>(bytes[at + 1]);
     const std::size_t length = static_cast<unsigned char>(bytes[at + 2]);
     const std::size_t entryLength = kEntryHeadLength + length + kCrcLength;
@@ -142,7 +165,9 @@ std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes) {
     }
     at += entryLength;
   }
-  contents.tornTail = at < bytes.size();
+  const std::string_view rest = bytes.substr(at);
+  const bool onlyRoom = contents.version >= 2 && rest.find_first_not_of('\0') == std::string_view::npos;
+  contents.tornTail = !rest.empty() && !onlyRoom;
   return contents;
 }
 
@@ -197,10 +222,20 @@ std::string NewJournalFileName(std::int64_t startedAt) {
 ReceiveJournal::ReceiveJournal(std::string folder) : folder_(std::move(folder)) {}
 
 ReceiveJournal::~ReceiveJournal() {
+  UnmapFile();
   if (fd_ >= 0) ::close(fd_);
 }
 
-void ReceiveJournal::Create() {
+namespace {
+
+// The file's length for `used` bytes: whole stretches.
+std::uint64_t StretchesFor(std::uint64_t used) {
+  return (used + kRoomStretch - 1) / kRoomStretch * kRoomStretch;
+}
+
+}  // namespace
+
+void ReceiveJournal::Create(std::string_view firstEntry) {
   if (folder_.empty()) throw FileError("~/.local/state/ostrel-com", "HOME is not set", true);
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
@@ -210,10 +245,16 @@ void ReceiveJournal::Create() {
   // Written under a name no search looks at, and renamed whole and locked,
   // so a search never meets a journal that is being created.
   const std::string fresh = path + ".new";
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+  // Read and write: the marks go through a shared map of the file.
+  const int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) throw FileError(fresh, ErrnoText(errno), true);
+  // Header, first record and room in one write and one flush.
+  std::string start = EncodeJournalHeader(startedAt, CurrentBootId());
+  start += firstEntry;
+  const std::size_t used = start.size();
+  start.resize(static_cast<std::size_t>(StretchesFor(used + kMarkLength)), '\0');
   int err = ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
-  if (err == 0) err = WriteAll(fd, EncodeJournalHeader(startedAt, CurrentBootId()));
+  if (err == 0) err = WriteAll(fd, start);
   if (err == 0) err = SyncData(fd);
   if (err == 0 && ::rename(fresh.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {
@@ -224,37 +265,85 @@ void ReceiveJournal::Create() {
   SyncFolder(folder_);
   fd_ = fd;
   path_ = path;
+  end_ = used;
+  size_ = start.size();
+  MapFile();
+}
+
+int ReceiveJournal::Grow(std::uint64_t minimum) {
+  const std::uint64_t size = StretchesFor(minimum);
+  const int err = WriteAllAt(fd_, std::string(static_cast<std::size_t>(size - size_), '\0'), size_);
+  if (err != 0) return err;
+  size_ = size;
+  MapFile();
+  return 0;
+}
+
+void ReceiveJournal::MapFile() {
+  UnmapFile();
+  void* map = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  // Without a map the marks are written with a system call instead.
+  if (map == MAP_FAILED) return;
+  map_ = static_cast<char*>(map);
+  mapLength_ = static_cast<std::size_t>(size_);
+}
+
+void ReceiveJournal::UnmapFile() noexcept {
+  if (map_ != nullptr) ::munmap(map_, mapLength_);
+  map_ = nullptr;
+  mapLength_ = 0;
 }
 
 void ReceiveJournal::Append(std::uint8_t kind, std::string_view bytes) {
   if (failed_) throw FileError(path_.empty() ? folder_ : path_, failure_, true);
-  try {
-    if (fd_ < 0) Create();
-  } catch (const FileError& error) {
-    failed_ = true;
-    failure_ = error.Reason();
-    throw;
+  const std::string entry = EncodeJournalRecord(kind, bytes);
+  if (fd_ < 0) {
+    try {
+      Create(entry);
+    } catch (const FileError& error) {
+      failed_ = true;
+      failure_ = error.Reason();
+      throw;
+    }
+    markDue_ = true;
+    return;
   }
-  int err = WriteAll(fd_, EncodeJournalRecord(kind, bytes));
+  // The record and room for its mark, written over room the disk already
+  // holds; the flush then only has to flush data. A file grown for it is
+  // flushed by the same flush, new size and all.
+  int err = 0;
+  if (end_ + entry.size() + kMarkLength > size_) err = Grow(end_ + entry.size() + kMarkLength);
+  if (err == 0) err = WriteAllAt(fd_, entry, end_);
   if (err == 0) err = SyncData(fd_);
   if (err != 0) {
     failed_ = true;
     failure_ = ErrnoText(err);
     throw FileError(path_, failure_, true);
   }
+  end_ += entry.size();
+  markDue_ = true;
 }
 
 void ReceiveJournal::MarkAcknowledged() noexcept {
-  if (failed_ || fd_ < 0) return;
-  const int err = WriteAll(fd_, EncodeJournalAcknowledged());
-  if (err != 0) {
+  if (failed_ || fd_ < 0 || !markDue_) return;
+  // Not flushed: within this boot a kill loses nothing written, and after a
+  // reboot every whole record counts anyway. The next record's flush takes
+  // it along.
+  static const std::string mark = EncodeJournalAcknowledged();
+  if (map_ != nullptr && end_ + mark.size() <= mapLength_) {
+    std::memcpy(map_ + end_, mark.data(), mark.size());
+  } else if (const int err = WriteAllAt(fd_, mark, end_); err != 0) {
     failed_ = true;
     failure_ = ErrnoText(err);
+    return;
   }
+  end_ += mark.size();
+  markDue_ = false;
 }
 
 void ReceiveJournal::Remove() {
   if (fd_ < 0) return;
+  UnmapFile();
   ::unlink(path_.c_str());
   ::close(fd_);
   fd_ = -1;

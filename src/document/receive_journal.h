@@ -15,6 +15,13 @@
 // told from a whole one. Tag 'R' holds an accepted record; tag 'K' follows
 // it just before the acknowledgement byte goes to the instrument.
 //
+// Since version 2 the entries are followed by zero bytes: room written ahead
+// in stretches, so that flushing a record rewrites data the disk already
+// holds and never has to commit a new file size as well (which costs a
+// file-system journal commit on every record). No entry starts with a zero
+// byte, so the first zero tag ends the entries. Version 1 files, written
+// without room, are still read.
+//
 // Why both: a record is flushed before it is acknowledged, so a kill during
 // the flush leaves a record the instrument never heard about. Within the
 // same boot nothing written is lost by a kill, so there only records with
@@ -32,7 +39,8 @@ namespace ostrel {
 
 struct Job;
 
-inline constexpr std::uint8_t kJournalVersion = 1;
+inline constexpr std::uint8_t kJournalVersion = 2;
+inline constexpr std::uint8_t kJournalOldestVersion = 1;  // the oldest still read
 inline constexpr std::string_view kJournalMagic = "OSTRJRNL";
 inline constexpr std::string_view kJournalExtension = ".journal";
 inline constexpr std::uint8_t kJournalRecordTag = 'R';
@@ -54,14 +62,15 @@ struct JournalContents {
 
 // ---- the format --------------------------------------------------------------
 
-std::string EncodeJournalHeader(std::int64_t startedAt, std::string_view bootId);
+std::string EncodeJournalHeader(std::int64_t startedAt, std::string_view bootId,
+                                std::uint8_t version = kJournalVersion);
 std::string EncodeJournalRecord(std::uint8_t kind, std::string_view bytes);
 std::string EncodeJournalAcknowledged();
 
 // Reads a journal's bytes. Nothing when the header is not a journal header
 // of a version this program reads. Entries are read up to the first one
 // that is cut short or fails its check; that one and all behind it are the
-// torn tail.
+// torn tail, unless it is nothing but the zero room of a version 2 file.
 std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes);
 
 // The records a restore brings back, in order: those with their 'K' when
@@ -100,7 +109,11 @@ class ReceiveJournal {
   // Appends an accepted record and returns once it is on the disk. Creates
   // the file with the first record. Throws FileError.
   void Append(std::uint8_t kind, std::string_view bytes);
-  // Notes that the last record is about to be acknowledged. Never throws: a
+  // Notes that the last record is about to be acknowledged; call it right
+  // before the acknowledgement byte is written. The mark is a store into
+  // the file's pages (mapped), not a system call, so a kill lands either
+  // before it (no mark, and no acknowledgement went out) or in the few
+  // instructions up to the port write. Once per record. Never throws: a
   // failure here only makes the next Append fail.
   void MarkAcknowledged() noexcept;
 
@@ -113,11 +126,22 @@ class ReceiveJournal {
   const JournalContents& Contents() const { return contents_; }
 
  private:
-  void Create();
+  // The file, with its first record in it, flushed and under its name.
+  void Create(std::string_view firstEntry);
+  // Makes the file at least `minimum` bytes long with zero room (written,
+  // not yet flushed: the record written next is flushed with it).
+  int Grow(std::uint64_t minimum);
+  void MapFile();
+  void UnmapFile() noexcept;
 
   std::string folder_;
   std::string path_;
   int fd_ = -1;
+  std::uint64_t end_ = 0;   // where the next entry goes
+  std::uint64_t size_ = 0;  // the file's length: entries and room
+  char* map_ = nullptr;     // the whole file, shared; null when it cannot be mapped
+  std::size_t mapLength_ = 0;
+  bool markDue_ = false;  // the last record has no mark yet
   bool failed_ = false;
   std::string failure_;
   JournalContents contents_;

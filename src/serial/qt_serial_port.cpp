@@ -141,6 +141,22 @@ int QtSerialPort::Read(std::uint8_t* buffer, int count) {
 
 void QtSerialPort::Write(const std::uint8_t* bytes, int count) {
   if (!port_->isOpen() || broken_ || count <= 0) return;
+  // Straight to the device while Qt holds nothing queued: the bytes leave
+  // with one system call right behind what the caller did before (a
+  // receive marks its journal just before the acknowledgement byte), with
+  // no buffering and no waiting in between. What the device does not take
+  // at once, and any error, goes the usual way through Qt.
+  if (port_->bytesToWrite() == 0) {
+    const int fd = static_cast<int>(port_->handle());
+    while (count > 0) {
+      const ssize_t n = ::write(fd, bytes, static_cast<std::size_t>(count));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      bytes += n;
+      count -= static_cast<int>(n);
+    }
+    if (count == 0) return;
+  }
   port_->write(reinterpret_cast<const char*>(bytes), count);
   QDeadlineTimer deadline(kWriteTotalTimeoutMs + kWritePerByteTimeoutMs * static_cast<qint64>(count));
   while (port_->isOpen() && port_->bytesToWrite() > 0 && !deadline.hasExpired()) {

@@ -195,6 +195,11 @@ TEST(ReceiveKill, RecoveredRecordsAreExactlyTheAcknowledgedOnes) {
       ASSERT_TRUE(journal);
       kept = RecordsToRestore(journal->Contents(), CurrentBootId());
     }
+    // Exact both ways. The one moment that could still give one record too
+    // many is a kill between the journal's mark (a store into its mapped
+    // pages) and the acknowledgement's write to the port, which follow each
+    // other with no system call between: a few microseconds against the
+    // milliseconds over which the kill is spread.
     ASSERT_EQ(kept.size(), acknowledged.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
       EXPECT_EQ(kept[i].kind, acknowledged[i].type) << i;

@@ -97,16 +97,56 @@ TEST(JournalFormat, AnAcknowledgementWithoutItsRecordIsDamage) {
   EXPECT_TRUE(contents->tornTail);
 }
 
+// What follows the last whole entry: the zero room a version 2 file keeps
+// ahead is no damage; anything else there, or zeros behind version 1
+// entries (that writer kept no room), is a torn tail.
+TEST(JournalFormat, TheZeroRoomAfterTheEntriesEndsThemWithoutATornTail) {
+  const std::string entries = EncodeJournalRecord(kPoint.kind, kPoint.bytes) +
+                              EncodeJournalAcknowledged() + EncodeJournalRecord(kRaw.kind, kRaw.bytes);
+  const std::string room(4000, '\0');
+  std::string roomWithDamage = room;
+  roomWithDamage[3000] = 'R';
+  const std::string torn = EncodeJournalRecord(kText.kind, kText.bytes).substr(0, 30);
+  struct Case {
+    const char* what;
+    std::uint8_t version;
+    std::string tail;
+    std::size_t records;
+    bool tornTail;
+  };
+  for (const Case& c : {
+           Case{"room", 2, room, 2, false},
+           Case{"no room left", 2, "", 2, false},
+           Case{"one zero byte", 2, std::string(1, '\0'), 2, false},
+           Case{"something in the room", 2, roomWithDamage, 2, true},
+           Case{"a record cut short in the room", 2, torn + room.substr(torn.size()), 2, true},
+           Case{"zeros behind version 1", 1, room, 2, true},
+           Case{"version 1 as written", 1, "", 2, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    const auto contents = ParseReceiveJournal(EncodeJournalHeader(1797400000, kBoot, c.version) + entries + c.tail);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->version, c.version);
+    ASSERT_EQ(contents->records.size(), c.records);
+    EXPECT_TRUE(contents->records[0].acknowledged);
+    EXPECT_FALSE(contents->records[1].acknowledged);
+    EXPECT_EQ(contents->records[1].bytes, kRaw.bytes);
+    EXPECT_EQ(contents->tornTail, c.tornTail);
+  }
+}
+
 TEST(JournalFormat, HeadersItDoesNotReadAreRefused) {
   const std::string good = EncodeJournalHeader(1797400000, kBoot);
   std::string newer = good;
   newer[kJournalMagic.size()] = static_cast<char>(kJournalVersion + 1);
+  std::string older = good;
+  older[kJournalMagic.size()] = static_cast<char>(kJournalOldestVersion - 1);
   std::string damaged = good;
   damaged[kJournalMagic.size() + 6] ^= 0x40;
   std::string otherMagic = good;
   otherMagic[0] = 'X';
   for (const std::string& bytes :
-       {std::string(), good.substr(0, good.size() - 1), newer, damaged, otherMagic}) {
+       {std::string(), good.substr(0, good.size() - 1), newer, older, damaged, otherMagic}) {
     EXPECT_FALSE(ParseReceiveJournal(bytes)) << bytes.size();
   }
   EXPECT_TRUE(ParseReceiveJournal(good));
@@ -155,6 +195,37 @@ class JournalFiles : public ::testing::Test {
 TEST_F(JournalFiles, NothingIsWrittenBeforeTheFirstRecord) {
   { ReceiveJournal journal(folder); }
   EXPECT_TRUE(Names().empty());
+}
+
+// The file as a receive leaves it: whole entries, then zero room, growing
+// in stretches while records come; read back, every record with its mark.
+TEST_F(JournalFiles, TheFileKeepsRoomAheadAndGrowsAsRecordsCome) {
+  ReceiveJournal journal(folder);
+  journal.Append(0xAA, std::string(32, 'a'));
+  const auto firstSize = fs::file_size(journal.Path());
+  EXPECT_GT(firstSize, 1000u);
+  // Large entries, to pass the first stretch quickly.
+  const int records = static_cast<int>(firstSize / 200) + 20;
+  for (int i = 1; i < records; ++i) {
+    journal.MarkAcknowledged();
+    journal.MarkAcknowledged();  // once per record, however often asked
+    journal.Append(0xA8, std::string(255, static_cast<char>('a' + i % 26)));
+  }
+  EXPECT_GT(fs::file_size(journal.Path()), firstSize);
+  EXPECT_EQ(fs::file_size(journal.Path()) % firstSize, 0u);
+
+  const auto contents = ParseReceiveJournal(TempDir::Read(journal.Path()));
+  ASSERT_TRUE(contents);
+  EXPECT_EQ(contents->version, kJournalVersion);
+  EXPECT_FALSE(contents->tornTail);
+  ASSERT_EQ(contents->records.size(), static_cast<std::size_t>(records));
+  for (int i = 1; i < records; ++i) {
+    ASSERT_EQ(contents->records[static_cast<std::size_t>(i)].bytes,
+              std::string(255, static_cast<char>('a' + i % 26)))
+        << i;
+    EXPECT_TRUE(contents->records[static_cast<std::size_t>(i) - 1].acknowledged) << i;
+  }
+  EXPECT_FALSE(contents->records.back().acknowledged);
 }
 
 TEST_F(JournalFiles, EachReceiveHasAJournalOfItsOwnLockedWhileInUse) {

@@ -1,8 +1,12 @@
 // Whole transfers over a pseudo-terminal: the Qt serial adapter and the
 // protocol against the instrument simulator, with each of its faults.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "serial/qt_serial_port.h"
@@ -229,6 +233,43 @@ TEST_F(PtyTransfer, PortThatDoesNotExistWarns) {
   RunTransferDialog(job, port, missing);
   EXPECT_EQ(missing.portWarnings, 1);
   EXPECT_FALSE(port.LastOpenError().empty());
+}
+
+// More than the terminal takes at once: the adapter writes what the device
+// takes straight away and leaves the rest to Qt; the far end gets every
+// byte, in order.
+TEST(PtyPort, AWriteLargerThanTheLineTakesAtOnceArrivesWholeAndInOrder) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  QtSerialPort port;
+  PortSettings settings;
+  settings.port = ::ptsname(master);
+  settings.baudRate = 115200;
+  ASSERT_TRUE(port.Open(settings));
+
+  std::string bytes(300000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  std::string got;
+  std::thread reader([&] {
+    // Nothing read at first, so the terminal's buffers fill up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    char buffer[4096];
+    while (got.size() < bytes.size() && std::chrono::steady_clock::now() < giveUp) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  port.Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+  reader.join();
+  port.Close();
+  ::close(master);
+  EXPECT_EQ(got.size(), bytes.size());
+  EXPECT_TRUE(got == bytes);
 }
 
 }  // namespace

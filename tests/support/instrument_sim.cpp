@@ -24,7 +24,6 @@ constexpr std::uint8_t kRejected = 0xFF;
 constexpr std::uint8_t kPoll = 0xAA;
 constexpr std::uint8_t kNoise = 0x55;  // in no table of the protocol
 
-constexpr int kAnswerTimeoutMs = 3000;
 constexpr int kMaxTries = 20;
 
 std::int64_t NowNs() {
@@ -213,7 +212,7 @@ void InstrumentSim::PlayRecordsBody(const std::vector<SimRecord>& records) {
         continue;
       }
       Send(std::string(1, static_cast<char>(rec.type)));
-      const int answer = ReadByte(kAnswerTimeoutMs);
+      const int answer = ReadByte(answerTimeoutMs);
       if (answer != kTypeAccepted) {
         if (answer < 0) Fail("no 0xBB after type byte of record " + std::to_string(i));
         Drain();
@@ -235,7 +234,7 @@ void InstrumentSim::PlayRecordsBody(const std::vector<SimRecord>& records) {
         full.erase(0, full.size() / 2);
       }
       Send(full);
-      const int reply = ReadByte(kAnswerTimeoutMs);
+      const int reply = ReadByte(answerTimeoutMs);
       if (reply == kAccepted) {
         accepted = true;
         std::lock_guard<std::mutex> lock(mutex_);
@@ -277,23 +276,23 @@ void InstrumentSim::TakePointsBody(const std::vector<SimRequest>& requests) {
       Drain();  // polls that piled up while the instrument was slow
       if (fault == SimFault::NoiseByte) {
         Send(std::string(1, static_cast<char>(kNoise)));
-        if (ReadByte(kAnswerTimeoutMs) != kPoll) Fail("noise byte not answered with 0xAA");
+        if (ReadByte(answerTimeoutMs) != kPoll) Fail("noise byte not answered with 0xAA");
         Sleep(replyDelayMs);
       }
       if (fault == SimFault::TwoBytesAtOnce) {
         Send(std::string(2, static_cast<char>(req.request)));
-        if (ReadByte(kAnswerTimeoutMs) != kRejected) Fail("burst not answered with 0xFF");
-        if (ReadByte(kAnswerTimeoutMs) != kPoll) Fail("no 0xAA after the burst");
+        if (ReadByte(answerTimeoutMs) != kRejected) Fail("burst not answered with 0xFF");
+        if (ReadByte(answerTimeoutMs) != kPoll) Fail("no 0xAA after the burst");
         continue;
       }
       Send(std::string(1, static_cast<char>(req.request)));
       if (fault == SimFault::HangUp) {
-        ReadBytes(length / 2, kAnswerTimeoutMs);
+        ReadBytes(length / 2, answerTimeoutMs);
         HangUpNow();
         completed_ = true;
         return;
       }
-      const std::string record = ReadBytes(length, kAnswerTimeoutMs);
+      const std::string record = ReadBytes(length, answerTimeoutMs);
       if (static_cast<int>(record.size()) != length) {
         Fail("point " + std::to_string(i) + " came short: " + std::to_string(record.size()));
         return;
@@ -302,7 +301,7 @@ void InstrumentSim::TakePointsBody(const std::vector<SimRequest>& requests) {
       if (fault == SimFault::WrongChecksum) ++sum;
       Sleep(replyDelayMs);
       Send(std::string(1, static_cast<char>(sum)));
-      const int reply = ReadByte(kAnswerTimeoutMs);
+      const int reply = ReadByte(answerTimeoutMs);
       if (reply == kAccepted) {
         accepted = true;
         std::lock_guard<std::mutex> lock(mutex_);
@@ -311,7 +310,7 @@ void InstrumentSim::TakePointsBody(const std::vector<SimRequest>& requests) {
         Fail("point " + std::to_string(i) + " got no answer");
         return;
       }
-      const int next = ReadByte(kAnswerTimeoutMs + 200);
+      const int next = ReadByte(answerTimeoutMs + 200);
       const bool last = accepted && i + 1 == requests.size();
       if (next != (last ? kEnd : kPoll)) {
         Fail("unexpected byte after point " + std::to_string(i));

@@ -57,6 +57,9 @@ class InstrumentSim {
   // request after 0xAA): a real instrument is never instant, and the
   // program discards its input right after some of its own writes.
   int replyDelayMs = 15;
+  // How long the instrument waits for each answer of the program before it
+  // gives up the play.
+  int answerTimeoutMs = 3000;
   // Whether the instrument ends a receive with 0xEE; without it, it falls
   // silent after the last record.
   bool sendEnd = true;
