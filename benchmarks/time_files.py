@@ -15,6 +15,7 @@ import resource
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 rounds, tools = int(sys.argv[1]), {"new": sys.argv[2]}
@@ -28,12 +29,14 @@ def run(label, *command):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     # /usr/bin/time -f %M gives the peak of this one process.
-    subprocess.run(("/usr/bin/time", "-f", "%M", "-o", "peak.txt") + command, check=True,
+    # The peak goes to a file of its own, not into the checkout.
+    peak_file = os.path.join(tempfile.gettempdir(), "ostrel-peak-%d.txt" % os.getpid())
+    subprocess.run(("/usr/bin/time", "-f", "%M", "-o", peak_file) + command, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wall = time.perf_counter() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
-    with open("peak.txt") as f:
+    with open(peak_file) as f:
         peak = int(f.read().split()[-1])
     runs.setdefault(label, []).append((wall, cpu, peak))
 
