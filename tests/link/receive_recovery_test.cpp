@@ -19,8 +19,6 @@
 namespace ostrel::test {
 namespace {
 
-std::string WithSum(const std::string& payload) { return payload + static_cast<char>(Sum(payload)); }
-
 std::string CodedPoint(const std::string& name, const std::string& n) {
   std::string record(32, '\0');
   LineToPointRecord(BuildPointRecordLine(name, "K", n, "2.5", "-3"), std::span<char>(record.data(), 32));
@@ -53,21 +51,7 @@ class Recovery : public ::testing::Test {
 
   // The instrument announces each record once and ends with 0xEE.
   void InstrumentSends(const Records& records) {
-    auto pending = std::make_shared<std::deque<std::pair<int, std::string>>>(records.begin(), records.end());
-    auto next = [this, pending] {
-      if (pending->empty()) {
-        port.arrivals.push_back(Bytes({0xEE}));
-        return;
-      }
-      port.arrivals.push_back(Bytes({pending->front().first}));
-      port.duringRead.push_back(WithSum(pending->front().second));
-      pending->pop_front();
-    };
-    next();
-    port.onWrite = [this, next](const std::string& w) {
-      if (w == Bytes({0x00})) journalAtAcknowledgement.push_back(JournalBytes());
-      if (w == Bytes({0x00}) || w == Bytes({0xFF})) next();
-    };
+    PlayRecords(port, records, [this] { journalAtAcknowledgement.push_back(JournalBytes()); });
   }
 
   std::string JournalBytes() const {

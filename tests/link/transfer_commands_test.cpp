@@ -14,7 +14,6 @@
 namespace ostrel::test {
 namespace {
 
-std::string WithSum(const std::string& payload) { return payload + static_cast<char>(Sum(payload)); }
 
 std::string CodedPoint(const std::string& name, const std::string& n, const std::string& e,
                        const std::string& z) {
@@ -35,20 +34,7 @@ class CommandsFixture : public ::testing::Test {
 
   // The instrument announces each record once and ends with 0xEE.
   void InstrumentSends(const std::vector<std::pair<int, std::string>>& records) {
-    auto pending = std::make_shared<std::deque<std::pair<int, std::string>>>(records.begin(), records.end());
-    auto next = [this, pending] {
-      if (pending->empty()) {
-        port.arrivals.push_back(Bytes({0xEE}));
-        return;
-      }
-      port.arrivals.push_back(Bytes({pending->front().first}));
-      port.duringRead.push_back(WithSum(pending->front().second));
-      pending->pop_front();
-    };
-    next();
-    port.onWrite = [next](const std::string& w) {
-      if (w == Bytes({0x00}) || w == Bytes({0xFF})) next();
-    };
+    PlayRecords(port, records);
   }
 
   TransferDialogFn Dialog() {

@@ -227,4 +227,29 @@ inline std::uint8_t Sum(const std::string& bytes) {
   return WireChecksum(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
+inline std::string WithSum(const std::string& payload) { return payload + static_cast<char>(Sum(payload)); }
+
+// An instrument on `port` that announces each record (type byte, payload) once,
+// the payload with its checksum following when the program reads it, and
+// ends with 0xEE. Each answer of 0x00 or 0xFF brings on the next record;
+// `acknowledged` runs at each 0x00 first.
+inline void PlayRecords(ScriptedPort& port, const std::vector<std::pair<int, std::string>>& records,
+                        std::function<void()> acknowledged = {}) {
+  auto pending = std::make_shared<std::deque<std::pair<int, std::string>>>(records.begin(), records.end());
+  auto next = [&port, pending] {
+    if (pending->empty()) {
+      port.arrivals.push_back(Bytes({0xEE}));
+      return;
+    }
+    port.arrivals.push_back(Bytes({pending->front().first}));
+    port.duringRead.push_back(WithSum(pending->front().second));
+    pending->pop_front();
+  };
+  next();
+  port.onWrite = [next, acknowledged = std::move(acknowledged)](const std::string& w) {
+    if (w == Bytes({0x00}) && acknowledged) acknowledged();
+    if (w == Bytes({0x00}) || w == Bytes({0xFF})) next();
+  };
+}
+
 }  // namespace ostrel::test
