@@ -96,6 +96,14 @@ void Report(benchmark::State& state, const Frames& frames) {
   state.counters["frames"] = static_cast<double>(frames.wall.size());
 }
 
+// One repaint of `view` into `image`, as the view's paint event does it.
+void PaintInto(QImage& image, const ostrel::PlanRenderer& renderer, const ostrel::PlanView& view,
+               const ostrel::PlanPaintOptions& options = {}) {
+  QPainter painter(&image);
+  renderer.Paint(painter, view, options);
+  painter.end();
+}
+
 // A full repaint of the fitted view, labels thinned and drawn.
 void BM_PlanFullRepaint(benchmark::State& state) {
   Setup();
@@ -111,9 +119,7 @@ void BM_PlanFullRepaint(benchmark::State& state) {
   std::size_t labels = 0;
   for (auto _ : state) {
     const FrameClock start;
-    QPainter painter(&image);
-    renderer.Paint(painter, view, options);
-    painter.end();
+    PaintInto(image, renderer, view, options);
     frames.Add(start);
   }
   labels = renderer.PlaceLabels(view, options).size();
@@ -137,9 +143,7 @@ void BM_PlanFirstPaint(benchmark::State& state) {
         ostrel::FitAll(renderer.Points().points, kWidth, kHeight, ostrel::PlanRenderer::kFitMargin);
     state.ResumeTiming();
     const FrameClock start;
-    QPainter painter(&image);
-    renderer.Paint(painter, view, {});
-    painter.end();
+    PaintInto(image, renderer, view);
     frames.Add(start);
   }
   Report(state, frames);
@@ -163,17 +167,13 @@ void BM_PlanZoomFrames(benchmark::State& state) {
       for (int step = 0; step < 24; ++step) {
         const FrameClock start;
         view.ZoomAbout(anchor, 1.2);
-        QPainter painter(&image);
-        renderer.Paint(painter, view, {});
-        painter.end();
+        PaintInto(image, renderer, view);
         frames.Add(start);
       }
       for (int step = 0; step < 24; ++step) {
         const FrameClock start;
         view.ZoomAbout(anchor, 1 / 1.2);
-        QPainter painter(&image);
-        renderer.Paint(painter, view, {});
-        painter.end();
+        PaintInto(image, renderer, view);
         frames.Add(start);
       }
     }
@@ -198,9 +198,7 @@ void BM_PlanPanFrames(benchmark::State& state) {
       for (int step = 0; step < 60; ++step) {
         const FrameClock start;
         view.PanBy(step < 30 ? 15 : -15, step % 2 ? 7 : -7);
-        QPainter painter(&image);
-        renderer.Paint(painter, view, {});
-        painter.end();
+        PaintInto(image, renderer, view);
         frames.Add(start);
       }
     }
