@@ -1,7 +1,6 @@
 #pragma once
-// What `ostrel receive` and `ostrel send` share: their arguments, the
-// transfer dialog played on the terminal (SIGINT is the cancel button), and
-// prompts that answer on standard error.
+// What `ostrel receive` and `ostrel send` share: their arguments and the
+// transfer dialog played on the terminal (SIGINT is the cancel button).
 #include <atomic>
 #include <functional>
 #include <cstdint>
@@ -11,12 +10,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "document/job_prompts.h"
 #include "link/transfer_protocol.h"
-
-namespace ostrel {
-struct Job;
-}
 
 namespace ostrel::cli {
 
@@ -29,32 +23,6 @@ struct TransferArgs {
 // Parses [--port NAME] [--baud RATE] FILE; nothing on a wrong flag, a
 // missing value or file, or a rate that is no positive whole number.
 std::optional<TransferArgs> ParseTransferArgs(const std::vector<std::string>& args);
-
-// Messages go to standard error; questions are answered No, save dialogs
-// cancelled (the command line asks nothing). Defined with `recover`
-// (cmd_recover.cpp), which needs no Qt.
-class CliPrompts : public JobPrompts {
- public:
-  explicit CliPrompts(std::ostream& err) : err_(err) {}
-  SaveAnswer AskSaveChanges() override { return SaveAnswer::No; }
-  std::optional<std::string> ChooseJobFile() override { return std::nullopt; }
-  std::optional<SaveAsChoice> ChooseSaveAsFile(const std::vector<JobFileKind>&,
-                                               std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<ImportChoice> ChooseImportFile() override { return std::nullopt; }
-  std::optional<ExportChoice> ChooseExportFile(const UserDefinedFormat&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> ChoosePolarExportFile() override { return std::nullopt; }
-  bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
-  void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
-  void ShowProgress(std::string_view) override {}
-  void ProcessEvents() override {}
-
- private:
-  std::ostream& err_;
-};
 
 // How a transfer on the command line ended.
 enum class TransferEnd { Running, Finished, PortFailed, LineError, Cancelled };

@@ -18,6 +18,7 @@
 
 #include "serial/qt_serial_port.h"
 #include "cli/cli.h"
+#include "cli/cli_job.h"
 #include "cli/cli_transfer.h"
 #include "document/job.h"
 #include "document/job_commands.h"
@@ -36,18 +37,19 @@ int RunReceive(const std::vector<std::string>& args, Streams io) {
   try {
     EnsureQtApplication();
     Job job;
-    CliPrompts prompts(io.err);
+    StreamMessages messages(io.err, "ostrel: ");
     QtSerialPort port;
     CliTransferHost host(io.err, *parsed, /*receiving=*/true);
     host.openFailure = [&port] { return port.OpenFailure(); };
     TransferResult result;
-    MenuReceiveClick(job, prompts,
-                     WithReceiveJournal([&](Job& j) { return result = RunTransferDialog(j, port, host); },
-                                        ReceiveJournalFolder()));
+    ReceiveIntoNewJob(
+        job, messages,
+        WithReceiveJournal([&](Job& j) { return result = RunTransferDialog(j, port, host); },
+                           ReceiveJournalFolder()));
 
     // Saved as Save As saves to a name, the kind taken from its extension.
     if (result.recordCount > 0) {
-      SaveJobFileAs(job, prompts, parsed->file, JobFileKindOf(parsed->file));
+      SaveJobFileAs(job, messages, parsed->file, JobFileKindOf(parsed->file));
     }
     switch (host.End()) {
       case TransferEnd::Finished: return kExitOk;

@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
-#include "cli/cli_transfer.h"
+#include "cli/cli_job.h"
 #include "document/job.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
@@ -16,15 +16,6 @@
 #include "document/receive_recovery.h"
 
 namespace ostrel::cli {
-
-bool CliPrompts::AskYesNo(std::string_view text, std::string_view, MessageIcon) {
-  err_ << "ostrel: " << text << "\n";
-  return false;
-}
-
-void CliPrompts::ShowMessage(std::string_view text, std::string_view, MessageIcon) {
-  err_ << "ostrel: " << text << "\n";
-}
 
 int RunRecover(const std::vector<std::string>& args, Streams io) {
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
@@ -42,9 +33,9 @@ int RunRecover(const std::vector<std::string>& args, Streams io) {
       return kExitFailure;
     }
     Job job;
-    CliPrompts prompts(io.err);
-    RestoreReceive(job, prompts, journal);
-    SaveJobFileAs(job, prompts, args[0], JobFileKindOf(args[0]));
+    StreamMessages messages(io.err, "ostrel: ");
+    RestoreReceivedJob(job, messages, journal);
+    SaveJobFileAs(job, messages, args[0], JobFileKindOf(args[0]));
     io.err << "已恢复记录数: " << RecordsToRestore(journal->Contents(), CurrentBootId()).size() << "\n";
     return kExitOk;
   } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 
 #include "serial/qt_serial_port.h"
 #include "cli/cli.h"
+#include "cli/cli_job.h"
 #include "cli/cli_transfer.h"
 #include "document/job.h"
 #include "document/job_commands.h"
@@ -22,19 +23,20 @@ int RunSend(const std::vector<std::string>& args, Streams io) {
   }
   try {
     Job job;
-    CliPrompts prompts(io.err);
+    StreamMessages messages(io.err, "ostrel: ");
     // Whatever its name, the file is read as point record lines.
-    OpenJobFileAs(job, prompts, parsed->file, JobFileKind::CoordinateRecord);
+    OpenJobFileAs(job, messages, parsed->file, JobFileKind::CoordinateRecord);
 
     EnsureQtApplication();
     QtSerialPort port;
     CliTransferHost host(io.err, *parsed, /*receiving=*/false);
     host.openFailure = [&port] { return port.OpenFailure(); };
-    // Names and codes that go out as '#' are listed on standard error; the
-    // send goes on.
-    const bool ran = Menu_SendClick(
-        job, prompts, [&](Job& j) { return RunTransferDialog(j, port, host); },
-        UnshownCharacters::ReportAndGoOn);
+    // Coordinates the 32-byte form cannot carry refuse the send, with the
+    // desktop's question on standard error. Names and codes that go out as
+    // '#' are listed there; the send goes on.
+    const bool ran =
+        SendJob(job, messages, [&](Job& j) { return RunTransferDialog(j, port, host); },
+                {UnfitCoordinates::Refuse, UnshownCharacters::ReportAndSend});
     if (!ran) {
       if (job.JobLines.empty()) io.err << "ostrel: " << parsed->file << " 中没有可发送的点\n";
       return kExitFailure;

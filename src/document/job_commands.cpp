@@ -82,8 +82,13 @@ bool ConfirmSaveChanges(Job& job, JobPrompts& prompts) {
 void MenuJobNewClick(Job& job, JobPrompts& prompts) {
   if (job.Untitled && !job.Modified) return;
   if (!ConfirmSaveChanges(job, prompts)) return;
+  NewJob(job, prompts);
+}
+
+void NewJob(Job& job, JobMessages& messages) {
+  if (job.Untitled && !job.Modified) return;
   ReleaseReceiveJournal(job);
-  Button_ClearClick(job, prompts);
+  Button_ClearClick(job, messages);
   job.JobNumber += 1;
   job.JobTitle = DefaultTitle(job.JobNumber);
   job.Caption = job.JobTitle + kPointJobSuffix;
@@ -240,12 +245,12 @@ bool Button_DelClick(Job& job, JobPrompts& prompts) {
   return true;
 }
 
-void Button_ClearClick(Job& job, JobPrompts& prompts) {
+void Button_ClearClick(Job& job, JobMessages& messages) {
   ClearTable(job);
   job.JobLines.clear();
   job.Panels[1] = std::string(kPointTotalLabel) + "0";
   // The cell being left is empty now, so this move is never refused.
-  MoveCurrentCell(job, prompts, kColName, 1);
+  MoveCurrentCell(job, messages, kColName, 1);
 }
 
 int Button_FindClick(Job& job, JobPrompts& prompts, std::string_view searchText) {

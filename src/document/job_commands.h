@@ -46,7 +46,10 @@ std::string FileNamePart(std::string_view path);
 bool ConfirmSaveChanges(Job& job, JobPrompts& prompts);
 
 // New: an empty point job "Job<n+1>". Does nothing on an untouched new job.
+// A changed job is offered for saving first (ConfirmSaveChanges).
 void MenuJobNewClick(Job& job, JobPrompts& prompts);
+// New's work after that question: the job's changes are given up.
+void NewJob(Job& job, JobMessages& messages);
 
 // Open: asks for the file, then OpenJobFile.
 void MenuJobOpenClick(Job& job, JobPrompts& prompts);
@@ -102,7 +105,7 @@ inline bool MenuDelRecClick(Job& job, JobPrompts& prompts) { return Button_DelCl
 
 // Clear: empties the table and JobLines; panel 1 = "点号总数:0"; current
 // cell row 1, column 0. Asks nothing.
-void Button_ClearClick(Job& job, JobPrompts& prompts);
+void Button_ClearClick(Job& job, JobMessages& messages);
 inline void MenuClearRecClick(Job& job, JobPrompts& prompts) { Button_ClearClick(job, prompts); }
 
 // Find: `searchText` is the search box's text. In the point view JobLines

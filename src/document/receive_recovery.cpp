@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "document/job_commands.h"
+
 namespace ostrel {
 
 std::int32_t ReplayReceivedRecords(const std::vector<JournalRecord>& journalRecords,
@@ -25,17 +27,23 @@ std::int32_t ReplayReceivedRecords(const std::vector<JournalRecord>& journalReco
 }
 
 bool RestoreReceive(Job& job, JobPrompts& prompts, std::shared_ptr<ReceiveJournal> journal) {
+  MenuJobNewClick(job, prompts);
+  // New clears the modified flag unless Cancel in its save question ended it.
+  if (job.Modified) return false;
+  RestoreReceivedJob(job, prompts, std::move(journal));
+  return true;
+}
+
+void RestoreReceivedJob(Job& job, JobMessages& messages, std::shared_ptr<ReceiveJournal> journal) {
   const std::vector<JournalRecord> kept = RecordsToRestore(journal->Contents(), CurrentBootId());
-  const bool ran = MenuReceiveClick(job, prompts, [&](Job& j) {
+  ReceiveIntoNewJob(job, messages, [&](Job& j) {
     JobTransferRecords records(j);
     TransferResult result;
     result.recordCount = ReplayReceivedRecords(kept, records, j);
     return result;
   });
-  if (!ran) return false;
   job.Modified = true;
   job.Journal = std::move(journal);
-  return true;
 }
 
 TransferDialogFn WithReceiveJournal(TransferDialogFn runDialog, std::string folder) {

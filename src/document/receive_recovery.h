@@ -22,10 +22,14 @@ std::int32_t ReplayReceivedRecords(const std::vector<JournalRecord>& journalReco
                                    TransferRecords& records, Job& job);
 
 // Receive with the journal's records in place of the transfer dialog: New
-// first (Cancel in its save question ends it: false), the records, then
-// Receive's point or measurement outcome. The job is left untitled and
-// changed, holding the journal until it is saved or dropped.
+// first (Cancel in its save question ends it: false), then
+// RestoreReceivedJob.
 bool RestoreReceive(Job& job, JobPrompts& prompts, std::shared_ptr<ReceiveJournal> journal);
+// Its work after New's question: NewJob (the job's changes given up), the
+// journal's records, then Receive's point or measurement outcome. The job
+// is left untitled and changed, holding the journal until it is saved or
+// dropped.
+void RestoreReceivedJob(Job& job, JobMessages& messages, std::shared_ptr<ReceiveJournal> journal);
 
 // A transfer dialog that receives into a new journal in `folder`.
 TransferDialogFn WithReceiveJournal(TransferDialogFn runDialog, std::string folder);

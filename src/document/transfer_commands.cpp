@@ -144,24 +144,29 @@ bool MenuReceiveClick(Job& job, JobPrompts& prompts, const TransferDialogFn& run
   MenuJobNewClick(job, prompts);
   // New clears the modified flag unless Cancel in its save question ended it.
   if (job.Modified) return false;
+  ReceiveIntoNewJob(job, prompts, runDialog);
+  return true;
+}
+
+void ReceiveIntoNewJob(Job& job, JobMessages& messages, const TransferDialogFn& runDialog) {
+  NewJob(job, messages);
   job.Direction = TransferDirection::Receive;
   runDialog(job);
 
   if (job.PointMode) {
-    LoadLinesIntoTable(job, prompts);
+    LoadLinesIntoTable(job, messages);
     ShowPointView(job);
     job.Panels[1] = std::string(kTotalLabel) + std::to_string(job.JobLines.size());
     SetCurrentCell(job, 0, 1);
     if (job.JobLines.size() > static_cast<std::size_t>(kMaxPoints)) {
-      prompts.ShowMessage(PointLimitMessage(job.JobLines.size()), kWarningCaption,
-                          MessageIcon::Warning);
+      messages.ShowMessage(PointLimitMessage(job.JobLines.size()), kWarningCaption,
+                           MessageIcon::Warning);
     }
   } else {
     ShowMeasurementView(job);
     job.Modified = true;
     job.Caption = job.JobTitle + kMeasurementJobSuffix;
   }
-  return true;
 }
 
 std::vector<std::string> PointsNotFittingCodedForm(const std::vector<std::string>& lines) {
@@ -228,28 +233,61 @@ std::string UnshownCharactersNotice(const std::vector<UnshownCharactersPoint>& p
          UnshownCharactersList(points);
 }
 
-bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog,
-                    UnshownCharacters unshown) {
+namespace {
+
+// Send's first steps: only in the point view, the lines rebuilt from the
+// table, and at least one point to send.
+bool BuildLinesToSend(Job& job, JobMessages& messages) {
   if (!job.PointMode) return false;
-  BuildLinesFromTable(job, prompts);
-  if (job.JobLines.empty()) return false;
+  BuildLinesFromTable(job, messages);
+  return !job.JobLines.empty();
+}
+
+// Send's work once the lines are built: what the choices say about points
+// that cannot go out faithfully, then the dialog.
+bool SendBuiltLines(Job& job, JobMessages& messages, const TransferDialogFn& runDialog,
+                    SendChoices choices) {
+  if (choices.unfit == UnfitCoordinates::Refuse) {
+    const std::vector<std::string> unfit = PointsNotFittingCodedForm(job.JobLines);
+    if (!unfit.empty()) {
+      // Told in the question's own words, so a script reads what a user is asked.
+      messages.ShowMessage(UnfitCoordinatesQuestion(unfit), kWarningCaption, MessageIcon::Warning);
+      return false;
+    }
+  }
+  if (choices.unshown == UnshownCharacters::ReportAndSend) {
+    const std::vector<UnshownCharactersPoint> odd = PointsWithUnshownCharacters(job.JobLines);
+    if (!odd.empty()) {
+      messages.ShowMessage(UnshownCharactersNotice(odd), kWarningCaption, MessageIcon::Warning);
+    }
+  }
+  job.Direction = TransferDirection::Send;
+  runDialog(job);
+  return true;
+}
+
+}  // namespace
+
+bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
+  if (!BuildLinesToSend(job, prompts)) return false;
   const std::vector<std::string> unfit = PointsNotFittingCodedForm(job.JobLines);
   if (!unfit.empty() &&
       !prompts.AskYesNo(UnfitCoordinatesQuestion(unfit), kWarningCaption, MessageIcon::Warning)) {
     return false;
   }
   const std::vector<UnshownCharactersPoint> odd = PointsWithUnshownCharacters(job.JobLines);
-  if (!odd.empty()) {
-    if (unshown == UnshownCharacters::ReportAndGoOn) {
-      prompts.ShowMessage(UnshownCharactersNotice(odd), kWarningCaption, MessageIcon::Warning);
-    } else if (!prompts.AskYesNo(UnshownCharactersQuestion(odd), kWarningCaption,
-                                 MessageIcon::Warning)) {
-      return false;
-    }
+  if (!odd.empty() && !prompts.AskYesNo(UnshownCharactersQuestion(odd), kWarningCaption,
+                                        MessageIcon::Warning)) {
+    return false;
   }
-  job.Direction = TransferDirection::Send;
-  runDialog(job);
-  return true;
+  // Whatever was asked was answered Yes: the lines just built go out.
+  return SendBuiltLines(job, prompts, runDialog, {UnfitCoordinates::Send, UnshownCharacters::Send});
+}
+
+bool SendJob(Job& job, JobMessages& messages, const TransferDialogFn& runDialog,
+             SendChoices choices) {
+  if (!BuildLinesToSend(job, messages)) return false;
+  return SendBuiltLines(job, messages, runDialog, choices);
 }
 
 }  // namespace ostrel

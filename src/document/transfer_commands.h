@@ -78,8 +78,12 @@ TransferResult RunTransferDialog(Job& job, SerialPort& port, TransferHost& host,
 using TransferDialogFn = std::function<TransferResult(Job&)>;
 
 // Receive: New first (Cancel in its save question ends the command: false),
-// the dialog, then the point or measurement outcome.
+// then ReceiveIntoNewJob.
 bool MenuReceiveClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog);
+// Receive's work after New's question: NewJob (the job's changes given up),
+// the dialog, then the point or measurement outcome (a point job past the
+// point limit is told through ShowMessage).
+void ReceiveIntoNewJob(Job& job, JobMessages& messages, const TransferDialogFn& runDialog);
 
 // The names of the points (GBK) whose N, E or Z the 32-byte form cannot
 // carry faithfully.
@@ -100,16 +104,30 @@ std::string UnshownCharactersQuestion(const std::vector<UnshownCharactersPoint>&
 // Said instead when nobody is asked (the send goes on).
 std::string UnshownCharactersNotice(const std::vector<UnshownCharactersPoint>& points);
 
-// What Send does about names and codes the instrument cannot show.
-enum class UnshownCharacters { Ask, ReportAndGoOn };
-
 // Send: only in the point view; rebuilds the lines from the table; nothing
 // when no point is left. Before the dialog opens, points whose coordinates
 // the 32-byte form cannot carry are named and the user is asked whether to
-// send anyway (No sends nothing). Then points whose names or codes would go
-// out with '#' are named: asked about the same way, or (ReportAndGoOn)
-// only reported through ShowMessage. Returns whether the dialog ran.
-bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog,
-                    UnshownCharacters unshown = UnshownCharacters::Ask);
+// send anyway; then points whose names or codes would go out with '#', the
+// same way. No to either sends nothing. Returns whether the dialog ran.
+bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog);
+
+// The answers Send's two questions stand for, when nobody is asked.
+enum class UnfitCoordinates {
+  Refuse,  // nothing is sent; the question's text is shown as a message
+  Send,
+};
+enum class UnshownCharacters {
+  Send,
+  ReportAndSend,  // the points are named through ShowMessage first
+};
+struct SendChoices {
+  UnfitCoordinates unfit;
+  UnshownCharacters unshown;
+};
+
+// Send's work with those answers given: as Menu_SendClick, each question
+// replaced by its choice. Returns whether the dialog ran.
+bool SendJob(Job& job, JobMessages& messages, const TransferDialogFn& runDialog,
+             SendChoices choices);
 
 }  // namespace ostrel

@@ -199,6 +199,18 @@ TEST_F(CliTransfer, SendListsUnshownCharactersAndGoesOn) {
   ASSERT_EQ(sim.ReceivedRecords().size(), 1u);
 }
 
+// Nobody can answer the desktop's question about coordinates the coded
+// form cannot carry, so the send is refused with that question's text.
+TEST_F(CliTransfer, SendRefusesCoordinatesTheCodedFormCannotCarry) {
+  const std::string in = dir.Write("BIG.BDT", BuildPointRecordLine("P1", "", "1", "2", "3") + "\r\n" +
+                                                  BuildPointRecordLine("BIG", "", "10000000", "2", "3") + "\r\n");
+  Tool tool({"send", "--port", sim.PortPath(), in}, err);
+  EXPECT_EQ(tool.Wait(), 1);
+  EXPECT_EQ(Err().rfind("ostrel: 下列点的坐标超出全站仪编码记录的范围", 0), 0u) << Err();
+  EXPECT_NE(Err().find("\nBIG\n"), std::string::npos) << Err();
+  EXPECT_TRUE(sim.FromProgram().empty());
+}
+
 TEST(CliPorts, ListsPathTabDescriptionAndExitsZero) {
   TempDir dir;
   const std::string out = dir.File("out.txt");

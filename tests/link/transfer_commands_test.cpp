@@ -275,15 +275,70 @@ TEST_F(CommandsFixture, NamesAndCodesTheInstrumentCannotShowAreNamedBeforeSendin
   EXPECT_EQ(dialogs, 1);
 }
 
-TEST_F(CommandsFixture, UnshownCharactersOnlyReportedWhenNobodyIsAsked) {
+// SendJob asks nothing: each question's answer is a value. A refused send
+// tells the question's text; reported names are told and the send goes on.
+struct SendChoiceCase {
+  const char* name;
+  bool unfitPoint;
+  SendChoices choices;
+  bool sends;
+  std::vector<std::string> messageHas;  // one entry per message, in order
+};
+
+class SendChoicesTest : public CommandsFixture,
+                        public ::testing::WithParamInterface<SendChoiceCase> {};
+
+TEST_P(SendChoicesTest, AnswersTakenAsValues) {
+  const SendChoiceCase& c = GetParam();
   Fill(job, 1, kChineseName.c_str(), "1", "2", "3");
+  if (c.unfitPoint) Fill(job, 2, "BIG", "10000000", "2", "3");
   port.openFails = true;
-  EXPECT_TRUE(Menu_SendClick(job, prompts, Dialog(), UnshownCharacters::ReportAndGoOn));
-  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(SendJob(job, prompts, Dialog(), c.choices), c.sends);
+  EXPECT_EQ(dialogs, c.sends ? 1 : 0);
   EXPECT_TRUE(prompts.questions.empty());
+  ASSERT_EQ(prompts.messages.size(), c.messageHas.size());
+  for (std::size_t i = 0; i < c.messageHas.size(); ++i) {
+    EXPECT_NE(prompts.messages[i].text.find(c.messageHas[i]), std::string::npos)
+        << prompts.messages[i].text;
+    EXPECT_EQ(prompts.messages[i].caption, "警告");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SendChoicesTest,
+    ::testing::Values(
+        SendChoiceCase{"UnshownReported", false,
+                       {UnfitCoordinates::Refuse, UnshownCharacters::ReportAndSend}, true,
+                       {"控制点1（点号发送为 ######1）"}},
+        SendChoiceCase{"UnshownSentQuietly", false,
+                       {UnfitCoordinates::Refuse, UnshownCharacters::Send}, true, {}},
+        // Refused before the names are looked at: only the coordinates are told.
+        SendChoiceCase{"UnfitRefused", true,
+                       {UnfitCoordinates::Refuse, UnshownCharacters::ReportAndSend}, false,
+                       {"BIG"}},
+        SendChoiceCase{"UnfitSentAnyway", true,
+                       {UnfitCoordinates::Send, UnshownCharacters::ReportAndSend}, true,
+                       {"######1"}}),
+    [](const ::testing::TestParamInfo<SendChoiceCase>& p) { return std::string(p.param.name); });
+
+TEST_F(CommandsFixture, ARefusedSendTellsTheQuestionsOwnText) {
+  Fill(job, 1, "BIG", "10000000", "2", "3");
+  EXPECT_FALSE(SendJob(job, prompts, Dialog(), {UnfitCoordinates::Refuse, UnshownCharacters::Send}));
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_NE(prompts.messages[0].text.find("######1"), std::string::npos);
-  EXPECT_EQ(prompts.messages[0].text.find("是否"), std::string::npos);
+  EXPECT_EQ(prompts.messages[0].text, UnfitCoordinatesQuestion({"BIG"}));
+}
+
+// Receive's do form gives up a changed job without asking, as its caller
+// decided; the ask form is what offers to save.
+TEST_F(CommandsFixture, ReceiveIntoNewJobAsksNothing) {
+  Fill(job, 1, "OLD", "1", "2", "3");
+  job.Modified = true;
+  InstrumentSends({{0xAA, CodedPoint("NEW", "1", "2", "3")}});
+  ReceiveIntoNewJob(job, prompts, Dialog());
+  EXPECT_EQ(prompts.saveQuestions, 0);
+  ASSERT_EQ(job.JobLines.size(), 1u);
+  EXPECT_EQ(RecordLineName(job.JobLines[0]), "NEW");
+  EXPECT_EQ(job.JobTitle, "Job2");
 }
 
 TEST(UnshownCharactersTest, OnlyTheBytesTheCodedFormSends) {
