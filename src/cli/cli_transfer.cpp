@@ -129,4 +129,12 @@ TransferEnd CliTransferHost::End() const {
   return TransferEnd::Running;
 }
 
+int CliTransferHost::ExitCode() const {
+  switch (End()) {
+    case TransferEnd::Finished: return kExitOk;
+    case TransferEnd::Cancelled: err_ << "ostrel: 已取消\n"; return kExitFailure;
+    default: return kExitFailure;
+  }
+}
+
 }  // namespace ostrel::cli

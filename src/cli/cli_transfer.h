@@ -50,6 +50,9 @@ class CliTransferHost : public TransferHost {
   std::function<PortOpenFailure()> openFailure;
 
   TransferEnd End() const;
+  // The tool's exit code for that end: 0 only when the transfer finished;
+  // a cancel is said on standard error.
+  int ExitCode() const;
   std::int32_t Count() const { return count_; }
 
  private:

@@ -51,11 +51,7 @@ int RunReceive(const std::vector<std::string>& args, Streams io) {
     if (result.recordCount > 0) {
       SaveJobFileAs(job, messages, parsed->file, JobFileKindOf(parsed->file));
     }
-    switch (host.End()) {
-      case TransferEnd::Finished: return kExitOk;
-      case TransferEnd::Cancelled: io.err << "ostrel: 已取消\n"; return kExitFailure;
-      default: return kExitFailure;
-    }
+    return host.ExitCode();
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << "\n";
     return kExitFailure;

@@ -41,11 +41,7 @@ int RunSend(const std::vector<std::string>& args, Streams io) {
       if (job.JobLines.empty()) io.err << "ostrel: " << parsed->file << " 中没有可发送的点\n";
       return kExitFailure;
     }
-    switch (host.End()) {
-      case TransferEnd::Finished: return kExitOk;
-      case TransferEnd::Cancelled: io.err << "ostrel: 已取消\n"; return kExitFailure;
-      default: return kExitFailure;
-    }
+    return host.ExitCode();
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << "\n";
     return kExitFailure;
