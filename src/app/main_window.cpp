@@ -96,22 +96,13 @@ class WatchingPrompts : public JobPrompts {
   }
   std::optional<SaveAsChoice> ChooseSaveAsFile(const std::vector<JobFileKind>& kinds,
                                                std::string_view fileName) override {
-    saveAsked = true;
-    auto choice = inner_.ChooseSaveAsFile(kinds, fileName);
-    if (choice) saveChosen = true;
-    return choice;
+    return WatchedSave(inner_.ChooseSaveAsFile(kinds, fileName));
   }
   std::optional<ExportChoice> ChooseExportFile(const UserDefinedFormat& user) override {
-    saveAsked = true;
-    auto choice = inner_.ChooseExportFile(user);
-    if (choice) saveChosen = true;
-    return choice;
+    return WatchedSave(inner_.ChooseExportFile(user));
   }
   std::optional<std::string> ChoosePolarExportFile() override {
-    saveAsked = true;
-    auto choice = inner_.ChoosePolarExportFile();
-    if (choice) saveChosen = true;
-    return choice;
+    return WatchedSave(inner_.ChoosePolarExportFile());
   }
   bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override {
     return inner_.AskYesNo(text, caption, icon);
@@ -127,6 +118,13 @@ class WatchingPrompts : public JobPrompts {
   template <typename Choice>
   Choice Watched(Choice choice) {
     if (!choice) cancelled = true;
+    return choice;
+  }
+  // A file to save to was asked for, and maybe chosen.
+  template <typename Choice>
+  Choice WatchedSave(Choice choice) {
+    saveAsked = true;
+    if (choice) saveChosen = true;
     return choice;
   }
 

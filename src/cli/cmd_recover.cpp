@@ -11,7 +11,6 @@
 #include "cli/cli_job.h"
 #include "document/job.h"
 #include "document/job_commands.h"
-#include "base/line_file.h"
 #include "document/receive_journal.h"
 #include "document/receive_recovery.h"
 

@@ -79,10 +79,11 @@ bool ConfirmSaveChanges(Job& job, JobPrompts& prompts) {
   return true;
 }
 
-void MenuJobNewClick(Job& job, JobPrompts& prompts) {
-  if (job.Untitled && !job.Modified) return;
-  if (!ConfirmSaveChanges(job, prompts)) return;
+bool MenuJobNewClick(Job& job, JobPrompts& prompts) {
+  if (job.Untitled && !job.Modified) return true;
+  if (!ConfirmSaveChanges(job, prompts)) return false;
   NewJob(job, prompts);
+  return true;
 }
 
 void NewJob(Job& job, JobMessages& messages) {

@@ -46,8 +46,10 @@ std::string FileNamePart(std::string_view path);
 bool ConfirmSaveChanges(Job& job, JobPrompts& prompts);
 
 // New: an empty point job "Job<n+1>". Does nothing on an untouched new job.
-// A changed job is offered for saving first (ConfirmSaveChanges).
-void MenuJobNewClick(Job& job, JobPrompts& prompts);
+// A changed job is offered for saving first (ConfirmSaveChanges). Returns
+// false when that question ended the command, so a command that starts
+// with New (Receive) ends too.
+bool MenuJobNewClick(Job& job, JobPrompts& prompts);
 // New's work after that question: the job's changes are given up.
 void NewJob(Job& job, JobMessages& messages);
 

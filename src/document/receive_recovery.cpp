@@ -27,9 +27,7 @@ std::int32_t ReplayReceivedRecords(const std::vector<JournalRecord>& journalReco
 }
 
 bool RestoreReceive(Job& job, JobPrompts& prompts, std::shared_ptr<ReceiveJournal> journal) {
-  MenuJobNewClick(job, prompts);
-  // New clears the modified flag unless Cancel in its save question ended it.
-  if (job.Modified) return false;
+  if (!MenuJobNewClick(job, prompts)) return false;
   RestoreReceivedJob(job, prompts, std::move(journal));
   return true;
 }

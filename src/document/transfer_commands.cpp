@@ -141,9 +141,7 @@ TransferResult RunTransferDialog(Job& job, SerialPort& port, TransferHost& host,
 }
 
 bool MenuReceiveClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
-  MenuJobNewClick(job, prompts);
-  // New clears the modified flag unless Cancel in its save question ended it.
-  if (job.Modified) return false;
+  if (!MenuJobNewClick(job, prompts)) return false;
   ReceiveIntoNewJob(job, prompts, runDialog);
   return true;
 }
