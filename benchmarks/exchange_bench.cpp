@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/job.h"
 #include "document/job_prompts.h"
 #include "base/line_file.h"
@@ -152,7 +152,7 @@ void BM_ExportCommand(benchmark::State& state) {
   QuietPrompts prompts(path, static_cast<int>(state.range(0)));
   const SettingsDirs noSettings{TempPath("no-settings"), TempPath("no-settings")};
   for (auto _ : state) {
-    MenuJobExportClick(job, prompts, noSettings);
+    ChooseAndExport(job, prompts, noSettings);
   }
   std::remove(path.c_str());
   state.SetItemsProcessed(state.iterations() * kPoints);
@@ -167,7 +167,7 @@ void BM_ImportCommand(benchmark::State& state) {
   QuietPrompts prompts(path, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Job job;
-    MenuJobImportClick(job, prompts);
+    ChooseAndImport(job, prompts);
     benchmark::DoNotOptimize(job.JobLines);
   }
   std::remove(path.c_str());

@@ -14,9 +14,9 @@
 
 #include "raw_stream.h"
 #include "rawdata/polar_list.h"
-#include "rawdata/qlmrawconv.h"
+#include "rawdata/raw_listing.h"
 #include "rawdata/raw_number_format.h"
-#include "document/tsm_seam.h"
+#include "document/tsm_job.h"
 #include "rawdata/tsm_file.h"
 
 namespace ostrel {

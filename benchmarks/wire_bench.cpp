@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "exchange/comma_reader.h"
 #include "link/wire_fields.h"
 #include "link/wire_records.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/job.h"
 #include "document/transfer_commands.h"
 #include "link/transfer_protocol.h"

@@ -11,7 +11,7 @@
 
 #include "link/observation_listing.h"
 #include "link/wire_records.h"
-#include "rawdata/qlmrawconv.h"
+#include "rawdata/raw_listing.h"
 
 namespace {
 

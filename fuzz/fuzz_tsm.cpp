@@ -9,8 +9,8 @@
 
 #include "document/job.h"
 #include "rawdata/polar_list.h"
-#include "rawdata/qlmrawconv.h"
-#include "document/tsm_seam.h"
+#include "rawdata/raw_listing.h"
+#include "document/tsm_job.h"
 #include "rawdata/tsm_file.h"
 
 namespace {

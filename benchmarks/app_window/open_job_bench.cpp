@@ -16,7 +16,7 @@
 #include "app/main_window.h"
 #include "app/point_grid.h"
 #include "app/qt_job_prompts.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/line_file.h"
 #include "raw_stream.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 class FixedFile : public ostrel::QtJobPrompts {
  public:
-  FixedFile(ostrel::TForm1& window, std::string path) : QtJobPrompts(window), path_(std::move(path)) {}
+  FixedFile(ostrel::MainWindow& window, std::string path) : QtJobPrompts(window), path_(std::move(path)) {}
   std::optional<ostrel::FileChoice> ChooseOpenFile(const ostrel::FileDialogRequest&) override {
     return ostrel::FileChoice{path_, 1};
   }
@@ -70,14 +70,14 @@ std::size_t OpenInFreshWindows(benchmark::State& state, const std::string& path)
     state.PauseTiming();
     ostrel::StartOptions options;
     options.splash = false;
-    auto window = std::make_unique<ostrel::TForm1>(options);
+    auto window = std::make_unique<ostrel::MainWindow>(options);
     FixedFile prompts(*window, path);
     window->SetPrompts(&prompts);
     window->show();
     QCoreApplication::processEvents();
     state.ResumeTiming();
 
-    window->MenuJobOpenClick();
+    window->ChooseAndOpenJob();
     window->StringGrid1->viewport()->repaint();
     window->RichEdit1->viewport()->repaint();
     QCoreApplication::processEvents();

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "serial/qt_serial_port.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/receive_journal.h"
 #include "document/transfer_commands.h"
 #include "link/wire_records.h"

@@ -26,7 +26,7 @@ QLabel* PlaceLabel(QWidget* parent, const QString& text, QRect geometry, const Q
 
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), timer1_(new QTimer(this)) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("关于"));
@@ -79,9 +79,9 @@ TAboutBox::TAboutBox(QWidget* parent)
   CentreOnScreen(*this);
 }
 
-void TAboutBox::EnableSplashTimer() { timer1_->start(); }
+void AboutBox::EnableSplashTimer() { timer1_->start(); }
 
-void TAboutBox::mousePressEvent(QMouseEvent* event) {
+void AboutBox::mousePressEvent(QMouseEvent* event) {
   event->accept();
   accept();
 }

@@ -8,11 +8,11 @@ class QTimer;
 
 namespace ostrel {
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TAboutBox(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
   // The splash form: the timer closes the window after 1500 ms.
   void EnableSplashTimer();
   QTimer* Timer1() const { return timer1_; }

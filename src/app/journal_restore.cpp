@@ -15,7 +15,7 @@ namespace {
 
 enum class Offer { Restore, Later, Discard };
 
-Offer AskRestore(TForm1& window, const UnfinishedJournal& found) {
+Offer AskRestore(MainWindow& window, const UnfinishedJournal& found) {
   QMessageBox box(QMessageBox::Question, FromUtf8(kInfoCaption), FromUtf8(RestoreQuestion(found)),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Discard, &window);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("恢复"));
@@ -32,7 +32,7 @@ Offer AskRestore(TForm1& window, const UnfinishedJournal& found) {
 
 }  // namespace
 
-void OfferJournalRestore(TForm1& window) {
+void OfferJournalRestore(MainWindow& window) {
   for (const UnfinishedJournal& found : FindUnfinishedJournals(ReceiveJournalFolder())) {
     const Offer answer = AskRestore(window, found);
     if (answer == Offer::Later) continue;

@@ -3,11 +3,11 @@
 // the computer or the power failed) is offered back from its journal.
 namespace ostrel {
 
-class TForm1;
+class MainWindow;
 
 // For each unfinished receive, the most recent first: 恢复 opens it in the
 // window as an untitled, changed job (and offers no more), 以后 keeps it
 // for the next start, 放弃 asks once more and deletes it.
-void OfferJournalRestore(TForm1& window);
+void OfferJournalRestore(MainWindow& window);
 
 }  // namespace ostrel

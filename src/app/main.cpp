@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   try {
     ostrel::StartOptions options;
     options.arguments = QApplication::arguments().mid(1);
-    ostrel::TForm1 window(options);
+    ostrel::MainWindow window(options);
     window.show();
     ostrel::OfferJournalRestore(window);
     return QApplication::exec();

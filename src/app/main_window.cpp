@@ -164,7 +164,7 @@ QString WindowStateFile() {
 
 void SetWindowStateFile(const QString& path) { StateFileOverride() = path; }
 
-TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   stateFile_ = WindowStateFile();
   undoStack_ = new QUndoStack(this);
@@ -173,7 +173,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
 
   // The splash: the About window, closing itself after 1500 ms or on a click.
   if (options.splash) {
-    TAboutBox splash;
+    AboutBox splash;
     splash.EnableSplashTimer();
     splash.exec();
   }
@@ -229,7 +229,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   planSplitter_->setStretchFactor(1, 1);
   connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, PlanView1,
           [this](const QModelIndex& current) { PlanView1->SetSelectedRow(current.row() + 1); });
-  connect(PlanView1, &PlanWidget::pointClicked, this, &TForm1::PlanPointClicked);
+  connect(PlanView1, &PlanWidget::pointClicked, this, &MainWindow::PlanPointClicked);
   layout->addWidget(planSplitter_, 1);
 
   RichEdit1 = new QPlainTextEdit(central);
@@ -257,7 +257,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
 
   // The idle handler runs whenever the event loop is about to wait.
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TForm1::RecountOnIdle);
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MainWindow::RecountOnIdle);
 
   setAcceptDrops(true);
   LoadWindowState();
@@ -271,7 +271,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
   StringGrid1->setFocus();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   // The table view and its model refer to the job, which goes before the
   // child widgets would: take them down first.
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
@@ -283,11 +283,11 @@ TForm1::~TForm1() {
   model_ = nullptr;
 }
 
-void TForm1::SetPrompts(JobPrompts* prompts) { prompts_ = prompts ? prompts : ownPrompts_.get(); }
+void MainWindow::SetPrompts(JobPrompts* prompts) { prompts_ = prompts ? prompts : ownPrompts_.get(); }
 
 // ---- building the window ---------------------------------------------------------
 
-void TForm1::BuildMenus() {
+void MainWindow::BuildMenus() {
   QMenuBar* bar = menuBar();
   JOB = bar->addMenu(QStringLiteral("文  件"));
   JOB->setObjectName(QStringLiteral("JOB"));
@@ -332,27 +332,27 @@ void TForm1::BuildMenus() {
   HELP->setObjectName(QStringLiteral("HELP"));
   HelpAbout = AddItem(HELP, "HelpAbout", "关    于");
 
-  connect(MenuJobNew, &QAction::triggered, this, &TForm1::MenuJobNewClick);
-  connect(MenuJobOpen, &QAction::triggered, this, &TForm1::MenuJobOpenClick);
-  connect(MenuJobSave, &QAction::triggered, this, &TForm1::MenuJobSaveClick);
-  connect(MenuJobSaveAs, &QAction::triggered, this, &TForm1::MenuJobSaveAsClick);
-  connect(MenuJobPrint, &QAction::triggered, this, &TForm1::MenuJobPrintClick);
-  connect(MenuJobImport, &QAction::triggered, this, &TForm1::MenuJobImportClick);
-  connect(MenuJobExport, &QAction::triggered, this, &TForm1::MenuJobExportClick);
-  connect(MenuJobExit, &QAction::triggered, this, &TForm1::MenuJobExitClick);
-  connect(MenuSortRec, &QAction::triggered, this, &TForm1::MenuSortRecClick);
-  connect(MenuDelRec, &QAction::triggered, this, &TForm1::MenuDelRecClick);
-  connect(MenuClearRec, &QAction::triggered, this, &TForm1::MenuClearRecClick);
-  connect(MenuReceive, &QAction::triggered, this, &TForm1::MenuReceiveClick);
-  connect(Menu_Send, &QAction::triggered, this, &TForm1::Menu_SendClick);
-  connect(MenuDefDataForm, &QAction::triggered, this, &TForm1::MenuDefDataFormClick);
-  connect(MenuPlanView, &QAction::toggled, this, &TForm1::MenuPlanViewClick);
-  connect(HelpAbout, &QAction::triggered, this, &TForm1::HelpAboutClick);
-  connect(MenuUndoRec, &QAction::triggered, this, &TForm1::MenuUndoRecClick);
-  connect(MenuRedoRec, &QAction::triggered, this, &TForm1::MenuRedoRecClick);
+  connect(MenuJobNew, &QAction::triggered, this, &MainWindow::newJob);
+  connect(MenuJobOpen, &QAction::triggered, this, &MainWindow::openJob);
+  connect(MenuJobSave, &QAction::triggered, this, &MainWindow::saveJob);
+  connect(MenuJobSaveAs, &QAction::triggered, this, &MainWindow::saveJobAs);
+  connect(MenuJobPrint, &QAction::triggered, this, &MainWindow::printJob);
+  connect(MenuJobImport, &QAction::triggered, this, &MainWindow::importFile);
+  connect(MenuJobExport, &QAction::triggered, this, &MainWindow::exportFile);
+  connect(MenuJobExit, &QAction::triggered, this, &MainWindow::exitProgram);
+  connect(MenuSortRec, &QAction::triggered, this, &MainWindow::sortPoints);
+  connect(MenuDelRec, &QAction::triggered, this, &MainWindow::deletePoint);
+  connect(MenuClearRec, &QAction::triggered, this, &MainWindow::clearPoints);
+  connect(MenuReceive, &QAction::triggered, this, &MainWindow::receivePoints);
+  connect(Menu_Send, &QAction::triggered, this, &MainWindow::sendPoints);
+  connect(MenuDefDataForm, &QAction::triggered, this, &MainWindow::defineUserFormat);
+  connect(MenuPlanView, &QAction::toggled, this, &MainWindow::showPlanView);
+  connect(HelpAbout, &QAction::triggered, this, &MainWindow::showAbout);
+  connect(MenuUndoRec, &QAction::triggered, this, &MainWindow::undoTableChange);
+  connect(MenuRedoRec, &QAction::triggered, this, &MainWindow::redoTableChange);
 }
 
-void TForm1::BuildToolBar(QWidget* bar) {
+void MainWindow::BuildToolBar(QWidget* bar) {
   auto button = [bar](const char* name, int x, ToolIcon icon, const char* tip,
                       const char* status) {
     auto* b = new QToolButton(bar);
@@ -386,21 +386,21 @@ void TForm1::BuildToolBar(QWidget* bar) {
   Button_Import = button("Button_Import", 466, ToolIcon::Receive, "接收", "从全站仪输入文件");
   Button_Export = button("Button_Export", 508, ToolIcon::Send, "发送", "向全站仪输出文件");
 
-  connect(Button_New, &QToolButton::clicked, this, &TForm1::MenuJobNewClick);
-  connect(Button_Save, &QToolButton::clicked, this, &TForm1::MenuJobSaveClick);
-  connect(Button_Open, &QToolButton::clicked, this, &TForm1::MenuJobOpenClick);
-  connect(Button_Print, &QToolButton::clicked, this, &TForm1::MenuJobPrintClick);
-  connect(Button_Sort, &QToolButton::clicked, this, &TForm1::Button_SortClick);
-  connect(Button_Del, &QToolButton::clicked, this, &TForm1::Button_DelClick);
-  connect(Button_Clear, &QToolButton::clicked, this, &TForm1::Button_ClearClick);
-  connect(Button_Find, &QToolButton::clicked, this, &TForm1::Button_FindClick);
-  connect(Button_Import, &QToolButton::clicked, this, &TForm1::MenuReceiveClick);
-  connect(Button_Export, &QToolButton::clicked, this, &TForm1::Menu_SendClick);
-  connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::Edit1KeyDown);
+  connect(Button_New, &QToolButton::clicked, this, &MainWindow::newJob);
+  connect(Button_Save, &QToolButton::clicked, this, &MainWindow::saveJob);
+  connect(Button_Open, &QToolButton::clicked, this, &MainWindow::openJob);
+  connect(Button_Print, &QToolButton::clicked, this, &MainWindow::printJob);
+  connect(Button_Sort, &QToolButton::clicked, this, &MainWindow::sortPoints);
+  connect(Button_Del, &QToolButton::clicked, this, &MainWindow::deletePoint);
+  connect(Button_Clear, &QToolButton::clicked, this, &MainWindow::clearPoints);
+  connect(Button_Find, &QToolButton::clicked, this, &MainWindow::findPoint);
+  connect(Button_Import, &QToolButton::clicked, this, &MainWindow::receivePoints);
+  connect(Button_Export, &QToolButton::clicked, this, &MainWindow::sendPoints);
+  connect(Edit1, &QLineEdit::returnPressed, this, &MainWindow::Edit1KeyDown);
   Edit1->installEventFilter(this);
 }
 
-void TForm1::BuildStatusBar() {
+void MainWindow::BuildStatusBar() {
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setSizeGripEnabled(false);
@@ -436,7 +436,7 @@ void TForm1::BuildStatusBar() {
 
 // ---- showing the job ---------------------------------------------------------------
 
-void TForm1::ShowJob() {
+void MainWindow::ShowJob() {
   // The caption as the job has it; "[*]" is where Qt shows the usual mark
   // of unsaved changes.
   setWindowTitle(FromUtf8(job_.Caption) + QStringLiteral("[*]"));
@@ -450,17 +450,17 @@ void TForm1::ShowJob() {
   ShowStatus();
 }
 
-void TForm1::ShowPointView() {
+void MainWindow::ShowPointView() {
   ostrel::ShowPointView(job_);
   ShowJob();
 }
 
-void TForm1::ShowMeasurementView() {
+void MainWindow::ShowMeasurementView() {
   ostrel::ShowMeasurementView(job_);
   ShowJob();
 }
 
-void TForm1::ApplyView() {
+void MainWindow::ApplyView() {
   const bool points = job_.PointViewShown;
   // A table that is hidden with the focus passes it on as if Tab had been
   // pressed in it, and a key in the table marks the job changed. The
@@ -484,7 +484,7 @@ void TForm1::ApplyView() {
   simpleText_->setVisible(!points);
 }
 
-void TForm1::ShowListing() {
+void MainWindow::ShowListing() {
   if (job_.PointViewShown) return;
   if (listingShown_ && shownListing_ == job_.JobLines) return;
   QString text;
@@ -500,26 +500,26 @@ void TForm1::ShowListing() {
   listingShown_ = true;
 }
 
-void TForm1::ShowStatus() {
+void MainWindow::ShowStatus() {
   for (int i = 0; i < 3; ++i) panels_[i]->setText(FromUtf8(job_.Panels[static_cast<std::size_t>(i)]));
   simpleText_->setText(FromUtf8(job_.SimpleStatusText));
 }
 
-QString TForm1::PanelText(int panel) const { return panels_[panel]->text(); }
-QString TForm1::SimpleStatusText() const { return simpleText_->text(); }
-bool TForm1::StatusPanelsShown() const { return panelBox_->isVisible(); }
-bool TForm1::SimpleStatusShown() const { return simpleText_->isVisible(); }
+QString MainWindow::PanelText(int panel) const { return panels_[panel]->text(); }
+QString MainWindow::SimpleStatusText() const { return simpleText_->text(); }
+bool MainWindow::StatusPanelsShown() const { return panelBox_->isVisible(); }
+bool MainWindow::SimpleStatusShown() const { return simpleText_->isVisible(); }
 
-QFileDialog& TForm1::OpenDialog1() { return *openDialog_; }
-QFileDialog& TForm1::SaveDialog1() { return *saveDialog_; }
+QFileDialog& MainWindow::OpenDialog1() { return *openDialog_; }
+QFileDialog& MainWindow::SaveDialog1() { return *saveDialog_; }
 
-void TForm1::ShowProgressText(const QString& text) {
+void MainWindow::ShowProgressText(const QString& text) {
   job_.Panels[0] = ToUtf8(text);
   panels_[0]->setText(text);
   panels_[0]->repaint();
 }
 
-void TForm1::LetEventsRun() {
+void MainWindow::LetEventsRun() {
   // A long load asks for this every 100 rows. Painting the window that often
   // would cost more than the load itself, so the window is brought up to
   // date (the table following the current row, the progress text) at most
@@ -534,12 +534,12 @@ void TForm1::LetEventsRun() {
   eventsLastRun_.restart();
 }
 
-bool TForm1::TableHasFocus() const {
+bool MainWindow::TableHasFocus() const {
   const QWidget* focus = QApplication::focusWidget();
   return focus && (focus == StringGrid1 || StringGrid1->isAncestorOf(focus));
 }
 
-void TForm1::RunCommand(const std::function<void()>& command) {
+void MainWindow::RunCommand(const std::function<void()>& command) {
   const bool tableFocus = TableHasFocus();
   ++commandDepth_;
   eventsLastRun_.invalidate();
@@ -560,32 +560,32 @@ void TForm1::RunCommand(const std::function<void()>& command) {
 
 // ---- commands ----------------------------------------------------------------------
 
-void TForm1::MenuJobNewClick() {
-  RunReplacingCommand([&](JobPrompts& prompts) { ostrel::MenuJobNewClick(job_, prompts); });
+void MainWindow::newJob() {
+  RunReplacingCommand([&](JobPrompts& prompts) { ostrel::ConfirmNewJob(job_, prompts); });
 }
 
-void TForm1::MenuJobOpenClick() {
+void MainWindow::openJob() {
   bool opened = false;
   RunReplacingCommand([&](JobPrompts& prompts) {
-    ostrel::MenuJobOpenClick(job_, prompts);
+    ostrel::ChooseAndOpenJob(job_, prompts);
     opened = true;
   });
   if (opened && !job_.Untitled) NoteRecentJob(job_.JobFileName);
 }
 
-void TForm1::MenuJobSaveClick() {
-  RunSavingCommand([&](JobPrompts& prompts) { ostrel::MenuJobSaveClick(job_, prompts); });
+void MainWindow::saveJob() {
+  RunSavingCommand([&](JobPrompts& prompts) { ostrel::SaveJob(job_, prompts); });
 }
 
-void TForm1::MenuJobSaveAsClick() {
-  RunSavingCommand([&](JobPrompts& prompts) { ostrel::MenuJobSaveAsClick(job_, prompts); });
+void MainWindow::saveJobAs() {
+  RunSavingCommand([&](JobPrompts& prompts) { ostrel::ChooseAndSaveJobAs(job_, prompts); });
 }
 
-void TForm1::MenuJobExitClick() { close(); }
+void MainWindow::exitProgram() { close(); }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   bool mayEnd = false;
-  RunCommand([&] { mayEnd = ostrel::MenuJobExitClick(job_, Prompts()); });
+  RunCommand([&] { mayEnd = ostrel::ConfirmExit(job_, Prompts()); });
   if (mayEnd) {
     SaveWindowState();
     event->accept();
@@ -594,42 +594,42 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TForm1::MenuJobPrintClick() {
+void MainWindow::printJob() {
   RunCommand([&] {
     // The paper shows what the table shows: points typed since the last
     // Sort or Save are printed too, and a job of typed points prints at all.
     if (job_.PointMode) BuildLinesFromTable(job_, Prompts());
-    ostrel::MenuJobPrintClick(job_, ProgramPrinter(), StandardPrintDialog(this));
+    ostrel::PrintJob(job_, ProgramPrinter(), StandardPrintDialog(this));
   });
 }
 
-void TForm1::MenuJobImportClick() {
-  RunReplacingCommand([&](JobPrompts& prompts) { ostrel::MenuJobImportClick(job_, prompts); });
+void MainWindow::importFile() {
+  RunReplacingCommand([&](JobPrompts& prompts) { ostrel::ChooseAndImport(job_, prompts); });
 }
 
-void TForm1::MenuJobExportClick() {
-  RunCommand([&] { ostrel::MenuJobExportClick(job_, Prompts(), AppSettingsDirs()); });
+void MainWindow::exportFile() {
+  RunCommand([&] { ostrel::ChooseAndExport(job_, Prompts(), AppSettingsDirs()); });
 }
 
-void TForm1::MenuReceiveClick() {
+void MainWindow::receivePoints() {
   RunReplacingCommand([&](JobPrompts& prompts) {
-    ostrel::MenuReceiveClick(job_, prompts,
+    ostrel::ConfirmAndReceive(job_, prompts,
                              WithReceiveJournal(DesktopTransferDialog(this), ReceiveJournalFolder()));
   });
 }
 
-void TForm1::Menu_SendClick() {
-  RunCommand([&] { ostrel::Menu_SendClick(job_, Prompts(), DesktopTransferDialog(this)); });
+void MainWindow::sendPoints() {
+  RunCommand([&] { ostrel::ConfirmAndSendJob(job_, Prompts(), DesktopTransferDialog(this)); });
 }
 
-void TForm1::MenuDefDataFormClick() {
+void MainWindow::defineUserFormat() {
   RunCommand([&] {
-    TForm4 form(AppSettingsDirs(), this);
+    UserFormatDialog form(AppSettingsDirs(), this);
     form.exec();
   });
 }
 
-void TForm1::MenuPlanViewClick(bool shown) {
+void MainWindow::showPlanView(bool shown) {
   if (shown == PlanView1->isVisible()) return;
   if (shown) {
     // Room for the view beside the table, within the screen.
@@ -651,7 +651,7 @@ void TForm1::MenuPlanViewClick(bool shown) {
   if (MenuPlanView->isChecked() != shown) MenuPlanView->setChecked(shown);
 }
 
-void TForm1::PlanPointClicked(int row) {
+void MainWindow::PlanPointClicked(int row) {
   if (!job_.PointViewShown || commandDepth_ > 0) return;
   const QModelIndex target = model_->index(row - 1, StringGrid1->CurrentCol());
   if (!target.isValid()) return;
@@ -660,22 +660,22 @@ void TForm1::PlanPointClicked(int row) {
   StringGrid1->scrollTo(target);
 }
 
-void TForm1::Button_SortClick() {
+void MainWindow::sortPoints() {
   if (!job_.PointViewShown) return;
-  RunTableCommand([&] { ostrel::Button_SortClick(job_, Prompts()); });
+  RunTableCommand([&] { ostrel::SortPoints(job_, Prompts()); });
 }
 
-void TForm1::Button_DelClick() {
+void MainWindow::deletePoint() {
   if (!job_.PointViewShown) return;
-  RunTableCommand([&] { ostrel::Button_DelClick(job_, Prompts()); });
+  RunTableCommand([&] { ostrel::DeleteCurrentPoint(job_, Prompts()); });
 }
 
-void TForm1::Button_ClearClick() {
+void MainWindow::clearPoints() {
   if (!job_.PointViewShown) return;
-  RunTableCommand([&] { ostrel::Button_ClearClick(job_, Prompts()); });
+  RunTableCommand([&] { ostrel::ClearPoints(job_, Prompts()); });
 }
 
-void TForm1::Button_FindClick() {
+void MainWindow::findPoint() {
   if (!job_.PointViewShown) return;
   int found = 0;
   const std::string name = ToGbk(Edit1->text());
@@ -683,25 +683,25 @@ void TForm1::Button_FindClick() {
   const int leftCol = job_.Table.currentCol;
   const int leftRow = job_.Table.currentRow;
   const std::string left = job_.Table.Cell(leftCol, leftRow);
-  RunCommand([&] { found = ostrel::Button_FindClick(job_, Prompts(), name); });
+  RunCommand([&] { found = ostrel::SearchPointName(job_, Prompts(), name); });
   PushCellChange(leftCol, leftRow, left, false);
   if (found > 0) StringGrid1->FocusCell();
 }
 
-void TForm1::Edit1KeyDown() { Button_FindClick(); }
+void MainWindow::Edit1KeyDown() { findPoint(); }
 
-void TForm1::HelpAboutClick() {
-  TAboutBox about(this);
+void MainWindow::showAbout() {
+  AboutBox about(this);
   about.exec();
 }
 
 // ---- undo and redo ---------------------------------------------------------------------
 
-void TForm1::MenuUndoRecClick() { StepHistory(false); }
+void MainWindow::undoTableChange() { StepHistory(false); }
 
-void TForm1::MenuRedoRecClick() { StepHistory(true); }
+void MainWindow::redoTableChange() { StepHistory(true); }
 
-void TForm1::StepHistory(bool forward) {
+void MainWindow::StepHistory(bool forward) {
   if (!job_.PointViewShown || !(forward ? undoStack_->canRedo() : undoStack_->canUndo())) return;
   RunCommand([&] {
     if (forward) {
@@ -716,7 +716,7 @@ void TForm1::StepHistory(bool forward) {
   ShowModifiedMarker();
 }
 
-void TForm1::ApplyTableChange(const TableChange& change, bool forward) {
+void MainWindow::ApplyTableChange(const TableChange& change, bool forward) {
   if (forward) {
     change.Redo(job_);
   } else {
@@ -725,7 +725,7 @@ void TForm1::ApplyTableChange(const TableChange& change, bool forward) {
   if (change.IsSingleCell()) model_->CellChanged(change.Cells().front().col, change.Cells().front().row);
 }
 
-void TForm1::PushCellChange(int col, int row, const std::string& before, bool typed) {
+void MainWindow::PushCellChange(int col, int row, const std::string& before, bool typed) {
   const std::string& after = job_.Table.Cell(col, row);
   if (after == before) return;
   // Typing puts in one character at a time and joins the step before; a
@@ -737,7 +737,7 @@ void TForm1::PushCellChange(int col, int row, const std::string& before, bool ty
       [this](const TableChange& change, bool forward) { ApplyTableChange(change, forward); }, session));
 }
 
-void TForm1::RunTableCommand(const std::function<void()>& command) {
+void MainWindow::RunTableCommand(const std::function<void()>& command) {
   const TableSnapshot before = TakeTableSnapshot(job_);
   RunCommand(command);
   TableChange change = TableChange::Between(before, job_);
@@ -769,14 +769,14 @@ bool RunWatched(Run&& run, WatchingPrompts& watch,
 
 }  // namespace
 
-void TForm1::RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command) {
+void MainWindow::RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command) {
   WatchingPrompts watch(Prompts());
   const bool failed = RunWatched([this](auto&& c) { RunCommand(c); }, watch, command);
   // A failure may have left the job half replaced: no history fits it then.
   if (!watch.cancelled || failed) ResetHistory();
 }
 
-void TForm1::RunSavingCommand(const std::function<void(JobPrompts& prompts)>& command) {
+void MainWindow::RunSavingCommand(const std::function<void(JobPrompts& prompts)>& command) {
   WatchingPrompts watch(Prompts());
   const bool failed = RunWatched([this](auto&& c) { RunCommand(c); }, watch, command);
   if (failed || job_.Modified || job_.Untitled || (watch.saveAsked && !watch.saveChosen)) return;
@@ -784,7 +784,7 @@ void TForm1::RunSavingCommand(const std::function<void(JobPrompts& prompts)>& co
   NoteRecentJob(job_.JobFileName);
 }
 
-void TForm1::ResetHistory() {
+void MainWindow::ResetHistory() {
   undoStack_->clear();
   ++typingSession_;
   // A job that is changed already (a received listing) has no saved state
@@ -792,20 +792,20 @@ void TForm1::ResetHistory() {
   if (job_.Modified) undoStack_->resetClean();
 }
 
-void TForm1::ShowModifiedMarker() {
+void MainWindow::ShowModifiedMarker() {
   if (isWindowModified() != job_.Modified) setWindowModified(job_.Modified);
 }
 
 // ---- opening a named job: recent jobs, dropped files ----------------------------------
 
-void TForm1::OpenNamedJob(const QString& path) {
+void MainWindow::OpenNamedJob(const QString& path) {
   const std::string file = QFile::encodeName(path).toStdString();
   bool opened = false;
   RunReplacingCommand([&](JobPrompts& prompts) { opened = OpenJobPath(job_, prompts, file); });
   if (opened) NoteRecentJob(job_.JobFileName);
 }
 
-void TForm1::OpenRecentJob(const QString& path) {
+void MainWindow::OpenRecentJob(const QString& path) {
   if (!QFileInfo::exists(path)) {
     const std::string file = QFile::encodeName(path).toStdString();
     Prompts().ShowMessage(RecentJobGoneMessage(ToUtf8(QDir::toNativeSeparators(path))), kInfoCaption,
@@ -816,7 +816,7 @@ void TForm1::OpenRecentJob(const QString& path) {
   OpenNamedJob(path);
 }
 
-bool TForm1::FileDrop(QDropEvent* event) {
+bool MainWindow::FileDrop(QDropEvent* event) {
   const QString path = DraggedJobFile(event->mimeData());
   if (path.isEmpty()) return false;
   event->setDropAction(Qt::CopyAction);
@@ -829,21 +829,21 @@ bool TForm1::FileDrop(QDropEvent* event) {
   return true;
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!FileDrop(event)) QMainWindow::dragEnterEvent(event);
 }
 
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
   if (!FileDrop(event)) QMainWindow::dragMoveEvent(event);
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   if (!FileDrop(event)) QMainWindow::dropEvent(event);
 }
 
 // ---- what the window remembers between runs -------------------------------------------
 
-void TForm1::LoadWindowState() {
+void MainWindow::LoadWindowState() {
   QSettings state(stateFile_, QSettings::IniFormat);
   for (const QString& path : state.value(QStringLiteral("RecentJobs")).toStringList()) {
     if (recentJobs_.size() < kRecentJobsKept) recentJobs_.push_back(QFile::encodeName(path).toStdString());
@@ -853,7 +853,7 @@ void TForm1::LoadWindowState() {
   if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (splittersRestored_) return;
   // Splitters take their remembered sizes once the window is first laid out.
@@ -867,7 +867,7 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
-void TForm1::SaveWindowState() {
+void MainWindow::SaveWindowState() {
   QSettings state(stateFile_, QSettings::IniFormat);
   state.setValue(QStringLiteral("Geometry"), saveGeometry());
   for (QSplitter* splitter : findChildren<QSplitter*>()) {
@@ -876,13 +876,13 @@ void TForm1::SaveWindowState() {
   }
 }
 
-QStringList TForm1::RecentJobs() const {
+QStringList MainWindow::RecentJobs() const {
   QStringList paths;
   for (const std::string& path : recentJobs_) paths << QFile::decodeName(QByteArray::fromStdString(path));
   return paths;
 }
 
-void TForm1::NoteRecentJob(const std::string& path) {
+void MainWindow::NoteRecentJob(const std::string& path) {
   if (path.empty()) return;
   const QString absolute = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
   recentJobs_ = AddRecentJob(recentJobs_, QFile::encodeName(absolute).toStdString());
@@ -890,13 +890,13 @@ void TForm1::NoteRecentJob(const std::string& path) {
   ShowRecentJobs();
 }
 
-void TForm1::ForgetRecentJob(const std::string& path) {
+void MainWindow::ForgetRecentJob(const std::string& path) {
   recentJobs_ = RemoveRecentJob(recentJobs_, path);
   QSettings(stateFile_, QSettings::IniFormat).setValue(QStringLiteral("RecentJobs"), RecentJobs());
   ShowRecentJobs();
 }
 
-void TForm1::ShowRecentJobs() {
+void MainWindow::ShowRecentJobs() {
   for (QAction* action : recentActions_) {
     JOB->removeAction(action);
     action->deleteLater();
@@ -922,7 +922,7 @@ void TForm1::ShowRecentJobs() {
 
 // ---- hints and idle time --------------------------------------------------------------
 
-bool TForm1::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
     ShowAppHint(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
@@ -930,7 +930,7 @@ bool TForm1::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The menu commands' keys belong to the menus in the search box too
   // (left unaccepted, the key goes on to the menu item).
   if (watched == Edit1 && event->type() == QEvent::ShortcutOverride &&
@@ -939,7 +939,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::ShowAppHint(const QString& statusText) {
+void MainWindow::ShowAppHint(const QString& statusText) {
   if (job_.PointMode) {
     job_.Panels[0] = ToUtf8(statusText);
   } else {
@@ -948,7 +948,7 @@ void TForm1::ShowAppHint(const QString& statusText) {
   ShowStatus();
 }
 
-void TForm1::RecountOnIdle() {
+void MainWindow::RecountOnIdle() {
   if (commandDepth_ > 0) return;
   ShowModifiedMarker();
   if (ostrel::RecountOnIdle(job_)) ShowStatus();
@@ -956,7 +956,7 @@ void TForm1::RecountOnIdle() {
 
 // ---- the table's rules ------------------------------------------------------------------
 
-bool TForm1::StringGrid1SelectCell(int col, int row) {
+bool MainWindow::StringGrid1SelectCell(int col, int row) {
   const int leftCol = job_.Table.currentCol;
   const int leftRow = job_.Table.currentRow;
   const std::string left = job_.Table.Cell(leftCol, leftRow);
@@ -967,7 +967,7 @@ bool TForm1::StringGrid1SelectCell(int col, int row) {
   return moved;
 }
 
-void TForm1::StringGrid1Click(int col, int row) {
+void MainWindow::StringGrid1Click(int col, int row) {
   // Moves the view makes on its own (the first focus after a reset) have no
   // cell being left; the job follows them.
   if (job_.Table.currentCol != col || job_.Table.currentRow != row) SetCurrentCell(job_, col, row);
@@ -975,7 +975,7 @@ void TForm1::StringGrid1Click(int col, int row) {
   ShowStatus();
 }
 
-bool TForm1::StringGrid1KeyDown(QKeyEvent* event) {
+bool MainWindow::StringGrid1KeyDown(QKeyEvent* event) {
   // Undo and redo keys while their command cannot run: not the cell
   // editor's own undo, and no change of the job.
   if (IsHistoryShortcut(event)) return true;
@@ -1007,7 +1007,7 @@ bool TForm1::StringGrid1KeyDown(QKeyEvent* event) {
   return true;
 }
 
-bool TForm1::StringGrid1KeyPress(QKeyEvent* event) {
+bool MainWindow::StringGrid1KeyPress(QKeyEvent* event) {
   // Keys held with Ctrl are the clipboard and command keys: control
   // characters, which every column takes.
   if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
@@ -1020,7 +1020,7 @@ bool TForm1::StringGrid1KeyPress(QKeyEvent* event) {
   return false;
 }
 
-bool TForm1::IsHistoryShortcut(const QKeyEvent* event) const {
+bool MainWindow::IsHistoryShortcut(const QKeyEvent* event) const {
   const QKeySequence pressed(event->keyCombination());
   for (const QAction* action : {MenuUndoRec, MenuRedoRec}) {
     if (action->shortcuts().contains(pressed)) return true;
@@ -1028,7 +1028,7 @@ bool TForm1::IsHistoryShortcut(const QKeyEvent* event) const {
   return false;
 }
 
-bool TForm1::IsCommandShortcut(const QKeyEvent* event) const {
+bool MainWindow::IsCommandShortcut(const QKeyEvent* event) const {
   const QKeySequence pressed(event->keyCombination());
   for (const QAction* action : {MenuJobNew, MenuJobOpen, MenuJobSave, MenuJobPrint, MenuJobExit,
                                 MenuSortRec, MenuDelRec, MenuClearRec, MenuReceive, Menu_Send}) {

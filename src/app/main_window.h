@@ -1,5 +1,5 @@
 #pragma once
-// TForm1: the main window. It owns the job for the life of the program and
+// MainWindow: the main window. It owns the job for the life of the program and
 // shows it: the point table (StringGrid1) or the measurement listing
 // (RichEdit1), the caption and the status bar. Every command runs the core
 // command on the job and then shows the job again; the rules live in the
@@ -49,12 +49,12 @@ struct StartOptions {
 QString WindowStateFile();
 void SetWindowStateFile(const QString& path);
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(const StartOptions& options = {}, QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(const StartOptions& options = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   Job& CurrentJob() { return job_; }
   // The questions, file dialogs and messages of the commands. The window's
@@ -142,36 +142,33 @@ class TForm1 : public QMainWindow {
 
  public slots:
   // ---- job commands ----
-  void MenuJobNewClick();
-  void MenuJobOpenClick();
-  void MenuJobSaveClick();
-  void MenuJobSaveAsClick();
-  void MenuJobExitClick();
+  void newJob();
+  void openJob();
+  void saveJob();
+  void saveJobAs();
+  void exitProgram();
   // ---- commands that later parts of the program fill in ----
-  void MenuJobPrintClick();
-  void MenuJobImportClick();
-  void MenuJobExportClick();
-  void MenuReceiveClick();
-  void Menu_SendClick();
-  void MenuDefDataFormClick();
+  void printJob();
+  void importFile();
+  void exportFile();
+  void receivePoints();
+  void sendPoints();
+  void defineUserFormat();
   // Shows or hides the plan view (F4).
-  void MenuPlanViewClick(bool shown);
+  void showPlanView(bool shown);
   // A point clicked in the plan view: its row becomes the current one,
   // through the same check as a click in the table.
   void PlanPointClicked(int row);
   // ---- record commands ----
-  void Button_SortClick();
-  void MenuSortRecClick() { Button_SortClick(); }
-  void Button_DelClick();
-  void MenuDelRecClick() { Button_DelClick(); }
-  void Button_ClearClick();
-  void MenuClearRecClick() { Button_ClearClick(); }
-  void Button_FindClick();
+  void sortPoints();
+  void deletePoint();
+  void clearPoints();
+  void findPoint();
   void Edit1KeyDown();
-  void HelpAboutClick();
+  void showAbout();
   // ---- added commands ----
-  void MenuUndoRecClick();
-  void MenuRedoRecClick();
+  void undoTableChange();
+  void redoTableChange();
   // Opens a job named without the file dialog (a recent job, a dropped
   // file) as Open does, save question included.
   void OpenNamedJob(const QString& path);

@@ -62,7 +62,7 @@ PrintDialogFn StandardPrintDialog(QWidget* parent) {
   };
 }
 
-bool MenuJobPrintClick(const Job& job, QPrinter& printer, const PrintDialogFn& dialog) {
+bool PrintJob(const Job& job, QPrinter& printer, const PrintDialogFn& dialog) {
   if (job.JobLines.empty()) return false;
   printer.setDocName(QString::fromStdString(PrintJobTitle(job)));
   if (!dialog(printer)) return false;

@@ -36,6 +36,6 @@ PrintDialogFn StandardPrintDialog(QWidget* parent);
 
 // The Print command: nothing without lines; the print job's title; the
 // dialog; the listing of the job's view. Returns whether it printed.
-bool MenuJobPrintClick(const Job& job, QPrinter& printer, const PrintDialogFn& dialog);
+bool PrintJob(const Job& job, QPrinter& printer, const PrintDialogFn& dialog);
 
 }  // namespace ostrel

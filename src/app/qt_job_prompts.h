@@ -11,7 +11,7 @@ class QFileDialog;
 
 namespace ostrel {
 
-class TForm1;
+class MainWindow;
 
 // Runs a file dialog configured from a command's request. Returns the
 // chosen path and 1-based filter entry, or nothing when cancelled.
@@ -20,7 +20,7 @@ std::optional<FileChoice> RunFileDialog(QFileDialog& dialog, const FileDialogReq
 
 class QtJobPrompts : public JobPrompts {
  public:
-  explicit QtJobPrompts(TForm1& window) : window_(window) {}
+  explicit QtJobPrompts(MainWindow& window) : window_(window) {}
 
   SaveAnswer AskSaveChanges() override;
   std::optional<std::string> ChooseJobFile() override;
@@ -40,7 +40,7 @@ class QtJobPrompts : public JobPrompts {
   virtual std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest& request);
 
  protected:
-  TForm1& window_;
+  MainWindow& window_;
 };
 
 }  // namespace ostrel

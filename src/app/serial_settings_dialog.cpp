@@ -14,13 +14,13 @@
 
 namespace ostrel {
 
-TForm3::TForm3(PortSettings& port, const std::string& programDirectory,
+SerialSettingsDialog::SerialSettingsDialog(PortSettings& port, const std::string& programDirectory,
                const std::string& workingDirectory, std::vector<PortInfo> systemPorts,
                QWidget* parent)
-    : TForm3(port, SettingsDirs{workingDirectory, programDirectory}, std::move(systemPorts),
+    : SerialSettingsDialog(port, SettingsDirs{workingDirectory, programDirectory}, std::move(systemPorts),
              parent) {}
 
-TForm3::TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<PortInfo> systemPorts,
+SerialSettingsDialog::SerialSettingsDialog(PortSettings& port, const SettingsDirs& dirs, std::vector<PortInfo> systemPorts,
                QWidget* parent)
     : QDialog(parent),
       logic_(std::make_unique<PortSettingsDialog>(port, dirs, std::move(systemPorts))) {
@@ -54,14 +54,14 @@ TForm3::TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<PortInf
   // Showing the loaded settings is not a change of them.
   ComboBox1->setCurrentIndex(logic_->SelectedPort());
   ComboBox2->setCurrentIndex(logic_->SelectedBaud());
-  connect(ComboBox1, &QComboBox::activated, this, &TForm3::ComboBox1Change);
-  connect(ComboBox2, &QComboBox::activated, this, &TForm3::ComboBox1Change);
-  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TForm3::ComboBox1Typed);
+  connect(ComboBox1, &QComboBox::activated, this, &SerialSettingsDialog::ComboBox1Change);
+  connect(ComboBox2, &QComboBox::activated, this, &SerialSettingsDialog::ComboBox1Change);
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &SerialSettingsDialog::ComboBox1Typed);
 
   Button1 = new QPushButton(QStringLiteral("确 定"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, &SerialSettingsDialog::Button1Click);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -75,9 +75,9 @@ TForm3::TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<PortInf
   CentreOnScreen(*this);
 }
 
-TForm3::~TForm3() = default;
+SerialSettingsDialog::~SerialSettingsDialog() = default;
 
-void TForm3::ComboBox1Change() {
+void SerialSettingsDialog::ComboBox1Change() {
   // The box shows either an entry as listed or a port the user typed.
   const int index = ComboBox1->currentIndex();
   if (index >= 0 && ComboBox1->currentText() == ComboBox1->itemText(index)) {
@@ -88,11 +88,11 @@ void TForm3::ComboBox1Change() {
   logic_->SelectBaud(ComboBox2->currentIndex());
 }
 
-void TForm3::ComboBox1Typed(const QString& text) {
+void SerialSettingsDialog::ComboBox1Typed(const QString& text) {
   logic_->TypePort(text.toStdString());
 }
 
-void TForm3::Button1Click() {
+void SerialSettingsDialog::Button1Click() {
   try {
     logic_->Ok();
   } catch (const std::exception& failure) {

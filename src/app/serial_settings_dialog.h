@@ -1,5 +1,5 @@
 #pragma once
-// TForm3: the serial settings dialog run before every transfer. It works
+// SerialSettingsDialog: the serial settings dialog run before every transfer. It works
 // directly on the transfer's port settings: the stored settings are loaded
 // when it is created, a change of either list takes effect at once, and OK
 // also stores them in the settings file of the program's directory.
@@ -16,20 +16,20 @@ class QPushButton;
 
 namespace ostrel {
 
-class TForm3 : public QDialog {
+class SerialSettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
   // `systemPorts`: the serial ports the system lists, in the order they are
   // offered. The port list shows each with its description, the stored port
   // even when it is absent, and takes a typed device path.
-  TForm3(PortSettings& port, const std::string& programDirectory,
+  SerialSettingsDialog(PortSettings& port, const std::string& programDirectory,
          const std::string& workingDirectory, std::vector<PortInfo> systemPorts,
          QWidget* parent = nullptr);
   // The same with every place of the settings file, the user's folder too.
-  TForm3(PortSettings& port, const SettingsDirs& dirs, std::vector<PortInfo> systemPorts,
+  SerialSettingsDialog(PortSettings& port, const SettingsDirs& dirs, std::vector<PortInfo> systemPorts,
          QWidget* parent = nullptr);
-  ~TForm3() override;
+  ~SerialSettingsDialog() override;
 
   // ---- controls (their designer names) ----
   QGroupBox* GroupBox1 = nullptr;

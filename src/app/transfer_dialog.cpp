@@ -42,12 +42,12 @@ TransferClock& CurrentClock() {
 
 void SetTransferClock(TransferClock* clock) { chosenClock = clock; }
 
-TForm2::TForm2(Job& job, SerialPort& port, std::string programDirectory,
+TransferDialog::TransferDialog(Job& job, SerialPort& port, std::string programDirectory,
                std::string workingDirectory, std::vector<PortInfo> systemPorts, QWidget* parent)
-    : TForm2(job, port, SettingsDirs{std::move(workingDirectory), std::move(programDirectory)},
+    : TransferDialog(job, port, SettingsDirs{std::move(workingDirectory), std::move(programDirectory)},
              std::move(systemPorts), parent) {}
 
-TForm2::TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortInfo> systemPorts,
+TransferDialog::TransferDialog(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortInfo> systemPorts,
                QWidget* parent)
     : QDialog(parent),
       job_(job),
@@ -71,7 +71,7 @@ TForm2::TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortIn
   Label3->setMinimumWidth(Label3->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
   Button1 = new QPushButton(QStringLiteral("取 消"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, &TransferDialog::Button1Click);
 
   LabelWaiting = new QLabel(this);
   LabelWaiting->setObjectName(QStringLiteral("LabelWaiting"));
@@ -91,7 +91,7 @@ TForm2::TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortIn
   CentreOnScreen(*this);
 }
 
-TransferResult TForm2::Run() {
+TransferResult TransferDialog::Run() {
   finished_ = false;
   show();
   raise();
@@ -102,25 +102,25 @@ TransferResult TForm2::Run() {
   return result;
 }
 
-void TForm2::RunPortSettings(PortSettings& settings) {
-  TForm3 settingsDialog(settings, dirs_, systemPorts_, this);
+void TransferDialog::RunPortSettings(PortSettings& settings) {
+  SerialSettingsDialog settingsDialog(settings, dirs_, systemPorts_, this);
   settingsDialog.exec();
 }
 
-void TForm2::ShowPortWarning() {
+void TransferDialog::ShowPortWarning() {
   // The fixed warning, then which port and why.
   const std::string port = protocol_ != nullptr ? protocol_->Settings().port : std::string();
   ShowMessageBox(this, FromUtf8(PortOpenFailureText(port, port_.OpenFailure())),
                  FromUtf8(kCaptionWarning), MessageIcon::Warning, QMessageBox::Ok);
 }
 
-void TForm2::SetStatusText(std::string_view text) {
+void TransferDialog::SetStatusText(std::string_view text) {
   Label1->setText(FromUtf8(text));
   ShowWaiting();
   Label1->repaint();
 }
 
-void TForm2::SetRecordCount(std::int32_t count) {
+void TransferDialog::SetRecordCount(std::int32_t count) {
   if (job_.Direction == TransferDirection::Send) {
     Label3->setText(FromUtf8(SendCountText(count, job_.JobLines.size())));
   } else {
@@ -131,7 +131,7 @@ void TForm2::SetRecordCount(std::int32_t count) {
   Label3->repaint();
 }
 
-void TForm2::ShowWaiting() {
+void TransferDialog::ShowWaiting() {
   // Only a receive waits for the instrument to begin; once a record has
   // come, or the transfer is over, there is nothing to tell.
   const bool waiting = job_.Direction == TransferDirection::Receive && protocol_ != nullptr &&
@@ -151,13 +151,13 @@ void TForm2::ShowWaiting() {
   }
 }
 
-void TForm2::ProcessEvents() {
+void TransferDialog::ProcessEvents() {
   ShowWaiting();
   emit EventsLetRun(protocol_ != nullptr && protocol_->State() == TransferState::Busy);
   QCoreApplication::processEvents();
 }
 
-void TForm2::WaitPainted(int ms) {
+void TransferDialog::WaitPainted(int ms) {
   const std::int64_t deadline = clock_.NowMs() + ms;
   auto left = [&] { return std::max<std::int64_t>(deadline - clock_.NowMs(), 0); };
   while (left() > 0) {
@@ -167,19 +167,19 @@ void TForm2::WaitPainted(int ms) {
   }
 }
 
-void TForm2::Pause(int ms) { WaitPainted(ms); }
+void TransferDialog::Pause(int ms) { WaitPainted(ms); }
 
-void TForm2::DisplayWait(int ms) { WaitPainted(ms); }
+void TransferDialog::DisplayWait(int ms) { WaitPainted(ms); }
 
-std::int64_t TForm2::NowMs() { return clock_.NowMs(); }
+std::int64_t TransferDialog::NowMs() { return clock_.NowMs(); }
 
-void TForm2::Attach(TransferProtocol* protocol) { protocol_ = protocol; }
+void TransferDialog::Attach(TransferProtocol* protocol) { protocol_ = protocol; }
 
-void TForm2::Button1Click() {
+void TransferDialog::Button1Click() {
   if (protocol_ != nullptr) protocol_->CancelButton();
 }
 
-void TForm2::closeEvent(QCloseEvent* event) {
+void TransferDialog::closeEvent(QCloseEvent* event) {
   if (finished_) {
     event->accept();
   } else {
@@ -187,14 +187,14 @@ void TForm2::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TForm2::reject() {
+void TransferDialog::reject() {
   if (finished_) QDialog::reject();
 }
 
 TransferDialogFn DesktopTransferDialog(QWidget* parent) {
   return [parent](Job& job) {
     QtSerialPort port;
-    TForm2 dialog(job, port, AppSettingsDirs(), SystemSerialPortInfos(), parent);
+    TransferDialog dialog(job, port, AppSettingsDirs(), SystemSerialPortInfos(), parent);
     return dialog.Run();
   };
 }

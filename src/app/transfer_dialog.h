@@ -1,5 +1,5 @@
 #pragma once
-// TForm2: the transfer dialog. It shows the serial settings dialog, opens
+// TransferDialog: the transfer dialog. It shows the serial settings dialog, opens
 // the port and runs the link's protocol with the instrument, showing the
 // status text and the record count. It stays painted while it waits; a
 // press of its cancel button is seen wherever the protocol lets events run.
@@ -34,16 +34,16 @@ class TransferClock {
 // one when null. The caller keeps `clock` alive while dialogs use it.
 void SetTransferClock(TransferClock* clock);
 
-class TForm2 : public QDialog, public TransferHost {
+class TransferDialog : public QDialog, public TransferHost {
   Q_OBJECT
 
  public:
   // `programDirectory`/`workingDirectory`: where the settings file is
   // looked for; `systemPorts`: the ports the settings dialog lists.
-  TForm2(Job& job, SerialPort& port, std::string programDirectory, std::string workingDirectory,
+  TransferDialog(Job& job, SerialPort& port, std::string programDirectory, std::string workingDirectory,
          std::vector<PortInfo> systemPorts, QWidget* parent = nullptr);
   // The same with every place of the settings file, the user's folder too.
-  TForm2(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortInfo> systemPorts,
+  TransferDialog(Job& job, SerialPort& port, SettingsDirs dirs, std::vector<PortInfo> systemPorts,
          QWidget* parent = nullptr);
 
   // Shows the dialog modally, runs the transfer the job's Direction names

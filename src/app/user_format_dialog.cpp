@@ -18,7 +18,7 @@
 
 namespace ostrel {
 
-TForm4::TForm4(SettingsDirs dirs, QWidget* parent) : QDialog(parent), dirs_(std::move(dirs)) {
+UserFormatDialog::UserFormatDialog(SettingsDirs dirs, QWidget* parent) : QDialog(parent), dirs_(std::move(dirs)) {
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("自定义数据格式"));
   setModal(true);
@@ -64,7 +64,7 @@ TForm4::TForm4(SettingsDirs dirs, QWidget* parent) : QDialog(parent), dirs_(std:
   BitBtn1->setDefault(true);
   BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
+  connect(BitBtn1, &QPushButton::clicked, this, &UserFormatDialog::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* buttons = new QHBoxLayout;
@@ -87,7 +87,7 @@ TForm4::TForm4(SettingsDirs dirs, QWidget* parent) : QDialog(parent), dirs_(std:
   CentreOnScreen(*this);
 }
 
-UserFormatDialogValues TForm4::Values() const {
+UserFormatDialogValues UserFormatDialog::Values() const {
   UserFormatDialogValues values;
   values.name = ToGbk(Edit1->text());
   values.ext = ToGbk(Edit2->text());
@@ -101,7 +101,7 @@ UserFormatDialogValues TForm4::Values() const {
   return values;
 }
 
-void TForm4::BitBtn1Click() {
+void UserFormatDialog::BitBtn1Click() {
   // A definition that could not be read back is refused here, with what is
   // wrong named, rather than stored for Export to drop silently later.
   const UserFormatProblem problem = CheckUserFormatDialog(Values());

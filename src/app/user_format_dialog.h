@@ -1,5 +1,5 @@
 #pragma once
-// TForm4: the dialog that defines the user's own export format. It opens
+// UserFormatDialog: the dialog that defines the user's own export format. It opens
 // with the stored definition (or its initial values) and stores the
 // controls as they stand on OK; Cancel stores nothing.
 #include <QDialog>
@@ -15,12 +15,12 @@ class QPushButton;
 
 namespace ostrel {
 
-class TForm4 : public QDialog {
+class UserFormatDialog : public QDialog {
   Q_OBJECT
 
  public:
   // `dirs`: where the settings file is read from and written to.
-  explicit TForm4(SettingsDirs dirs, QWidget* parent = nullptr);
+  explicit UserFormatDialog(SettingsDirs dirs, QWidget* parent = nullptr);
 
   // ---- controls (their designer names) ----
   QGroupBox* GroupBox1 = nullptr;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/gbk.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
@@ -69,7 +69,7 @@ UserDefinedFormat ExportUserFormat(const SettingsDirs& dirs) {
   return user;
 }
 
-bool MenuJobExportClick(Job& job, JobPrompts& prompts, const SettingsDirs& dirs) {
+bool ChooseAndExport(Job& job, JobPrompts& prompts, const SettingsDirs& dirs) {
   if (!job.PointMode && job.HasRawData) {
     const std::optional<std::string> path = prompts.ChoosePolarExportFile();
     if (!path) return false;
@@ -93,8 +93,8 @@ bool MenuJobExportClick(Job& job, JobPrompts& prompts, const SettingsDirs& dirs)
   return WritePointsFile(job, choice->path, choice->format, user, nonNumbers);
 }
 
-bool MenuJobExportClick(Job& job, JobPrompts& prompts) {
-  return MenuJobExportClick(job, prompts, DefaultSettingsDirs());
+bool ChooseAndExport(Job& job, JobPrompts& prompts) {
+  return ChooseAndExport(job, prompts, DefaultSettingsDirs());
 }
 
 bool ExportPointsFile(Job& job, JobMessages& messages, const std::string& path,

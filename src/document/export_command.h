@@ -36,11 +36,11 @@ enum class NonNumberPoints { LeaveOut, WriteNothing };
 // "警告"): Yes writes the other points, No writes nothing. Then
 // ExportPointsFile. Returns whether a file was written.
 // A file that cannot be read or written throws FileError.
-bool MenuJobExportClick(Job& job, JobPrompts& prompts, const SettingsDirs& dirs);
+bool ChooseAndExport(Job& job, JobPrompts& prompts, const SettingsDirs& dirs);
 
 // The same with the settings looked for in the process's working directory
 // and the program's directory.
-bool MenuJobExportClick(Job& job, JobPrompts& prompts);
+bool ChooseAndExport(Job& job, JobPrompts& prompts);
 
 // Export's work for a point job after its questions: JobLines rebuilt from
 // the table, then written to `path` in `format` (`user` only for

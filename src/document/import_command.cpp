@@ -110,7 +110,7 @@ ImportResult ImportFile(Job& job, JobMessages& messages, const std::string& path
   }
 }
 
-ImportResult MenuJobImportClick(Job& job, JobPrompts& prompts) {
+ImportResult ChooseAndImport(Job& job, JobPrompts& prompts) {
   if (!ConfirmSaveChanges(job, prompts)) return ImportResult::Cancelled;
   const std::optional<ImportChoice> choice = prompts.ChooseImportFile();
   if (!choice) return ImportResult::Cancelled;

@@ -47,7 +47,7 @@ std::string NonNumberLinesMessage(const std::vector<std::size_t>& lineNumbers);
 // (at most 15999), panel 1 "点号总数:" and their number, the current cell
 // is row 1, column 0, and Untitled is set; lines whose coordinates are not
 // numbers are then named in one NonNumberLinesMessage (caption "警告").
-ImportResult MenuJobImportClick(Job& job, JobPrompts& prompts);
+ImportResult ChooseAndImport(Job& job, JobPrompts& prompts);
 
 // Import's work after its questions: `path` read as `format` into the job,
 // with the command's messages and outcome (never Cancelled).

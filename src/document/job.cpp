@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/bytes.h"
 #include "document/job_prompts.h"
 #include "base/number_text.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "rawdata/raw_decoder_settings.h"
 
 namespace ostrel {

@@ -7,7 +7,7 @@
 #include "base/line_file.h"
 #include "document/receive_journal.h"
 #include "document/table_editing.h"
-#include "document/tsm_seam.h"
+#include "document/tsm_job.h"
 
 namespace ostrel {
 
@@ -74,12 +74,12 @@ bool ConfirmSaveChanges(Job& job, JobPrompts& prompts) {
       // the job: when that dialog is cancelled the calling command stops as
       // on Cancel, so nothing is thrown away unsaved. A failed write throws
       // and so ends the calling command too.
-      return MenuJobSaveAsClick(job, prompts);
+      return ChooseAndSaveJobAs(job, prompts);
   }
   return true;
 }
 
-bool MenuJobNewClick(Job& job, JobPrompts& prompts) {
+bool ConfirmNewJob(Job& job, JobPrompts& prompts) {
   if (job.Untitled && !job.Modified) return true;
   if (!ConfirmSaveChanges(job, prompts)) return false;
   NewJob(job, prompts);
@@ -89,7 +89,7 @@ bool MenuJobNewClick(Job& job, JobPrompts& prompts) {
 void NewJob(Job& job, JobMessages& messages) {
   if (job.Untitled && !job.Modified) return;
   ReleaseReceiveJournal(job);
-  Button_ClearClick(job, messages);
+  ClearPoints(job, messages);
   job.JobNumber += 1;
   job.JobTitle = DefaultTitle(job.JobNumber);
   job.Caption = job.JobTitle + kPointJobSuffix;
@@ -102,7 +102,7 @@ void NewJob(Job& job, JobMessages& messages) {
   }
 }
 
-void MenuJobOpenClick(Job& job, JobPrompts& prompts) {
+void ChooseAndOpenJob(Job& job, JobPrompts& prompts) {
   if (!ConfirmSaveChanges(job, prompts)) return;
   const std::optional<std::string> path = prompts.ChooseJobFile();
   if (!path) return;
@@ -172,9 +172,9 @@ bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::s
   return true;
 }
 
-void MenuJobSaveClick(Job& job, JobPrompts& prompts) {
+void SaveJob(Job& job, JobPrompts& prompts) {
   if (job.Untitled) {
-    MenuJobSaveAsClick(job, prompts);
+    ChooseAndSaveJobAs(job, prompts);
     return;
   }
   if (job.PointMode) {
@@ -184,7 +184,7 @@ void MenuJobSaveClick(Job& job, JobPrompts& prompts) {
     if (!job.HasRawData) {
       // A ".TSM" that held no valid raw data opened as an empty listing;
       // writing that listing over it would destroy the file.
-      MenuJobSaveAsClick(job, prompts);
+      ChooseAndSaveJobAs(job, prompts);
       return;
     }
     WriteRawStreamFile(job, job.JobFileName);
@@ -201,7 +201,7 @@ std::vector<JobFileKind> SaveAsKinds(const Job& job) {
   return {JobFileKind::Text};
 }
 
-bool MenuJobSaveAsClick(Job& job, JobPrompts& prompts) {
+bool ChooseAndSaveJobAs(Job& job, JobPrompts& prompts) {
   const std::optional<SaveAsChoice> choice = prompts.ChooseSaveAsFile(SaveAsKinds(job), job.JobTitle);
   if (!choice) return false;
   SaveJobFileAs(job, prompts, choice->path, choice->kind);
@@ -229,16 +229,16 @@ void SaveJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
   job.Modified = false;
 }
 
-bool MenuJobExitClick(Job& job, JobPrompts& prompts) { return ConfirmSaveChanges(job, prompts); }
+bool ConfirmExit(Job& job, JobPrompts& prompts) { return ConfirmSaveChanges(job, prompts); }
 
-void Button_SortClick(Job& job, JobPrompts& prompts) {
+void SortPoints(Job& job, JobPrompts& prompts) {
   BuildLinesFromTable(job, prompts);
   ClearTable(job);
   LoadLinesIntoTable(job, prompts);
   job.Panels[1] = kTotalLabel + std::to_string(job.JobLines.size());
 }
 
-bool Button_DelClick(Job& job, JobPrompts& prompts) {
+bool DeleteCurrentPoint(Job& job, JobPrompts& prompts) {
   if (!prompts.AskYesNo(kDeleteQuestion, kConfirmCaption, MessageIcon::Question)) return false;
   ClearCurrentRow(job);
   job.RecountPending = true;
@@ -246,7 +246,7 @@ bool Button_DelClick(Job& job, JobPrompts& prompts) {
   return true;
 }
 
-void Button_ClearClick(Job& job, JobMessages& messages) {
+void ClearPoints(Job& job, JobMessages& messages) {
   ClearTable(job);
   job.JobLines.clear();
   job.Panels[1] = std::string(kPointTotalLabel) + "0";
@@ -254,7 +254,7 @@ void Button_ClearClick(Job& job, JobMessages& messages) {
   MoveCurrentCell(job, messages, kColName, 1);
 }
 
-int Button_FindClick(Job& job, JobPrompts& prompts, std::string_view searchText) {
+int SearchPointName(Job& job, JobPrompts& prompts, std::string_view searchText) {
   // The lines follow the table first, so points typed since the last Sort
   // or Save are found too.
   if (job.PointMode) BuildLinesFromTable(job, prompts);

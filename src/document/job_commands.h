@@ -49,12 +49,12 @@ bool ConfirmSaveChanges(Job& job, JobPrompts& prompts);
 // A changed job is offered for saving first (ConfirmSaveChanges). Returns
 // false when that question ended the command, so a command that starts
 // with New (Receive) ends too.
-bool MenuJobNewClick(Job& job, JobPrompts& prompts);
+bool ConfirmNewJob(Job& job, JobPrompts& prompts);
 // New's work after that question: the job's changes are given up.
 void NewJob(Job& job, JobMessages& messages);
 
 // Open: asks for the file, then OpenJobFile.
-void MenuJobOpenClick(Job& job, JobPrompts& prompts);
+void ChooseAndOpenJob(Job& job, JobPrompts& prompts);
 
 // Open's work after the dialog (also used for a job named on the command
 // line and by the command-line tool): by the file's kind, or as `kind`.
@@ -72,12 +72,12 @@ bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::s
 // Save: to JobFileName, or Save As for a job without a file. A measurement
 // job from a ".TSM" file that held no valid raw data runs Save As too, so
 // the file is never replaced by an empty listing.
-void MenuJobSaveClick(Job& job, JobPrompts& prompts);
+void SaveJob(Job& job, JobPrompts& prompts);
 
 // Save As: asks for the file and its kind among SaveAsKinds, then
 // SaveJobFileAs. Returns whether a file was written (false: dialog
 // cancelled).
-bool MenuJobSaveAsClick(Job& job, JobPrompts& prompts);
+bool ChooseAndSaveJobAs(Job& job, JobPrompts& prompts);
 
 // The kinds Save As offers for the job's view, the usual one first: a point
 // job as point records or text; a measurement job with raw data as raw data
@@ -91,31 +91,28 @@ std::vector<JobFileKind> SaveAsKinds(const Job& job);
 void SaveJobFileAs(Job& job, JobMessages& messages, const std::string& path, JobFileKind kind);
 
 // Exit (and closing the window). Returns whether the program may end.
-bool MenuJobExitClick(Job& job, JobPrompts& prompts);
+bool ConfirmExit(Job& job, JobPrompts& prompts);
 
 // ---- record commands (point view) --------------------------------------------
 
 // Sort: rebuild JobLines from the filled rows and load them back, packed
 // from row 1; panel 1 = "总数:" + the number of lines.
-void Button_SortClick(Job& job, JobPrompts& prompts);
-inline void MenuSortRecClick(Job& job, JobPrompts& prompts) { Button_SortClick(job, prompts); }
+void SortPoints(Job& job, JobPrompts& prompts);
 
 // Delete: after "确定要删除该记录吗?" (Yes/No), blanks the current row and
 // recounts. Returns whether the row was blanked.
-bool Button_DelClick(Job& job, JobPrompts& prompts);
-inline bool MenuDelRecClick(Job& job, JobPrompts& prompts) { return Button_DelClick(job, prompts); }
+bool DeleteCurrentPoint(Job& job, JobPrompts& prompts);
 
 // Clear: empties the table and JobLines; panel 1 = "点号总数:0"; current
 // cell row 1, column 0. Asks nothing.
-void Button_ClearClick(Job& job, JobMessages& messages);
-inline void MenuClearRecClick(Job& job, JobPrompts& prompts) { Button_ClearClick(job, prompts); }
+void ClearPoints(Job& job, JobMessages& messages);
 
 // Find: `searchText` is the search box's text. In the point view JobLines
 // are first rebuilt from the table. Does nothing when the text is empty or
 // JobLines are empty; otherwise FindPoint with the trimmed text,
 // and "当前文件中无此点号。" when nothing matches. Returns the row found
 // (the window then gives the table the focus), or 0.
-int Button_FindClick(Job& job, JobPrompts& prompts, std::string_view searchText);
+int SearchPointName(Job& job, JobPrompts& prompts, std::string_view searchText);
 
 // Searches the name column from the row after the current one round to the
 // current row, comparing untrimmed cells without regard to the case of

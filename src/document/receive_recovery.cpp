@@ -27,7 +27,7 @@ std::int32_t ReplayReceivedRecords(const std::vector<JournalRecord>& journalReco
 }
 
 bool RestoreReceive(Job& job, JobPrompts& prompts, std::shared_ptr<ReceiveJournal> journal) {
-  if (!MenuJobNewClick(job, prompts)) return false;
+  if (!ConfirmNewJob(job, prompts)) return false;
   RestoreReceivedJob(job, prompts, std::move(journal));
   return true;
 }

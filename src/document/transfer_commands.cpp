@@ -3,14 +3,14 @@
 #include <span>
 #include <string_view>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/gbk.h"
 #include "document/job_commands.h"
 #include "document/receive_journal.h"
 #include "link/observation_listing.h"
 #include "link/wire_fields.h"
 #include "link/wire_records.h"
-#include "rawdata/qlmrawconv.h"
+#include "rawdata/raw_listing.h"
 
 namespace ostrel {
 
@@ -140,8 +140,8 @@ TransferResult RunTransferDialog(Job& job, SerialPort& port, TransferHost& host,
   return result;
 }
 
-bool MenuReceiveClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
-  if (!MenuJobNewClick(job, prompts)) return false;
+bool ConfirmAndReceive(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
+  if (!ConfirmNewJob(job, prompts)) return false;
   ReceiveIntoNewJob(job, prompts, runDialog);
   return true;
 }
@@ -266,7 +266,7 @@ bool SendBuiltLines(Job& job, JobMessages& messages, const TransferDialogFn& run
 
 }  // namespace
 
-bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
+bool ConfirmAndSendJob(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
   if (!BuildLinesToSend(job, prompts)) return false;
   const std::vector<std::string> unfit = PointsNotFittingCodedForm(job.JobLines);
   if (!unfit.empty() &&

@@ -79,7 +79,7 @@ using TransferDialogFn = std::function<TransferResult(Job&)>;
 
 // Receive: New first (Cancel in its save question ends the command: false),
 // then ReceiveIntoNewJob.
-bool MenuReceiveClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog);
+bool ConfirmAndReceive(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog);
 // Receive's work after New's question: NewJob (the job's changes given up),
 // the dialog, then the point or measurement outcome (a point job past the
 // point limit is told through ShowMessage).
@@ -109,7 +109,7 @@ std::string UnshownCharactersNotice(const std::vector<UnshownCharactersPoint>& p
 // the 32-byte form cannot carry are named and the user is asked whether to
 // send anyway; then points whose names or codes would go out with '#', the
 // same way. No to either sends nothing. Returns whether the dialog ran.
-bool Menu_SendClick(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog);
+bool ConfirmAndSendJob(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog);
 
 // The answers Send's two questions stand for, when nobody is asked.
 enum class UnfitCoordinates {
@@ -125,7 +125,7 @@ struct SendChoices {
   UnshownCharacters unshown;
 };
 
-// Send's work with those answers given: as Menu_SendClick, each question
+// Send's work with those answers given: as ConfirmAndSendJob, each question
 // replaced by its choice. Returns whether the dialog ran.
 bool SendJob(Job& job, JobMessages& messages, const TransferDialogFn& runDialog,
              SendChoices choices);

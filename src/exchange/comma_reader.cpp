@@ -4,7 +4,7 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/bytes.h"
 #include "base/number_text.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 
 namespace ostrel {
 

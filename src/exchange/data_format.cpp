@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/bytes.h"
 #include "base/number_text.h"
 #include "exchange/comma_reader.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/settings_dirs.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 
 namespace ostrel {
 

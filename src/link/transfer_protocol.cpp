@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 
 namespace ostrel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/bytes.h"
 #include "exchange/comma_reader.h"
 #include "link/wire_fields.h"

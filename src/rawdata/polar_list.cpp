@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "rawdata/qlmrawconv.h"
+#include "rawdata/raw_listing.h"
 #include "rawdata/raw_number_format.h"
 
 namespace ostrel {

@@ -1,7 +1,7 @@
 #include "rawdata/tsm_file.h"
 
 #include "base/line_file.h"
-#include "rawdata/qlmrawconv.h"
+#include "rawdata/raw_listing.h"
 
 namespace ostrel {
 

@@ -16,7 +16,7 @@ class TestAbout : public QObject {
   void initTestCase() { SetUpApplication(*qApp); }
 
   void textsAndLayout() {
-    TAboutBox box;
+    AboutBox box;
     QCOMPARE(box.windowTitle(), QStringLiteral("关于"));
     QCOMPARE(box.size(), QSize(409, 230));
     QStringList texts;
@@ -31,7 +31,7 @@ class TestAbout : public QObject {
   }
 
   void splashClosesByItself() {
-    TAboutBox box;
+    AboutBox box;
     box.EnableSplashTimer();
     QCOMPARE(box.Timer1()->interval(), 1500);
     QVERIFY(box.Timer1()->isActive());
@@ -39,7 +39,7 @@ class TestAbout : public QObject {
   }
 
   void clickOnALabelCloses() {
-    TAboutBox box;
+    AboutBox box;
     QTimer::singleShot(0, &box, [&box] {
       QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(100, 140));  // on a label
     });

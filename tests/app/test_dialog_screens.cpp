@@ -19,7 +19,7 @@
 #include "app/settings_location.h"
 #include "app/transfer_dialog.h"
 #include "app/user_format_dialog.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"
 #include "support/temp_dir.h"
@@ -49,7 +49,7 @@ class DialogScreens : public QObject {
 
   void userFormatDialog() {
     test::TempDir dir;
-    TForm4 form({dir.Path(), ""});
+    UserFormatDialog form({dir.Path(), ""});
     form.CheckBox1->setChecked(true);
     Show(&form, "form4-user-format");
   }
@@ -57,7 +57,7 @@ class DialogScreens : public QObject {
   void settingsDialog() {
     test::TempDir dir;
     PortSettings port;
-    TForm3 form(port, dir.Path(), dir.Path(),
+    SerialSettingsDialog form(port, dir.Path(), dir.Path(),
                 OrderPorts({{"ttyS0", "/dev/ttyS0", "", "", false},
                             {"ttyS1", "/dev/ttyS1", "", "", false},
                             {"ttyUSB0", "/dev/ttyUSB0", "", "", false}}));
@@ -70,7 +70,7 @@ class DialogScreens : public QObject {
     test::TempDir dir;
     test::InstrumentSim sim;
     PortSettings port;
-    TForm3 form(port, dir.Path(), dir.Path(),
+    SerialSettingsDialog form(port, dir.Path(), dir.Path(),
                 OrderPorts({{"ttyS0", "/dev/ttyS0", "", "", false},
                             {sim.PortPath(), sim.PortPath(), "USB-Serial Controller D",
                              "Prolific Technology Inc.", true}}));
@@ -82,7 +82,7 @@ class DialogScreens : public QObject {
   }
 
   void aboutWindow() {
-    TAboutBox about;
+    AboutBox about;
     Show(&about, "about");
   }
 
@@ -101,10 +101,10 @@ class DialogScreens : public QObject {
     QTimer answer;
     answer.setInterval(10);
     connect(&answer, &QTimer::timeout, this, [&] {
-      auto* settings = qobject_cast<TForm3*>(QApplication::activeModalWidget());
+      auto* settings = qobject_cast<SerialSettingsDialog*>(QApplication::activeModalWidget());
       if (settings == nullptr) return;
-      auto* transfer = qobject_cast<TForm2*>(settings->parentWidget());
-      connect(transfer, &TForm2::EventsLetRun, this, [&, transfer](bool) {
+      auto* transfer = qobject_cast<TransferDialog*>(settings->parentWidget());
+      connect(transfer, &TransferDialog::EventsLetRun, this, [&, transfer](bool) {
         if (shot || transfer->Label3->text() != QStringLiteral("12")) return;
         shot = true;
         Save(transfer, "form2-transfer-receiving");
@@ -129,7 +129,7 @@ class DialogScreens : public QObject {
     answer.setInterval(50);
     connect(&answer, &QTimer::timeout, this, [&] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (auto* settings = qobject_cast<TForm3*>(modal)) settings->Button1->click();
+      if (auto* settings = qobject_cast<SerialSettingsDialog*>(modal)) settings->Button1->click();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         Save(box, "port-warning");
         box->button(QMessageBox::Ok)->click();

@@ -26,16 +26,16 @@ struct Dialog {
 };
 using MakeDialog = std::function<Dialog(const std::string& dir, PortSettings& port)>;
 
-Dialog AboutBox(const std::string&, PortSettings&) { return {std::make_unique<TAboutBox>()}; }
+Dialog About(const std::string&, PortSettings&) { return {std::make_unique<AboutBox>()}; }
 
 Dialog SerialSettings(const std::string& dir, PortSettings& port) {
-  auto form = std::make_unique<TForm3>(port, dir, dir, test::NamedPorts({"ttyS0"}));
+  auto form = std::make_unique<SerialSettingsDialog>(port, dir, dir, test::NamedPorts({"ttyS0"}));
   QPushButton* ok = form->Button1;
   return {std::move(form), ok};
 }
 
 Dialog UserFormat(const std::string& dir, PortSettings&) {
-  auto form = std::make_unique<TForm4>(SettingsDirs{dir, ""});
+  auto form = std::make_unique<UserFormatDialog>(SettingsDirs{dir, ""});
   QPushButton* ok = form->BitBtn1;
   return {std::move(form), ok};
 }
@@ -50,7 +50,7 @@ class DialogsTest : public QObject {
  private slots:
   void openCentredOnTheScreen_data() {
     QTest::addColumn<MakeDialog>("make");
-    QTest::newRow("about box") << MakeDialog(AboutBox);
+    QTest::newRow("about box") << MakeDialog(About);
     QTest::newRow("serial settings") << MakeDialog(SerialSettings);
     QTest::newRow("user format") << MakeDialog(UserFormat);
   }

@@ -72,7 +72,7 @@ class InstalledProgramTest : public QObject {
     PortSettings port;
     {
       // The user has no file yet: the program folder's file is read.
-      TForm3 form(port, places.Dirs(), NamedPorts({"ttyS0", "ttyS1"}));
+      SerialSettingsDialog form(port, places.Dirs(), NamedPorts({"ttyS0", "ttyS1"}));
       QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("ttyS1"));
       QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("2400"));
       form.ComboBox1->setCurrentIndex(0);
@@ -91,7 +91,7 @@ class InstalledProgramTest : public QObject {
 
     // The next transfer reads the user's file first.
     PortSettings again;
-    TForm3 next(again, places.Dirs(), NamedPorts({"ttyS0", "ttyS1"}));
+    SerialSettingsDialog next(again, places.Dirs(), NamedPorts({"ttyS0", "ttyS1"}));
     QCOMPARE(next.ComboBox1->currentText(), QStringLiteral("ttyS0"));
     QCOMPARE(next.ComboBox2->currentText(), QStringLiteral("9600"));
   }
@@ -102,7 +102,7 @@ class InstalledProgramTest : public QObject {
     places.root.Write("work/Commpara",
                       "\r\n[UserDefFormat1]\r\nDefName=Work\r\nDefFileExt=dat\r\nDefOrderWord=012340\r\n");
     {
-      TForm4 form(places.Dirs());
+      UserFormatDialog form(places.Dirs());
       QCOMPARE(form.Edit1->text(), QStringLiteral("Work"));
       form.Edit1->setText(QStringLiteral("测站"));
       QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
@@ -112,7 +112,7 @@ class InstalledProgramTest : public QObject {
     QCOMPARE(TempDir::Read(places.UserFile()),
              "\r\n[UserDefFormat1]\r\nDefName=" + Utf8ToGbk("测站") +
                  "\r\nDefFileExt=dat\r\nDefOrderWord=012340\r\n");
-    TForm4 next(places.Dirs());
+    UserFormatDialog next(places.Dirs());
     QCOMPARE(next.Edit1->text(), QStringLiteral("测站"));
   }
 

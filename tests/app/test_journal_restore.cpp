@@ -11,7 +11,7 @@
 #include "app/journal_restore.h"
 #include "app/settings_location.h"
 #include "app/transfer_dialog.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/receive_journal.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"

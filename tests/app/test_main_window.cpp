@@ -17,7 +17,7 @@
 
 #include "app/app_setup.h"
 #include "app/point_table_model.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/job_commands.h"
 #include "support/window_fixture.h"
 

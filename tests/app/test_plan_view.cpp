@@ -12,7 +12,7 @@
 
 #include "app/app_setup.h"
 #include "app/plan_widget.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/transfer_commands.h"
 #include "support/window_fixture.h"
 
@@ -167,7 +167,7 @@ class TestPlanView : public QObject {
       // The window's Receive command with the instrument's records handed
       // over as the protocol's sink hands them.
       f.window->RunCommand([&] {
-        MenuReceiveClick(f.job(), f.window->Prompts(), [](Job& job) {
+        ConfirmAndReceive(f.job(), f.window->Prompts(), [](Job& job) {
           job.JobLines = {BuildPointRecordLine("R1", "", "20", "30", "0"),
                           BuildPointRecordLine("R2", "", "21", "31", "0")};
           job.PointMode = true;

@@ -11,7 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/printing.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/gbk.h"
 #include "support/temp_dir.h"
 
@@ -83,7 +83,7 @@ class PrintingTest : public QObject {
     Job job = PointJob(count);
     job.Caption = "Job1--全站仪坐标记录文件";
     bool asked = false;
-    QVERIFY(MenuJobPrintClick(job, pdf.printer, [&](QPrinter&) { return asked = true; }));
+    QVERIFY(PrintJob(job, pdf.printer, [&](QPrinter&) { return asked = true; }));
     QVERIFY(asked);
     QCOMPARE(pdf.printer.docName(), QStringLiteral("打印全站仪坐标文件Job1--全站仪坐标记录文件"));
 
@@ -116,7 +116,7 @@ class PrintingTest : public QObject {
     test::TempDir dir;
     PdfPrinter pdf(dir);
     const Job job = PointJob(pdf.RowsPerPage() - 5);
-    QVERIFY(MenuJobPrintClick(job, pdf.printer, [](QPrinter&) { return true; }));
+    QVERIFY(PrintJob(job, pdf.printer, [](QPrinter&) { return true; }));
     QCOMPARE(PdfPages(pdf.path).size(), 1);
   }
 
@@ -128,7 +128,7 @@ class PrintingTest : public QObject {
     job.PointMode = false;
     job.Caption = "Job1--全站仪测量数据文件";
     for (int i = 0; i < rows + 1; ++i) job.JobLines.push_back(Utf8ToGbk("测站点: S") + std::to_string(i));
-    QVERIFY(MenuJobPrintClick(job, pdf.printer, [](QPrinter&) { return true; }));
+    QVERIFY(PrintJob(job, pdf.printer, [](QPrinter&) { return true; }));
     QCOMPARE(pdf.printer.docName(), QStringLiteral("打印文件Job1--全站仪测量数据文件"));
     const QList<QStringList> pages = PdfPages(pdf.path);
     QCOMPARE(pages.size(), 2);
@@ -142,9 +142,9 @@ class PrintingTest : public QObject {
     PdfPrinter pdf(dir);
     Job empty;
     bool asked = false;
-    QVERIFY(!MenuJobPrintClick(empty, pdf.printer, [&](QPrinter&) { return asked = true; }));
+    QVERIFY(!PrintJob(empty, pdf.printer, [&](QPrinter&) { return asked = true; }));
     QVERIFY(!asked);
-    QVERIFY(!MenuJobPrintClick(PointJob(3), pdf.printer, [](QPrinter&) { return false; }));
+    QVERIFY(!PrintJob(PointJob(3), pdf.printer, [](QPrinter&) { return false; }));
     QVERIFY(!QFile::exists(QString::fromStdString(pdf.path)));
   }
 
@@ -156,7 +156,7 @@ class PrintingTest : public QObject {
     QPrinter& printer = ProgramPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    TForm1 window(StartOptions{false, {}});
+    MainWindow window(StartOptions{false, {}});
     window.CurrentJob().JobLines = PointJob(3).JobLines;
     LoadLinesIntoTable(window.CurrentJob());
     QString title;
@@ -189,7 +189,7 @@ class PrintingTest : public QObject {
       QPrinter& printer = ProgramPrinter();
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(path);
-      TForm1 window(StartOptions{false, {}});
+      MainWindow window(StartOptions{false, {}});
       Job& job = window.CurrentJob();
       job.JobLines = PointJob(c.loaded).JobLines;
       LoadLinesIntoTable(job);
@@ -218,7 +218,7 @@ class PrintingTest : public QObject {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName("/nonexistent-folder/listing.pdf");
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             MenuJobPrintClick(PointJob(2), printer, [](QPrinter&) { return true; }));
+                             PrintJob(PointJob(2), printer, [](QPrinter&) { return true; }));
   }
 };
 

@@ -22,7 +22,7 @@ class SettingsDialogTest : public QObject {
     test::TempDir program;
     program.Write("Commpara", "[ComPort1]\r\nPort=ttyS1\r\nBaudRate=14400\r\n");
     PortSettings port;
-    TForm3 form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0", "ttyS1"}));
+    SerialSettingsDialog form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0", "ttyS1"}));
     QCOMPARE(form.windowTitle(), QStringLiteral("通讯设置"));
     QCOMPARE(form.GroupBox1->title(), QStringLiteral("设  置"));
     QCOMPARE(form.Button1->text(), QStringLiteral("确 定"));
@@ -46,7 +46,7 @@ class SettingsDialogTest : public QObject {
     const std::string stored = "[ComPort1]\r\nPort=ttyS1\r\nBaudRate=14400\r\n";
     program.Write("Commpara", stored);
     PortSettings port;
-    TForm3 form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0", "ttyS1"}));
+    SerialSettingsDialog form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0", "ttyS1"}));
     form.show();
     form.ComboBox2->setCurrentIndex(1);
     emit form.ComboBox2->activated(1);
@@ -64,7 +64,7 @@ class SettingsDialogTest : public QObject {
     test::TempDir work;
     PortSettings port;
     port.port = "ttyS0";
-    TForm3 form(port, program.Path(), work.Path(), test::NamedPorts({"ttyS0"}));
+    SerialSettingsDialog form(port, program.Path(), work.Path(), test::NamedPorts({"ttyS0"}));
     QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("1200"));
     form.ComboBox2->setCurrentIndex(4);
     emit form.ComboBox2->activated(4);
@@ -83,7 +83,7 @@ class SettingsDialogTest : public QObject {
     test::TempDir program;
     program.Write("Commpara", "[ComPort1]\r\nPort=ttyUSB1\r\nBaudRate=9600\r\n");
     PortSettings port;
-    TForm3 form(port, program.Path(), program.Path(),
+    SerialSettingsDialog form(port, program.Path(), program.Path(),
                 {{"ttyUSB0", "/dev/ttyUSB0", "USB-Serial Controller", "Prolific Technology Inc.", true},
                  {"ttyS0", "/dev/ttyS0", "", "", false}});
     QCOMPARE(form.ComboBox1->count(), 3);
@@ -104,7 +104,7 @@ class SettingsDialogTest : public QObject {
   void takesATypedDevicePath() {
     test::TempDir program;
     PortSettings port;
-    TForm3 form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0"}));
+    SerialSettingsDialog form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0"}));
     form.show();
     form.ComboBox1->lineEdit()->clear();
     QTest::keyClicks(form.ComboBox1->lineEdit(), QStringLiteral("/dev/ttyUSB7"));
@@ -132,7 +132,7 @@ class SettingsDialogTest : public QObject {
     std::vector<PortInfo> ports = OrderPorts(test::NamedPorts({"ttyS0", "ttyS1"}));
     if (withUsb) ports = OrderPorts({{"ttyS0", "/dev/ttyS0", "", "", false},
                                      {"ttyACM0", "/dev/ttyACM0", "Surveying adapter", "", true}});
-    TForm3 form(port, program.Path(), program.Path(), ports);
+    SerialSettingsDialog form(port, program.Path(), program.Path(), ports);
     const std::string expected = withUsb ? "ttyACM0" : "ttyS0";
     QCOMPARE(port.port, expected);
     QCOMPARE(form.ComboBox1->currentIndex(), 0);

@@ -28,7 +28,7 @@
 #include "app/serial_settings_dialog.h"
 #include "app/settings_location.h"
 #include "app/transfer_dialog.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"
 #include "support/temp_dir.h"
@@ -94,12 +94,12 @@ class User : public QObject {
  private:
   void Look() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (auto* settings = qobject_cast<TForm3*>(modal)) {
+    if (auto* settings = qobject_cast<SerialSettingsDialog*>(modal)) {
       settingsTitle = settings->windowTitle();
       settingsGroup = settings->GroupBox1->title();
       settingsBaud = settings->ComboBox2->currentText();
       settingsPorts = settings->ComboBox1->count();
-      if (auto* transfer = qobject_cast<TForm2*>(settings->parentWidget())) Watch(transfer);
+      if (auto* transfer = qobject_cast<TransferDialog*>(settings->parentWidget())) Watch(transfer);
       QTest::mouseClick(settings->Button1, Qt::LeftButton);
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       warningText = box->text();
@@ -108,12 +108,12 @@ class User : public QObject {
     }
   }
 
-  void Watch(TForm2* transfer) {
+  void Watch(TransferDialog* transfer) {
     transferTitle = transfer->windowTitle();
     transferFlags = transfer->windowFlags();
     label2 = transfer->Label2->text();
     button1 = transfer->Button1->text();
-    connect(transfer, &TForm2::EventsLetRun, this, [this, transfer](bool inStep) {
+    connect(transfer, &TransferDialog::EventsLetRun, this, [this, transfer](bool inStep) {
       if (clock != nullptr) lastEventsMs = clock->NowMs();
       label1 = transfer->Label1->text();
       if (transfer->LabelWaiting->isVisible()) waitingText = transfer->LabelWaiting->text();
@@ -189,7 +189,7 @@ class TransferDialogTest : public QObject {
                      {0xAA, Coded("P3", "102", "202", "3")}});
     User user;
     user.clock = &clock_;
-    TForm1 window(StartOptions{false, {}});
+    MainWindow window(StartOptions{false, {}});
     window.show();
     window.MenuReceive->trigger();
     const Job& job = window.CurrentJob();
@@ -234,7 +234,7 @@ class TransferDialogTest : public QObject {
     sim.PlayRecords({{0xAA, Coded("P1", "100", "200.5", "-1.5")},
                      {0xAA, Coded("P2", "101", "201", "2")},
                      {0xAA, Coded("P3", "102", "202", "3")}});
-    TForm1 window(StartOptions{false, {}});
+    MainWindow window(StartOptions{false, {}});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     {
@@ -281,7 +281,7 @@ class TransferDialogTest : public QObject {
     sim.PlayRecords({{0xAA, Coded("P1", "1", "2", "3")},
                      {0xA1, Padded("P7      K1      123.456 90.1234 45.3020 1.500", 47)}});
     User user;
-    TForm1 window(StartOptions{false, {}});
+    MainWindow window(StartOptions{false, {}});
     window.show();
     window.MenuReceive->trigger();
     Job& job = window.CurrentJob();
@@ -323,7 +323,7 @@ class TransferDialogTest : public QObject {
   void sendPoints() {
     test::InstrumentSim sim;
     UsePort(sim.PortPath());
-    TForm1 window(StartOptions{false, {}});
+    MainWindow window(StartOptions{false, {}});
     window.show();
     Job& job = window.CurrentJob();
     job.Table.SetCell(kColName, 1, "A1");

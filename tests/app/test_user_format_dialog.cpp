@@ -43,7 +43,7 @@ class UserFormatDialogTest : public QObject {
  private slots:
   void opensWithInitialValuesAndStoresThemOnOk() {
     test::TempDir dir;
-    TForm4 form({dir.Path(), dir.Path() + "/none"});
+    UserFormatDialog form({dir.Path(), dir.Path() + "/none"});
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("自定义数据格式"));
     QCOMPARE(form.GroupBox1->title(), QStringLiteral("数据格式"));
@@ -71,7 +71,7 @@ class UserFormatDialogTest : public QObject {
     test::TempDir dir;
     dir.Write("Commpara", kPortSection + "\r\n[UserDefFormat1]\r\nDefName=" + Gbk("南方") +
                               "\r\nDefFileExt=txt\r\nDefOrderWord=312401\r\n");
-    TForm4 form({dir.Path(), ""});
+    UserFormatDialog form({dir.Path(), ""});
     QCOMPARE(form.Edit1->text(), QStringLiteral("南方"));
     QCOMPARE(form.Edit2->text(), QStringLiteral("txt"));
     QVERIFY(form.CheckBox1->isChecked());
@@ -93,7 +93,7 @@ class UserFormatDialogTest : public QObject {
     test::TempDir program;
     program.Write("Commpara",
                   "[UserDefFormat1]\r\nDefName=X\r\nDefFileExt=\r\nDefOrderWord=000000\r\n");
-    TForm4 form({work.Path(), program.Path()});
+    UserFormatDialog form({work.Path(), program.Path()});
     QCOMPARE(form.Edit1->text(), QStringLiteral("X"));
     QCOMPARE(form.Edit2->text(), QString());
     form.BitBtn1Click();
@@ -104,7 +104,7 @@ class UserFormatDialogTest : public QObject {
   void cancelWritesNothing() {
     test::TempDir dir;
     dir.Write("Commpara", kPortSection);
-    TForm4 form({dir.Path(), ""});
+    UserFormatDialog form({dir.Path(), ""});
     form.show();
     form.Edit1->setText("changed");
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
@@ -130,7 +130,7 @@ class UserFormatDialogTest : public QObject {
     test::TempDir dir;
     dir.Write("Commpara", kPortSection);
     test::DialogAnswerer answerer;
-    TForm4 form({dir.Path(), ""});
+    UserFormatDialog form({dir.Path(), ""});
     form.show();
     form.Edit1->setText(name);
     QComboBox* first = form.ComboBox[0];
@@ -178,7 +178,7 @@ class UserFormatDialogTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     test::TempDir dir;
-    TForm4 form({dir.Path(), ""});
+    UserFormatDialog form({dir.Path(), ""});
     form.show();
     QLineEdit* line = edit == 1 ? form.Edit1 : form.Edit2;
     line->clear();

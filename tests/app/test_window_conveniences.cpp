@@ -14,7 +14,7 @@
 #include <QUrl>
 
 #include "app/app_setup.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "support/window_fixture.h"
 
 using namespace ostrel;
@@ -257,7 +257,7 @@ class TestWindowConveniences : public QObject {
     // The next run has them too.
     StartOptions options;
     options.splash = false;
-    TForm1 next(options);
+    MainWindow next(options);
     QCOMPARE(next.RecentJobs(), f.window->RecentJobs());
   }
 
@@ -308,7 +308,7 @@ class TestWindowConveniences : public QObject {
     SetWindowStateFile(QString::fromStdString(dir.File("window.ini")));
     QRect shown;
     {
-      TForm1 window(options);
+      MainWindow window(options);
       auto* splitter = new QSplitter(&window);
       splitter->setObjectName(QStringLiteral("TestSplitter"));
       splitter->addWidget(new QWidget);
@@ -322,7 +322,7 @@ class TestWindowConveniences : public QObject {
       shown = window.geometry();
       QVERIFY(window.close());
     }
-    TForm1 again(options);
+    MainWindow again(options);
     auto* splitter = new QSplitter(&again);
     splitter->setObjectName(QStringLiteral("TestSplitter"));
     splitter->addWidget(new QWidget);

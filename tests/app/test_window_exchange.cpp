@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "app/settings_location.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/gbk.h"
 #include "exchange/data_format.h"
 #include "exchange/dxf_header.h"

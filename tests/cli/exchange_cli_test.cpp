@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/line_file.h"
 #include "exchange/data_format.h"
 #include "exchange/dxf_header.h"

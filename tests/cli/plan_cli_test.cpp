@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
 #include "plan/plan_file.h"

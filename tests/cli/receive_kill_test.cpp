@@ -16,7 +16,7 @@
 #include <random>
 #include <thread>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
 #include "document/receive_journal.h"
@@ -113,7 +113,7 @@ std::string SavedAsReceiveWould(const std::vector<SimRecord>& records, const std
   ScriptedPrompts prompts;
   std::vector<JournalRecord> journalRecords;
   for (const SimRecord& r : records) journalRecords.push_back({r.type, r.payload, true});
-  MenuReceiveClick(job, prompts, [&](Job& j) {
+  ConfirmAndReceive(job, prompts, [&](Job& j) {
     JobTransferRecords sink(j);
     TransferResult result;
     result.recordCount = ReplayReceivedRecords(journalRecords, sink, j);

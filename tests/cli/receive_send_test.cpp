@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <thread>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/line_file.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/line_file.h"
 #include "document/table_editing.h"
 #include "support/scripted_prompts.h"
@@ -51,7 +51,7 @@ SaveAsChoice SaveTo(const std::string& path, JobFileKind kind = JobFileKind::Coo
 TEST(NewCommand, DoesNothingOnAnUntouchedNewJob) {
   Job job;
   ScriptedPrompts prompts;
-  MenuJobNewClick(job, prompts);
+  ConfirmNewJob(job, prompts);
   EXPECT_EQ(prompts.saveQuestions, 0);
   EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
   EXPECT_EQ(job.JobNumber, 1);
@@ -63,7 +63,7 @@ TEST(NewCommand, AfterAKeyAsksAndNoGivesTheNextEmptyJob) {
   ScriptedPrompts prompts;
   TypeRow(job, 1, "A", "1", "2");
   prompts.saveAnswers = {SaveAnswer::No};
-  MenuJobNewClick(job, prompts);
+  ConfirmNewJob(job, prompts);
   EXPECT_EQ(prompts.saveQuestions, 1);
   EXPECT_EQ(job.Caption, "Job2--全站仪坐标记录文件");
   EXPECT_EQ(job.JobTitle, "Job2");
@@ -81,7 +81,7 @@ TEST(NewCommand, CancelKeepsEverything) {
   ScriptedPrompts prompts;
   TypeRow(job, 1, "A", "1", "2");
   prompts.saveAnswers = {SaveAnswer::Cancel};
-  MenuJobNewClick(job, prompts);
+  ConfirmNewJob(job, prompts);
   EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
   EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
   EXPECT_TRUE(job.Modified);
@@ -96,7 +96,7 @@ TEST(NewCommand, YesWithCancelledSaveAsKeepsTheJob) {
   TypeRow(job, 1, "A", "1", "2");
   prompts.saveAnswers = {SaveAnswer::Yes};
   prompts.saveChoices = {std::nullopt};
-  MenuJobNewClick(job, prompts);
+  ConfirmNewJob(job, prompts);
   ASSERT_EQ(prompts.saveDialogs.size(), 1u);
   EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
   EXPECT_EQ(job.JobNumber, 1);
@@ -112,9 +112,9 @@ TEST(ConfirmSaveChanges, YesWithCancelledSaveAsStopsEveryCallingCommand) {
     std::function<void(Job&, ScriptedPrompts&)> command;
   };
   const Case cases[] = {
-      {"new", [](Job& j, ScriptedPrompts& p) { MenuJobNewClick(j, p); }},
-      {"open", [](Job& j, ScriptedPrompts& p) { MenuJobOpenClick(j, p); }},
-      {"exit", [](Job& j, ScriptedPrompts& p) { EXPECT_FALSE(MenuJobExitClick(j, p)); }},
+      {"new", [](Job& j, ScriptedPrompts& p) { ConfirmNewJob(j, p); }},
+      {"open", [](Job& j, ScriptedPrompts& p) { ChooseAndOpenJob(j, p); }},
+      {"exit", [](Job& j, ScriptedPrompts& p) { EXPECT_FALSE(ConfirmExit(j, p)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,12 +139,12 @@ TEST(NewCommand, YesSavesThroughSaveAsEvenWithAFile) {
   ScriptedPrompts prompts;
   const std::string old = dir.Write("old.BDT", PointFile(1));
   prompts.openChoices = {old};
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   TypeRow(job, 2, "B", "3", "4");
   const std::string target = dir.File("saved.BDT");
   prompts.saveAnswers = {SaveAnswer::Yes};
   prompts.saveChoices = {SaveTo(target)};
-  MenuJobNewClick(job, prompts);
+  ConfirmNewJob(job, prompts);
   EXPECT_EQ(TempDir::Read(target), JoinLinesCrLf({Line("P1", "1", "2"), Line("B", "3", "4")}));
   EXPECT_EQ(TempDir::Read(old), PointFile(1));
   EXPECT_EQ(job.Caption, "Job2--全站仪坐标记录文件");
@@ -157,9 +157,9 @@ TEST(NewCommand, ReturnsFromTheMeasurementView) {
   Job job;
   ScriptedPrompts prompts;
   prompts.openChoices = {dir.Write("list.TXT", "line one\r\n")};
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   ASSERT_FALSE(job.PointMode);
-  MenuJobNewClick(job, prompts);
+  ConfirmNewJob(job, prompts);
   EXPECT_TRUE(job.PointMode);
   EXPECT_TRUE(job.PointViewShown);
   EXPECT_EQ(job.Caption, "Job2--全站仪坐标记录文件");
@@ -174,7 +174,7 @@ TEST(OpenCommand, AsksForTheFileWithTheOpenDialog) {
   prompts.openChoices = {std::nullopt};
   TypeRow(job, 1, "A", "1", "2");
   prompts.saveAnswers = {SaveAnswer::No};
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   EXPECT_EQ(prompts.openDialogs, 1);
   // Cancelled: nothing changed.
   EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
@@ -187,7 +187,7 @@ TEST(OpenCommand, CancelInTheSaveQuestionStopsBeforeTheDialog) {
   ScriptedPrompts prompts;
   MarkTableKeyDown(job);
   prompts.saveAnswers = {SaveAnswer::Cancel};
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   EXPECT_EQ(prompts.openDialogs, 0);
 }
 
@@ -196,7 +196,7 @@ TEST(OpenCommand, CoordinateFileKeepsTheFirst15999Lines) {
   Job job;
   ScriptedPrompts prompts;
   prompts.openChoices = {dir.Write("big.BDT", PointFile(20000))};
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   EXPECT_EQ(job.JobLines.size(), 15999u);
   EXPECT_EQ(job.Table.RowCount(), 16000);
   EXPECT_EQ(job.Table.Cell(kColName, 15999), "P15999");
@@ -225,7 +225,7 @@ TEST_P(OpenByExtension, DecidesTheViewByTheNameAlone) {
   ScriptedPrompts prompts;
   const std::string bytes = JoinLinesCrLf({Line("A", "1", "2"), "", Line("B", "3", "4")});
   prompts.openChoices = {dir.Write(c.fileName, bytes)};
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   EXPECT_EQ(job.PointMode, c.pointJob);
   EXPECT_EQ(job.PointViewShown, c.pointJob);
   EXPECT_EQ(job.JobLines.size(), 3u);
@@ -255,7 +255,7 @@ TEST(OpenCommand, RejectedRawFileOpensAsAnEmptyListing) {
   job.HasRawData = true;
   job.RawStream = "old";
   prompts.openChoices = {dir.Write("m.TSM", "not raw blocks")};
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   EXPECT_FALSE(job.PointMode);
   EXPECT_FALSE(job.HasRawData);
   EXPECT_TRUE(job.RawStream.empty());
@@ -284,14 +284,14 @@ TEST(OpenCommand, AnUnreadableFileLeavesTheOpenJobAsItWas) {
     ScriptedPrompts prompts;
     const std::string kept = dir.Write("kept.BDT", PointFile(2));
     prompts.openChoices = {kept};
-    MenuJobOpenClick(job, prompts);
+    ChooseAndOpenJob(job, prompts);
     TypeRow(job, 3, "A", "1", "2");
     const Job before = job;
     const std::string path = c.path(dir);
     prompts.saveAnswers = {SaveAnswer::No};
     prompts.openChoices = {path};
     try {
-      MenuJobOpenClick(job, prompts);
+      ChooseAndOpenJob(job, prompts);
       FAIL() << "no error";
     } catch (const FileError& e) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
@@ -313,7 +313,7 @@ TEST(OpenCommand, AnUnreadableFileLeavesTheOpenJobAsItWas) {
     EXPECT_TRUE(job.Modified);
 
     // A later Save still writes the job to its own file.
-    MenuJobSaveClick(job, prompts);
+    SaveJob(job, prompts);
     EXPECT_EQ(TempDir::Read(kept), PointFile(2) + JoinLinesCrLf({Line("A", "1", "2")}));
   }
 }
@@ -349,15 +349,15 @@ TEST(SaveCommand, WritesFilledRowsPackedAndReopensFromRowOne) {
   ScriptedPrompts prompts;
   const std::string path = dir.Write("job.BDT", PointFile(1));
   prompts.openChoices = {path, path};
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   TypeRow(job, 4, "B", "1234567.12345", "4");
   TypeRow(job, 6, "HALF", "1", "");
-  MenuJobSaveClick(job, prompts);
+  SaveJob(job, prompts);
   EXPECT_FALSE(job.Modified);
   EXPECT_EQ(TempDir::Read(path),
             JoinLinesCrLf({Line("P1", "1", "2"), Line("B", "1234567.123", "4", "0.000")}));
   EXPECT_EQ(job.Caption, "job.BDT--全站仪坐标记录文件");
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   EXPECT_EQ(job.Table.Cell(kColName, 2), "B");
   EXPECT_EQ(job.Table.Cell(kColZ, 2), "0.000");
 }
@@ -368,7 +368,7 @@ TEST(SaveCommand, UntitledJobRunsSaveAs) {
   ScriptedPrompts prompts;
   TypeRow(job, 1, "A", "1", "2");
   prompts.saveChoices = {SaveTo(dir.File("new.TXT"), JobFileKind::Text)};
-  MenuJobSaveClick(job, prompts);
+  SaveJob(job, prompts);
   ASSERT_EQ(prompts.saveDialogs.size(), 1u);
   EXPECT_EQ(TempDir::Read(dir.File("new.TXT")), JoinLinesCrLf({Line("A", "1", "2")}));
   EXPECT_EQ(job.Caption, "new.TXT--全站仪坐标记录文件");
@@ -395,7 +395,7 @@ TEST_P(SaveAsDialog, OffersTheKindsOfTheView) {
   EXPECT_EQ(SaveAsKinds(job), c.kinds);
   ScriptedPrompts prompts;
   prompts.saveChoices = {std::nullopt};
-  MenuJobSaveAsClick(job, prompts);
+  ChooseAndSaveJobAs(job, prompts);
   ASSERT_EQ(prompts.saveDialogs.size(), 1u);
   EXPECT_EQ(prompts.saveDialogs[0].kinds, c.kinds);
   EXPECT_EQ(prompts.saveDialogs[0].fileName, "Job7");
@@ -443,7 +443,7 @@ TEST_P(SaveAsMeasurement, WritesRawBlocksOnlyAsMeasurementDataWithRawData) {
   ScriptedPrompts prompts;
   const std::string target = dir.File("out.dat");
   prompts.saveChoices = {SaveTo(target, c.kind)};
-  EXPECT_TRUE(MenuJobSaveAsClick(job, prompts));
+  EXPECT_TRUE(ChooseAndSaveJobAs(job, prompts));
   EXPECT_EQ(TempDir::Read(target),
             c.writesRaw ? job.RawStream : std::string("listing 1\r\nlisting 2\r\n"));
   EXPECT_EQ(job.Caption, "out.dat--全站仪测量数据文件");
@@ -466,7 +466,7 @@ TEST(SaveAsCommand, CancelChangesNothing) {
   ScriptedPrompts prompts;
   TypeRow(job, 1, "A", "1", "2");
   prompts.saveChoices = {std::nullopt};
-  EXPECT_FALSE(MenuJobSaveAsClick(job, prompts));
+  EXPECT_FALSE(ChooseAndSaveJobAs(job, prompts));
   EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
   EXPECT_TRUE(job.Untitled);
   EXPECT_TRUE(job.Modified);
@@ -480,9 +480,9 @@ TEST(SaveAsCommand, PointJobSavedAsTextReopensAsAListing) {
   TypeRow(job, 1, "A", "1", "2");
   const std::string path = dir.File("pts.TXT");
   prompts.saveChoices = {SaveTo(path, JobFileKind::Text)};
-  MenuJobSaveAsClick(job, prompts);
+  ChooseAndSaveJobAs(job, prompts);
   prompts.openChoices = {path};
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   EXPECT_FALSE(job.PointMode);
   EXPECT_EQ(job.JobLines, std::vector<std::string>{Line("A", "1", "2")});
   EXPECT_EQ(job.Caption, "pts.TXT");
@@ -493,7 +493,7 @@ TEST(SaveCommand, MeasurementJobWritesRawBlocksBackToATsmFile) {
   Job job = MeasurementJob(true);
   job.JobFileName = dir.File("m.TSM");
   ScriptedPrompts prompts;
-  MenuJobSaveClick(job, prompts);
+  SaveJob(job, prompts);
   EXPECT_EQ(TempDir::Read(job.JobFileName), job.RawStream);
   EXPECT_FALSE(job.Modified);
 }
@@ -503,7 +503,7 @@ TEST(SaveCommand, MeasurementJobWritesTheListingToATextFile) {
   Job job = MeasurementJob(true);
   job.JobFileName = dir.File("m.TXT");
   ScriptedPrompts prompts;
-  MenuJobSaveClick(job, prompts);
+  SaveJob(job, prompts);
   EXPECT_EQ(TempDir::Read(job.JobFileName), "listing 1\r\nlisting 2\r\n");
 }
 
@@ -513,9 +513,9 @@ TEST(SaveCommand, RejectedRawFileIsNeverOverwrittenWithAnEmptyListing) {
   ScriptedPrompts prompts;
   const std::string path = dir.Write("m.TSM", "original bytes");
   prompts.openChoices = {path};
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   prompts.saveChoices = {std::nullopt};
-  MenuJobSaveClick(job, prompts);
+  SaveJob(job, prompts);
   EXPECT_EQ(prompts.saveDialogs.size(), 1u);  // Save As instead
   EXPECT_EQ(TempDir::Read(path), "original bytes");
 }
@@ -544,11 +544,11 @@ TEST(SaveCommand, FailedWriteKeepsTheOldFileAndTheChanges) {
   const std::string old = PointFile(1);
   const std::string path = dir.Write("job.BDT", old);
   prompts.openChoices = {path};
-  MenuJobOpenClick(job, prompts);
+  ChooseAndOpenJob(job, prompts);
   for (int row = 2; row < 50; ++row) TypeRow(job, row, "N" + std::to_string(row), "1", "2");
   {
     FileSizeLimit limit(100);
-    EXPECT_THROW(MenuJobSaveClick(job, prompts), FileError);
+    EXPECT_THROW(SaveJob(job, prompts), FileError);
   }
   EXPECT_EQ(TempDir::Read(path), old);
   EXPECT_TRUE(job.Modified);
@@ -574,7 +574,7 @@ TEST_P(SaveAsFailure, KeepsNameCaptionAndChangesAndNamesTheFile) {
   const std::string target = GetParam().target(dir);
   prompts.saveChoices = {SaveTo(target)};
   try {
-    MenuJobSaveAsClick(job, prompts);
+    ChooseAndSaveJobAs(job, prompts);
     FAIL() << "no error";
   } catch (const FileError& e) {
     EXPECT_EQ(e.Path(), target);
@@ -609,7 +609,7 @@ TEST(ConfirmSaveChanges, FailedSaveStopsTheCallingCommand) {
   TypeRow(job, 1, "A", "1", "2");
   prompts.saveAnswers = {SaveAnswer::Yes};
   prompts.saveChoices = {SaveTo(dir.File("no/such/x.BDT"))};
-  EXPECT_THROW(MenuJobNewClick(job, prompts), FileError);
+  EXPECT_THROW(ConfirmNewJob(job, prompts), FileError);
   EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
   EXPECT_EQ(job.Caption, "Job1--全站仪坐标记录文件");
 }
@@ -636,7 +636,7 @@ TEST_P(ExitCommand, EndsUnlessCancelled) {
   prompts.saveAnswers.assign(c.answers.begin(), c.answers.end());
   prompts.saveChoices = {c.savePicked ? std::optional<SaveAsChoice>(SaveTo(dir.File("x.BDT")))
                                       : std::nullopt};
-  EXPECT_EQ(MenuJobExitClick(job, prompts), c.mayEnd);
+  EXPECT_EQ(ConfirmExit(job, prompts), c.mayEnd);
   EXPECT_EQ(prompts.saveQuestions, c.questions);
   if (!c.mayEnd) {
     EXPECT_TRUE(job.Modified);
@@ -657,7 +657,7 @@ TEST(ExitCommand, AnArrowKeyAloneMakesItAsk) {
   ScriptedPrompts prompts;
   TableKeyDown(job, prompts, 0x28);  // any key other than Enter
   prompts.saveAnswers = {SaveAnswer::Cancel};
-  EXPECT_FALSE(MenuJobExitClick(job, prompts));
+  EXPECT_FALSE(ConfirmExit(job, prompts));
   EXPECT_EQ(prompts.saveQuestions, 1);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/job.h"
 #include "document/table_editing.h"
 #include "support/scripted_prompts.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 
 namespace ostrel {
 namespace {

@@ -339,7 +339,7 @@ class JournalOfAJob : public JournalFiles {
 
 TEST_F(JournalOfAJob, SaveAsDeletesIt) {
   prompts.saveChoices.push_back(SaveAsChoice{dir.File("OUT.BDT"), JobFileKind::CoordinateRecord});
-  ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
+  ASSERT_TRUE(ChooseAndSaveJobAs(job, prompts));
   EXPECT_FALSE(job.Journal);
   EXPECT_TRUE(Names().empty());
 }
@@ -347,23 +347,23 @@ TEST_F(JournalOfAJob, SaveAsDeletesIt) {
 TEST_F(JournalOfAJob, SaveToItsFileDeletesIt) {
   job.JobFileName = dir.File("OUT.BDT");
   job.Untitled = false;
-  MenuJobSaveClick(job, prompts);
+  SaveJob(job, prompts);
   EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(JournalOfAJob, NoToSavingDeletesItCancelKeepsIt) {
   prompts.saveAnswers = {SaveAnswer::Cancel, SaveAnswer::No};
-  EXPECT_FALSE(MenuJobExitClick(job, prompts));
+  EXPECT_FALSE(ConfirmExit(job, prompts));
   EXPECT_EQ(Names().size(), 1u);
-  EXPECT_TRUE(MenuJobExitClick(job, prompts));
+  EXPECT_TRUE(ConfirmExit(job, prompts));
   EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(JournalOfAJob, ACancelledSaveAsOrAFailedWriteKeepsIt) {
   prompts.saveChoices.push_back(std::nullopt);
-  EXPECT_FALSE(MenuJobSaveAsClick(job, prompts));
+  EXPECT_FALSE(ChooseAndSaveJobAs(job, prompts));
   prompts.saveChoices.push_back(SaveAsChoice{dir.File("no/such/folder/OUT.BDT"), JobFileKind::CoordinateRecord});
-  EXPECT_THROW(MenuJobSaveAsClick(job, prompts), FileError);
+  EXPECT_THROW(ChooseAndSaveJobAs(job, prompts), FileError);
   EXPECT_TRUE(job.Journal);
   EXPECT_EQ(Names().size(), 1u);
 }

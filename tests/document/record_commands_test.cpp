@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/job_commands.h"
 #include "support/scripted_prompts.h"
 
@@ -29,7 +29,7 @@ TEST(SortCommand, PacksPointsInTheirOrderAndCounts) {
   SetRow(job, 7, "NON", "", "3");  // name and E, no N
   SetRow(job, 9, "C", "123.4567891234", "4", "5");
   job.Table.currentRow = 6;
-  Button_SortClick(job, prompts);
+  SortPoints(job, prompts);
   EXPECT_EQ(job.Panels[1], "总数:3");
   EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
   EXPECT_EQ(job.Table.Cell(kColName, 2), "B");
@@ -47,7 +47,7 @@ TEST(SortCommand, PacksPointsInTheirOrderAndCounts) {
 TEST(SortCommand, EmptyTableGivesZero) {
   Job job;
   ScriptedPrompts prompts;
-  Button_SortClick(job, prompts);
+  SortPoints(job, prompts);
   EXPECT_EQ(job.Panels[1], "总数:0");
   EXPECT_TRUE(job.JobLines.empty());
 }
@@ -62,7 +62,7 @@ TEST(DeleteCommand, AsksThenBlanksTheCurrentRowAndRecounts) {
   job.RecountPending = false;
 
   prompts.yesNoAnswers = {false};
-  EXPECT_FALSE(Button_DelClick(job, prompts));
+  EXPECT_FALSE(DeleteCurrentPoint(job, prompts));
   EXPECT_EQ(job.Table.Cell(kColName, 2), "B");
   EXPECT_FALSE(job.RecountPending);
   ASSERT_EQ(prompts.questions.size(), 1u);
@@ -71,7 +71,7 @@ TEST(DeleteCommand, AsksThenBlanksTheCurrentRowAndRecounts) {
   EXPECT_EQ(prompts.questions[0].icon, MessageIcon::Question);
 
   prompts.yesNoAnswers = {true};
-  EXPECT_TRUE(Button_DelClick(job, prompts));
+  EXPECT_TRUE(DeleteCurrentPoint(job, prompts));
   EXPECT_EQ(job.Table.Cell(kColName, 2), "");
   EXPECT_EQ(job.Table.Cell(kColE, 2), "");
   EXPECT_EQ(job.Table.Cell(kColName, 3), "C");  // the row stays, blank
@@ -86,7 +86,7 @@ TEST(ClearCommand, EmptiesTheJobWithoutAsking) {
   job.JobLines = {BuildPointRecordLine("A", "", "1", "2", "0.000")};
   job.Table.currentRow = 40;
   job.Table.currentCol = 3;
-  Button_ClearClick(job, prompts);
+  ClearPoints(job, prompts);
   EXPECT_EQ(job.Table.Cell(kColName, 1), "");
   EXPECT_TRUE(job.JobLines.empty());
   EXPECT_EQ(job.Panels[1], "点号总数:0");
@@ -122,7 +122,7 @@ TEST_P(FindCommand, SearchesFromTheNextRowRound) {
   const FindCase& c = GetParam();
   Job job = FindJob(c.names, c.currentRow);
   ScriptedPrompts prompts;
-  EXPECT_EQ(Button_FindClick(job, prompts, c.search), c.found);
+  EXPECT_EQ(SearchPointName(job, prompts, c.search), c.found);
   if (c.found) {
     EXPECT_EQ(job.Table.currentRow, c.found);
     EXPECT_EQ(job.Table.currentCol, 0);
@@ -158,11 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FindCommand, DoesNothingWithoutTextOrPoints) {
   ScriptedPrompts prompts;
   Job job = FindJob({{1, "A"}}, 2);
-  EXPECT_EQ(Button_FindClick(job, prompts, ""), 0);
+  EXPECT_EQ(SearchPointName(job, prompts, ""), 0);
   Job noPoint;
   noPoint.Table.SetCell(kColName, 1, "A");  // a name alone is no point
   noPoint.Table.currentRow = 2;
-  EXPECT_EQ(Button_FindClick(noPoint, prompts, "A"), 0);
+  EXPECT_EQ(SearchPointName(noPoint, prompts, "A"), 0);
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(job.Table.currentRow, 2);
   EXPECT_EQ(noPoint.Table.currentRow, 2);
@@ -177,7 +177,7 @@ TEST(FindCommand, FindsPointsTypedSinceTheLastLoad) {
   job.Table.SetCell(kColN, 5, "3");
   job.Table.SetCell(kColE, 5, "4");
   ScriptedPrompts prompts;
-  EXPECT_EQ(Button_FindClick(job, prompts, "new"), 5);
+  EXPECT_EQ(SearchPointName(job, prompts, "new"), 5);
   EXPECT_EQ(job.JobLines.size(), 2u);
   EXPECT_TRUE(prompts.messages.empty());
 }
@@ -186,7 +186,7 @@ TEST(FindCommand, RepeatedFindsVisitTheMatchesInTurn) {
   Job job = FindJob({{3, "A"}, {7, "a"}, {9, "A"}}, 3);
   ScriptedPrompts prompts;
   std::vector<int> visited;
-  for (int k = 0; k < 4; ++k) visited.push_back(Button_FindClick(job, prompts, "A"));
+  for (int k = 0; k < 4; ++k) visited.push_back(SearchPointName(job, prompts, "A"));
   EXPECT_EQ(visited, (std::vector<int>{7, 9, 3, 7}));
 }
 

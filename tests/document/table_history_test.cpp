@@ -24,7 +24,7 @@ TEST(TableHistoryTest, SortTakenBackAndDoneAgain) {
   Fill(job, 5, "A");
   job.Table.currentRow = 5;
   const TableSnapshot before = TakeTableSnapshot(job);
-  Button_SortClick(job, prompts);
+  SortPoints(job, prompts);
   const Job sorted = job;
   const TableChange change = TableChange::Between(before, job);
   ASSERT_FALSE(change.Empty());

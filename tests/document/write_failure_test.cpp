@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/job.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
@@ -143,7 +143,7 @@ struct Writer {
 
 void SaveAs(Job& job, ScriptedPrompts& prompts, const std::string& path, JobFileKind kind) {
   prompts.saveChoices.push_back(SaveAsChoice{path, kind});
-  ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
+  ASSERT_TRUE(ChooseAndSaveJobAs(job, prompts));
 }
 
 const Writer kWriters[] = {
@@ -152,7 +152,7 @@ const Writer kWriters[] = {
        // Save of a job that has its file: no dialog.
        job.JobFileName = path;
        job.Untitled = false;
-       MenuJobSaveClick(job, prompts);
+       SaveJob(job, prompts);
      },
      "BDT"},
     {"save_as_raw_data", MeasurementJob,
@@ -168,7 +168,7 @@ const Writer kWriters[] = {
     {"export_csv", PointJob,
      [](Job& job, ScriptedPrompts& prompts, const std::string& path, const std::string& settings) {
        prompts.exportChoices.push_back(ExportChoice{path, ExportFormat::Csv});
-       ASSERT_TRUE(MenuJobExportClick(job, prompts, SettingsDirs{settings, settings}));
+       ASSERT_TRUE(ChooseAndExport(job, prompts, SettingsDirs{settings, settings}));
      },
      "CSV"},
 };

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 
 namespace ostrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/line_file.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "exchange/data_format.h"
 
 namespace ostrel {

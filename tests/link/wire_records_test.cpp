@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "support/hex_bytes.h"
 
 namespace ostrel {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "serial/qt_serial_port.h"
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/transfer_commands.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"

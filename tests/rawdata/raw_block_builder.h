@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "rawdata/qlmrawconv.h"
+#include "rawdata/raw_listing.h"
 #include "rawdata/raw_number_format.h"
 
 namespace ostrel::test {

@@ -1,4 +1,4 @@
-#include "document/tsm_seam.h"
+#include "document/tsm_job.h"
 #include "rawdata/tsm_file.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ TEST_F(TsmJobTest, OpenThenSaveWritesTheSameBytes) {
     EXPECT_FALSE(fresh.PointMode);
     EXPECT_FALSE(fresh.Modified);
     std::remove(path.c_str());
-    MenuJobSaveClick(fresh, prompts);
+    SaveJob(fresh, prompts);
     EXPECT_EQ(test::TempDir::Read(path), SampleTsm());
   }
 }
@@ -128,8 +128,8 @@ TEST_F(TsmJobTest, SaveAsOffersTheTsmEntryFirst) {
   OpenJobFile(job, prompts, dir.Write("in.TSM", SampleTsm()));
   prompts.saveChoices.push_back(SaveAsChoice{dir.File("raw.TSM"), JobFileKind::MeasurementData});
   prompts.saveChoices.push_back(SaveAsChoice{dir.File("list.TXT"), JobFileKind::Text});
-  ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
-  ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
+  ASSERT_TRUE(ChooseAndSaveJobAs(job, prompts));
+  ASSERT_TRUE(ChooseAndSaveJobAs(job, prompts));
   ASSERT_EQ(prompts.saveDialogs.size(), 2u);
   EXPECT_EQ(prompts.saveDialogs[0].kinds,
             (std::vector<JobFileKind>{JobFileKind::MeasurementData, JobFileKind::Text}));
@@ -141,7 +141,7 @@ TEST_F(TsmJobTest, SaveAsOffersTheTsmEntryFirst) {
 TEST_F(TsmJobTest, OpenedTsmOpensAgainWithTheSameListing) {
   OpenJobFile(job, prompts, dir.Write("in.TSM", SampleTsm()));
   prompts.saveChoices.push_back(SaveAsChoice{dir.File("copy.tsm"), JobFileKind::MeasurementData});
-  ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
+  ASSERT_TRUE(ChooseAndSaveJobAs(job, prompts));
   Job again;
   OpenJobFile(again, prompts, dir.File("copy.tsm"));
   EXPECT_EQ(again.JobLines, kSampleListing);
@@ -159,7 +159,7 @@ TEST_F(TsmJobTest, RejectedTsmOpensEmptyAndSaveNeverOverwritesIt) {
   // Save goes to Save As, offering the text entry only; cancelling it
   // leaves the file as it was.
   prompts.saveChoices.push_back(std::nullopt);
-  MenuJobSaveClick(job, prompts);
+  SaveJob(job, prompts);
   ASSERT_EQ(prompts.saveDialogs.size(), 1u);
   EXPECT_EQ(prompts.saveDialogs[0].kinds, std::vector<JobFileKind>{JobFileKind::Text});
   EXPECT_EQ(test::TempDir::Read(path), bad);

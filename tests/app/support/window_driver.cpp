@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 
 namespace ostrel::test {
 

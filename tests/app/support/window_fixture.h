@@ -22,7 +22,7 @@ struct WindowFixture {
     options.arguments = std::move(arguments);
     // What the window remembers between runs stays with this test.
     SetWindowStateFile(QString::fromStdString(dir.File("window.ini")));
-    window = std::make_unique<TForm1>(options);
+    window = std::make_unique<MainWindow>(options);
     prompts = std::make_unique<WindowScriptedPrompts>(*window);
     window->SetPrompts(prompts.get());
     window->show();
@@ -73,7 +73,7 @@ struct WindowFixture {
 
   TempDir dir;
   DialogAnswerer answerer;
-  std::unique_ptr<TForm1> window;
+  std::unique_ptr<MainWindow> window;
   std::unique_ptr<WindowScriptedPrompts> prompts;
 };
 

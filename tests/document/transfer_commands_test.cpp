@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/job_commands.h"
 #include "link/wire_records.h"
 #include "link/transfer_fakes.h"
@@ -48,7 +48,7 @@ class CommandsFixture : public ::testing::Test {
 TEST_F(CommandsFixture, ReceiveOfPointsFillsTheTableAndCountsThem) {
   InstrumentSends({{0xAA, CodedPoint("P1", "100", "200.5", "-1.5")},
                    {0x06, std::string("K2,,1.5,2.5,3.5") + std::string(53 - 15, '\0')}});
-  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
   ASSERT_EQ(job.JobLines.size(), 2u);
   EXPECT_EQ(RecordLineName(job.JobLines[0]), "P1");
   EXPECT_EQ(RecordLineN(job.JobLines[0]), "100.000");
@@ -66,7 +66,7 @@ TEST_F(CommandsFixture, ReceiveOfPointsFillsTheTableAndCountsThem) {
 
 TEST_F(CommandsFixture, AReceiveThatAcceptsNothingLeavesTheJobUnchanged) {
   InstrumentSends({});
-  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
   EXPECT_TRUE(job.PointMode);
   EXPECT_FALSE(job.Modified);
 }
@@ -75,11 +75,11 @@ TEST_F(CommandsFixture, AReceiveThatAcceptsNothingLeavesTheJobUnchanged) {
 // cancelled Save As keeps the received points and runs no transfer.
 TEST_F(CommandsFixture, TheNextReceiveAsksAndACancelledSaveAsKeepsThePoints) {
   InstrumentSends({{0xAA, CodedPoint("P1", "1", "2", "3")}});
-  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
   ASSERT_EQ(dialogs, 1);
   prompts.saveAnswers.push_back(SaveAnswer::Yes);
   prompts.saveChoices.push_back(std::nullopt);
-  EXPECT_FALSE(MenuReceiveClick(job, prompts, Dialog()));
+  EXPECT_FALSE(ConfirmAndReceive(job, prompts, Dialog()));
   EXPECT_EQ(prompts.saveQuestions, 1);
   EXPECT_EQ(dialogs, 1);
   EXPECT_TRUE(job.Modified);
@@ -90,7 +90,7 @@ TEST_F(CommandsFixture, TheNextReceiveAsksAndACancelledSaveAsKeepsThePoints) {
 TEST_F(CommandsFixture, ReceiveOfMeasurementsShowsTheListingAsChanged) {
   std::string angle = "P7      K1      90.1234 45.3020 1.500  ";
   InstrumentSends({{0xA2, angle}});
-  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
   EXPECT_FALSE(job.PointMode);
   EXPECT_FALSE(job.PointViewShown);
   EXPECT_TRUE(job.Modified);
@@ -104,7 +104,7 @@ TEST_F(CommandsFixture, RawBlocksGoToTheRawStreamInOrder) {
   block1[0] = static_cast<char>(0x81);
   std::string block2(42, '\x02');
   InstrumentSends({{0xA8, block1}, {0xA8, block2}});
-  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
   EXPECT_EQ(job.RawStream, block1 + block2);
   EXPECT_TRUE(job.HasRawData);
   EXPECT_FALSE(job.PointMode);
@@ -113,21 +113,21 @@ TEST_F(CommandsFixture, RawBlocksGoToTheRawStreamInOrder) {
 TEST_F(CommandsFixture, CancelInTheSaveQuestionEndsReceiveBeforeTheDialog) {
   job.Modified = true;
   prompts.saveAnswers.push_back(SaveAnswer::Cancel);
-  EXPECT_FALSE(MenuReceiveClick(job, prompts, Dialog()));
+  EXPECT_FALSE(ConfirmAndReceive(job, prompts, Dialog()));
   EXPECT_EQ(dialogs, 0);
 }
 
 TEST_F(CommandsFixture, UntouchedJobKeepsItsLinesAndTheReceiveAppends) {
   job.JobLines = {BuildPointRecordLine("OLD", "", "1", "2", "3")};
   InstrumentSends({{0xAA, CodedPoint("NEW", "1", "2", "3")}});
-  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
   ASSERT_EQ(job.JobLines.size(), 2u);
   EXPECT_EQ(RecordLineName(job.JobLines[1]), "NEW");
 }
 
 TEST_F(CommandsFixture, PortThatWillNotOpenLeavesThePointView) {
   port.openFails = true;
-  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
   EXPECT_EQ(host.portWarnings, 1);
   EXPECT_TRUE(job.PointMode);
   EXPECT_EQ(job.Panels[1], "总数:0");
@@ -136,7 +136,7 @@ TEST_F(CommandsFixture, PortThatWillNotOpenLeavesThePointView) {
 TEST_F(CommandsFixture, MorePointsThanAJobHoldsAreKeptAndTheUserIsTold) {
   job.JobLines.assign(static_cast<std::size_t>(kMaxPoints), BuildPointRecordLine("A", "", "1", "2", "3"));
   InstrumentSends({{0xAA, CodedPoint("B1", "1", "2", "3")}, {0xAA, CodedPoint("B2", "1", "2", "3")}});
-  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
   EXPECT_EQ(job.JobLines.size(), static_cast<std::size_t>(kMaxPoints) + 2);
   EXPECT_EQ(job.Table.Cell(kColName, kMaxPoints + 2), "B2");
   EXPECT_EQ(host.limitPassedAt, kMaxPoints + 1);
@@ -150,11 +150,11 @@ TEST_F(CommandsFixture, MorePointsThanAJobHoldsAreKeptAndTheUserIsTold) {
 TEST_F(CommandsFixture, LineBreaksInReceivedPointNamesSurviveSaveAndReopen) {
   InstrumentSends({{0x06, std::string("A\rB,K\n1,1.5,2.5,3.5") + std::string(53 - 19, '\0')},
                    {0xAA, CodedPoint("P2", "1", "2", "3")}});
-  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
   TempDir dir;
   const std::string path = dir.File("received.BDT");
   prompts.saveChoices.push_back(SaveAsChoice{path, JobFileKind::CoordinateRecord});
-  ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
+  ASSERT_TRUE(ChooseAndSaveJobAs(job, prompts));
 
   Job reopened;
   OpenJobFile(reopened, prompts, path);
@@ -167,7 +167,7 @@ TEST_F(CommandsFixture, LineBreaksInReceivedRawNamesSurviveSaveAndReopen) {
   const std::string inst = RawBlock(RawBlockKind::Inst).Text(1, 10, "GTS-702");
   const std::string ang = RawBlock(RawBlockKind::Ang).Name("A\r\nB").Code("K\n1");
   InstrumentSends({{0xA8, inst}, {0xA8, ang}});
-  ASSERT_TRUE(MenuReceiveClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
   ASSERT_EQ(job.JobLines.size(), 2u);
   EXPECT_EQ(job.JobLines[1], "ANG:  A  B,0.000,0.0000,0.0000,K 1");
   TempDir dir;
@@ -176,7 +176,7 @@ TEST_F(CommandsFixture, LineBreaksInReceivedRawNamesSurviveSaveAndReopen) {
                                    std::pair{"received.TSM", JobFileKind::MeasurementData}}) {
     const std::string path = dir.File(name);
     prompts.saveChoices.push_back(SaveAsChoice{path, kind});
-    ASSERT_TRUE(MenuJobSaveAsClick(job, prompts));
+    ASSERT_TRUE(ChooseAndSaveJobAs(job, prompts));
     Job reopened;
     OpenJobFile(reopened, prompts, path);
     EXPECT_EQ(reopened.JobLines, job.JobLines) << name;
@@ -199,7 +199,7 @@ TEST_F(CommandsFixture, SendRebuildsFromTheTableAndSendsTheCodedForm) {
   port.onWrite = [this](const std::string& w) {
     if (w.size() == 32) port.arrivals.push_back(Bytes({Sum(w)}));
   };
-  ASSERT_TRUE(Menu_SendClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndSendJob(job, prompts, Dialog()));
   EXPECT_EQ(port.WrittenHex(),
             "1A 01 FF FF FF FF FF FF 15 FF FF FF FF FF FF FF 00 00 10 00 00 00 00 20 05 00 00 00 00 00 00 00 "
             "00 EE");
@@ -213,17 +213,17 @@ TEST_F(CommandsFixture, SendOfTheFixedTextForm) {
   port.onWrite = [this](const std::string& w) {
     if (w.size() == 49) port.arrivals.push_back(Bytes({Sum(w)}));
   };
-  ASSERT_TRUE(Menu_SendClick(job, prompts, Dialog()));
+  ASSERT_TRUE(ConfirmAndSendJob(job, prompts, Dialog()));
   EXPECT_EQ(port.written, "p1      k       100        200.5      0.000      " + Bytes({0x00, 0xEE}));
 }
 
 TEST_F(CommandsFixture, SendWithoutPointsOpensNoDialog) {
   Fill(job, 1, "half", "1", "", "");  // not a filled row
-  EXPECT_FALSE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_FALSE(ConfirmAndSendJob(job, prompts, Dialog()));
   EXPECT_EQ(dialogs, 0);
   job.PointMode = false;
   Fill(job, 1, "p1", "1", "2", "3");
-  EXPECT_FALSE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_FALSE(ConfirmAndSendJob(job, prompts, Dialog()));
   EXPECT_EQ(dialogs, 0);
 }
 
@@ -232,7 +232,7 @@ TEST_F(CommandsFixture, ValuesTheCodedFormCannotCarryAreNamedBeforeSending) {
   Fill(job, 2, "BIG", "10000000", "2", "3");
   Fill(job, 3, "NEG", "1", "-1000000", "3");
   prompts.yesNoAnswers.push_back(false);
-  EXPECT_FALSE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_FALSE(ConfirmAndSendJob(job, prompts, Dialog()));
   EXPECT_EQ(dialogs, 0);
   ASSERT_EQ(prompts.questions.size(), 1u);
   const std::string& q = prompts.questions[0].text;
@@ -243,7 +243,7 @@ TEST_F(CommandsFixture, ValuesTheCodedFormCannotCarryAreNamedBeforeSending) {
 
   prompts.yesNoAnswers.push_back(true);
   port.openFails = true;
-  EXPECT_TRUE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_TRUE(ConfirmAndSendJob(job, prompts, Dialog()));
   EXPECT_EQ(dialogs, 1);
 }
 
@@ -259,7 +259,7 @@ TEST_F(CommandsFixture, NamesAndCodesTheInstrumentCannotShowAreNamedBeforeSendin
   job.Table.SetCell(kColCode, 3, kChineseCode);
   job.Table.SetCell(kColCode, 1, "a-#_/");  // all characters the instrument has
   prompts.yesNoAnswers.push_back(false);
-  EXPECT_FALSE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_FALSE(ConfirmAndSendJob(job, prompts, Dialog()));
   EXPECT_EQ(dialogs, 0);
   ASSERT_EQ(prompts.questions.size(), 1u);
   const std::string& q = prompts.questions[0].text;
@@ -271,7 +271,7 @@ TEST_F(CommandsFixture, NamesAndCodesTheInstrumentCannotShowAreNamedBeforeSendin
 
   prompts.yesNoAnswers.push_back(true);
   port.openFails = true;
-  EXPECT_TRUE(Menu_SendClick(job, prompts, Dialog()));
+  EXPECT_TRUE(ConfirmAndSendJob(job, prompts, Dialog()));
   EXPECT_EQ(dialogs, 1);
 }
 

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
 #include "link/wire_records.h"
@@ -64,7 +64,7 @@ class Recovery : public ::testing::Test {
 
   void LiveReceive(Job& job, const Records& records) {
     InstrumentSends(records);
-    ASSERT_TRUE(MenuReceiveClick(job, prompts, WithReceiveJournal([this](Job& j) {
+    ASSERT_TRUE(ConfirmAndReceive(job, prompts, WithReceiveJournal([this](Job& j) {
                                    return RunTransferDialog(j, port, host);
                                  }, folder)));
   }

@@ -1,4 +1,4 @@
-#include "rawdata/qlmrawconv.h"
+#include "rawdata/raw_listing.h"
 
 #include <array>
 #include <cmath>

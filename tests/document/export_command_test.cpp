@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "base/line_file.h"
 #include "exchange/dxf_header.h"
 #include "rawdata/polar_list.h"
@@ -42,7 +42,7 @@ class ExportCommandTest : public testing::Test {
   std::string Export(Job& job, ExportFormat format) {
     const std::string path = dir.File("out");
     prompts.exportChoices.push_back(ExportChoice{path, format});
-    EXPECT_TRUE(MenuJobExportClick(job, prompts, dirs));
+    EXPECT_TRUE(ChooseAndExport(job, prompts, dirs));
     return ReadFileBytes(path);
   }
 
@@ -68,7 +68,7 @@ TEST_P(ExportDialogTest, OffersTheUserDefinedFormatOfTheSettings) {
   if (c.settings != nullptr) dir.Write("cwd/Commpara", c.settings);
   Job job;
   prompts.exportChoices.push_back(std::nullopt);
-  EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
+  EXPECT_FALSE(ChooseAndExport(job, prompts, dirs));
   ASSERT_EQ(prompts.exportDialogs.size(), 1u);
   EXPECT_EQ(prompts.exportDialogs[0].FormatName, c.name);
   EXPECT_EQ(prompts.exportDialogs[0].FileExt, c.extension);
@@ -97,7 +97,7 @@ TEST_F(ExportCommandTest, RebuildsJobLinesFromTheTableEvenWhenCancelled) {
   SetRow(job, 2, "HALF", "1", "", "3", "");  // no E: not a point
   SetRow(job, 4, "P4", "4", "5", "6", "K");
   prompts.exportChoices.push_back(std::nullopt);
-  EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
+  EXPECT_FALSE(ChooseAndExport(job, prompts, dirs));
   EXPECT_EQ(job.JobLines, (std::vector<std::string>{BuildPointRecordLine("P1", "", "1", "2", "0.000"),
                                                     BuildPointRecordLine("P4", "K", "4", "5", "6")}));
   EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
@@ -188,7 +188,7 @@ TEST_F(ExportCommandTest, UnwritableTargetRaisesAFileError) {
   Job job;
   SetRow(job, 1, "P1", "1", "2", "3", "");
   prompts.exportChoices.push_back(ExportChoice{dir.File("no-such-folder/out.pts"), ExportFormat::Pts});
-  EXPECT_THROW(MenuJobExportClick(job, prompts, dirs), FileError);
+  EXPECT_THROW(ChooseAndExport(job, prompts, dirs), FileError);
 }
 
 // ---- DXF and coordinates that are not numbers ----
@@ -228,7 +228,7 @@ TEST_F(ExportCommandTest, DxfNoWritesNothing) {
   Job job = JobWithUnfitPoints();
   prompts.exportChoices.push_back(ExportChoice{dir.File("out"), ExportFormat::Dxf});
   prompts.yesNoAnswers.push_back(false);
-  EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
+  EXPECT_FALSE(ChooseAndExport(job, prompts, dirs));
   EXPECT_EQ(ReadFileBytes(dir.File("out")), "old bytes");
 }
 
@@ -318,7 +318,7 @@ TEST_F(ExportCommandTest, MeasurementJobWithRawDataWritesThePolarList) {
 
   const std::string path = dir.File("polar.dat");
   prompts.polarChoices.push_back(path);
-  EXPECT_TRUE(MenuJobExportClick(job, prompts, dirs));
+  EXPECT_TRUE(ChooseAndExport(job, prompts, dirs));
 
   EXPECT_EQ(prompts.polarDialogs, 1);
   EXPECT_TRUE(prompts.exportDialogs.empty());
@@ -336,7 +336,7 @@ TEST_F(ExportCommandTest, PolarDialogCancelledWritesNothing) {
   job.PointMode = false;
   job.HasRawData = true;
   prompts.polarChoices.push_back(std::nullopt);
-  EXPECT_FALSE(MenuJobExportClick(job, prompts, dirs));
+  EXPECT_FALSE(ChooseAndExport(job, prompts, dirs));
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("cwd")));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
 #include "exchange/comma_reader.h"
@@ -67,7 +67,7 @@ TEST_P(ImportFormatTest, FileBecomesThePointsOfTheJob) {
   Job job = JobWithPoints();
   test::ScriptedPrompts prompts;
   prompts.importChoices.push_back(ImportChoice{FixturePath(c.file), c.format});
-  ASSERT_EQ(MenuJobImportClick(job, prompts), ImportResult::Imported);
+  ASSERT_EQ(ChooseAndImport(job, prompts), ImportResult::Imported);
 
   EXPECT_EQ(job.JobLines, c.lines);
   EXPECT_TRUE(prompts.messages.empty());
@@ -138,7 +138,7 @@ TEST(ImportCommand, AsksToSaveAChangedJobAndStopsOnCancel) {
   job.Modified = true;
   test::ScriptedPrompts prompts;
   prompts.saveAnswers.push_back(SaveAnswer::Cancel);
-  EXPECT_EQ(MenuJobImportClick(job, prompts), ImportResult::Cancelled);
+  EXPECT_EQ(ChooseAndImport(job, prompts), ImportResult::Cancelled);
   EXPECT_EQ(prompts.saveQuestions, 1);
   EXPECT_EQ(prompts.importDialogs, 0);
   EXPECT_EQ(job.Table.Cell(kColName, 1), "OLD1");
@@ -148,7 +148,7 @@ TEST(ImportCommand, ACancelledDialogChangesNothing) {
   Job job = JobWithPoints();
   test::ScriptedPrompts prompts;
   prompts.importChoices.push_back(std::nullopt);
-  EXPECT_EQ(MenuJobImportClick(job, prompts), ImportResult::Cancelled);
+  EXPECT_EQ(ChooseAndImport(job, prompts), ImportResult::Cancelled);
   EXPECT_EQ(prompts.importDialogs, 1);
   EXPECT_EQ(prompts.saveQuestions, 0);  // the job was not changed
   EXPECT_EQ(job.Table.Cell(kColName, 1), "OLD1");
@@ -173,7 +173,7 @@ TEST_P(ImportLimitTest, KeepsTheFirst15999Points) {
   Job job;
   test::ScriptedPrompts prompts;
   prompts.importChoices.push_back(ImportChoice{dir.Write("many", text), GetParam().format});
-  ASSERT_EQ(MenuJobImportClick(job, prompts), ImportResult::Imported);
+  ASSERT_EQ(ChooseAndImport(job, prompts), ImportResult::Imported);
   ASSERT_EQ(job.JobLines.size(), 15999u);
   EXPECT_EQ(RecordLineName(job.JobLines.back()), "P15999");
   EXPECT_EQ(job.Table.Cell(kColName, 15999), "P15999");
@@ -203,7 +203,7 @@ TEST_P(RefusedScsTest, WarnsAndLeavesLinesAndStatusAsTheyWere) {
   const std::vector<std::string> linesBefore = job.JobLines;
   test::ScriptedPrompts prompts;
   prompts.importChoices.push_back(ImportChoice{FixturePath(GetParam().file), ImportFormat::Scs2002});
-  EXPECT_EQ(MenuJobImportClick(job, prompts), ImportResult::Refused);
+  EXPECT_EQ(ChooseAndImport(job, prompts), ImportResult::Refused);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, "数据格式不符，无法导入！");
   EXPECT_EQ(prompts.messages[0].caption, "警告");
@@ -229,7 +229,7 @@ TEST(ImportCommand, Sv300LineWithoutCommaFailsWithItsLineNumber) {
   test::ScriptedPrompts prompts;
   prompts.importChoices.push_back(ImportChoice{FixturePath("sv300_empty_line.dat"), ImportFormat::Sv300});
   try {
-    MenuJobImportClick(job, prompts);
+    ChooseAndImport(job, prompts);
     FAIL() << "no error";
   } catch (const ImportLineError& e) {
     EXPECT_EQ(e.LineNumber(), 2u);
@@ -251,7 +251,7 @@ TEST(ImportCommand, UnreadableFileShowsTheImportErrorAndPassesTheFailureOn) {
   test::TempDir dir;
   test::ScriptedPrompts prompts;
   prompts.importChoices.push_back(ImportChoice{dir.File("missing.pts"), ImportFormat::Pts});
-  EXPECT_THROW(MenuJobImportClick(job, prompts), FileError);
+  EXPECT_THROW(ChooseAndImport(job, prompts), FileError);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, "导入错误！");
   EXPECT_TRUE(TableIsEmpty(job));
@@ -271,7 +271,7 @@ TEST(ImportCommand, LinesWithoutNumberCoordinatesAreNamedInOneMessage) {
   Job job;
   test::ScriptedPrompts prompts;
   prompts.importChoices.push_back(ImportChoice{path, ImportFormat::Pts});
-  ASSERT_EQ(MenuJobImportClick(job, prompts), ImportResult::Imported);
+  ASSERT_EQ(ChooseAndImport(job, prompts), ImportResult::Imported);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, "下列行的坐标不是数值，已按原文导入：\n第 2、4、5 行");
   EXPECT_EQ(prompts.messages[0].caption, "警告");
@@ -294,7 +294,7 @@ TEST(ImportCommand, EmptyRowsOfAnImportDisappearAtTheNextRebuild) {
   Job job;
   test::ScriptedPrompts prompts;
   prompts.importChoices.push_back(ImportChoice{FixturePath("import.pts"), ImportFormat::Pts});
-  ASSERT_EQ(MenuJobImportClick(job, prompts), ImportResult::Imported);
+  ASSERT_EQ(ChooseAndImport(job, prompts), ImportResult::Imported);
   ASSERT_EQ(job.JobLines.size(), 6u);
   BuildLinesFromTable(job);
   EXPECT_EQ(job.JobLines.size(), 5u);

@@ -1,4 +1,4 @@
-#include "base/string_func.h"
+#include "base/point_record_line.h"
 
 #include <cstring>
 

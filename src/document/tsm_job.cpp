@@ -1,4 +1,4 @@
-#include "document/tsm_seam.h"
+#include "document/tsm_job.h"
 
 #include <utility>
 
