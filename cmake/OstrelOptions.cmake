@@ -3,6 +3,11 @@ add_library(ostrel_options INTERFACE)
 target_compile_options(ostrel_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
   -Woverloaded-virtual -Wimplicit-fallthrough)
+if(WIN32)
+  # 64-bit file offsets in the C runtime's stat; Windows 7 and later.
+  target_compile_definitions(ostrel_options INTERFACE _FILE_OFFSET_BITS=64 _WIN32_WINNT=0x0601
+    WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+endif()
 if(OSTREL_WERROR)
   target_compile_options(ostrel_options INTERFACE -Werror)
 endif()

@@ -1,7 +1,5 @@
 #include "base/line_file.h"
 
-#include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "base/platform.h"
 
 namespace ostrel {
 
@@ -24,38 +23,7 @@ std::string Describe(const std::string& path, const std::string& reason, bool wr
   return std::string(writing ? "无法写入文件 \"" : "无法读取文件 \"") + path + "\": " + reason;
 }
 
-std::string ErrnoText(int err) { return std::strerror(err); }
-
-// Holds SIGPIPE back from the calling thread while it writes into a pipe or
-// device: a reader that went away must end the write with EPIPE (reported
-// like any failed write), not end the program and the job it holds. A
-// SIGPIPE the write raised is taken off again before the mask is restored.
-class SigpipeHeld {
- public:
-  SigpipeHeld() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~SigpipeHeld() {
-    if (!wasPending_) {
-      const timespec zero{};
-      while (sigtimedwait(&pipe_, nullptr, &zero) > 0) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  SigpipeHeld(const SigpipeHeld&) = delete;
-  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
-
- private:
-  sigset_t pipe_{};
-  sigset_t old_{};
-  bool wasPending_ = false;
-};
+std::string ErrnoText(int err) { return platform::ErrorText(err); }
 
 // Reads from `fd` into `buffer` from `have` on until `buffer` is full or the
 // file ends; returns 0 or the errno of the failure.
@@ -136,7 +104,7 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::OpenForReading(path);
   if (fd < 0) throw FileError(path, ErrnoText(errno), false);
   auto fail = [&](int err) {
     ::close(fd);
@@ -174,35 +142,35 @@ std::string ReadFileBytes(const std::string& path) {
 
 SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
   namespace fs = std::filesystem;
-  const fs::path target(path_);
+  const fs::path target = platform::PathFromString(path_);
   std::error_code ec;
   const auto status = fs::status(target, ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     // A device or pipe cannot be replaced by a rename; write into it.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    fd_ = platform::OpenForWriting(path_);
     if (fd_ < 0) throw FileError(path_, ErrnoText(errno), true);
     return;
   }
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   std::string temp_name = ".";
-  temp_name += target.filename().string();
+  temp_name += platform::PathToString(target.filename());
   temp_name += ".XXXXXX";
-  std::string tmpl = (folder / temp_name).string();
-  fd_ = ::mkstemp(tmpl.data());
+  std::string tmpl = platform::PathToString(folder / platform::PathFromString(temp_name));
+  fd_ = platform::CreateTempFile(tmpl);
   if (fd_ < 0) throw FileError(path_, ErrnoText(errno), true);
   temp_ = std::move(tmpl);
 }
 
 SafeFileWriter::~SafeFileWriter() {
   if (fd_ >= 0) ::close(fd_);
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) platform::RemoveFile(temp_);
 }
 
 void SafeFileWriter::Fail(int err) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) platform::RemoveFile(temp_);
   temp_.clear();
   throw FileError(path_, ErrnoText(err), true);
 }
@@ -211,8 +179,7 @@ void SafeFileWriter::Write(std::string_view bytes) {
   if (fd_ < 0) throw FileError(path_, ErrnoText(EBADF), true);
   int err = 0;
   if (temp_.empty()) {
-    const SigpipeHeld held;
-    err = WriteAll(fd_, bytes);
+    err = platform::WriteToPipeOrDevice(fd_, bytes);
   } else {
     err = WriteAll(fd_, bytes);
   }
@@ -227,21 +194,12 @@ void SafeFileWriter::Commit() {
     if (::close(fd) != 0) throw FileError(path_, ErrnoText(errno), true);
     return;
   }
-  if (::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);
-  // Keep the permissions of the file being replaced; a new file gets the
-  // usual ones for the user's umask rather than mkstemp's 0600.
-  struct stat old_stat {};
-  if (::stat(path_.c_str(), &old_stat) == 0) {
-    ::fchmod(fd_, old_stat.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
-  }
+  if (const int err = platform::SyncFile(fd_); err != 0 && err != EINVAL) Fail(err);
+  platform::CopyPermissions(fd_, path_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) Fail(errno);
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
+  if (const int err = platform::RenameReplacing(temp_, path_); err != 0) Fail(err);
   temp_.clear();
 }
 

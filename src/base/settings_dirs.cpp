@@ -1,23 +1,16 @@
 #include "base/settings_dirs.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include "base/platform.h"
 
 namespace ostrel {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-#ifndef OSTREL_INSTALL_BINDIR
-#define OSTREL_INSTALL_BINDIR "/usr/local/bin"
-#endif
 
 constexpr const char* kUserFolderName = "ostrel-com";
 
@@ -27,68 +20,49 @@ std::string& ProgramDirOverride() {
   return dir;
 }
 
-std::string FileIn(const std::string& dir) { return (fs::path(dir) / kSettingsFile).string(); }
+std::string FileIn(const std::string& dir) {
+  return platform::PathToString(platform::PathFromString(dir) / kSettingsFile);
+}
 
 bool Exists(const std::string& path) {
   std::error_code ec;
-  return fs::exists(path, ec);
+  return fs::exists(platform::PathFromString(path), ec);
 }
 
 bool IsRegularFile(const std::string& path) {
   std::error_code ec;
-  return fs::is_regular_file(path, ec);
+  return fs::is_regular_file(platform::PathFromString(path), ec);
 }
 
 std::string EnsureFolderOf(const std::string& dir) {
   std::error_code ec;
   // A folder that cannot be made shows up as the write's own failure.
-  fs::create_directories(dir, ec);
+  fs::create_directories(platform::PathFromString(dir), ec);
   return FileIn(dir);
-}
-
-bool SameFolder(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (fs::equivalent(a, b, ec)) return true;
-  return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
 }
 
 }  // namespace
 
 std::string UserSettingsDir() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return (fs::path(xdg) / kUserFolderName).string();
-  std::string home;
-  if (const char* env = std::getenv("HOME"); env != nullptr && env[0] != '\0') {
-    home = env;
-  } else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-    home = pw->pw_dir;
-  }
-  return (fs::path(home) / ".config" / kUserFolderName).string();
+  return platform::PathToString(platform::PathFromString(platform::UserConfigFolder()) / kUserFolderName);
 }
 
 bool ProgramDirWritable(const std::string& programDir) {
-  if (programDir.empty() || ::access(programDir.c_str(), W_OK) != 0) return false;
-  static constexpr std::array<const char*, 3> kSystemFolders{OSTREL_INSTALL_BINDIR, "/usr/bin",
-                                                             "/usr/local/bin"};
-  for (const char* folder : kSystemFolders) {
-    if (SameFolder(programDir, folder)) return false;
-  }
-  return true;
+  if (programDir.empty() || !platform::FolderWritable(programDir)) return false;
+  return !platform::IsSystemProgramFolder(programDir);
 }
 
 void UseProgramDir(std::string dir) { ProgramDirOverride() = std::move(dir); }
 
 std::string ProgramDir() {
   if (!ProgramDirOverride().empty()) return ProgramDirOverride();
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.parent_path().string();
+  const std::string exe = platform::ExecutablePath();
+  return exe.empty() ? std::string() : platform::PathToString(platform::PathFromString(exe).parent_path());
 }
 
 SettingsDirs DefaultSettingsDirs() {
   SettingsDirs dirs;
-  std::error_code ec;
-  dirs.workingDir = fs::current_path(ec).string();
+  dirs.workingDir = platform::WorkingFolder();
   dirs.programDir = ProgramDir();
   if (!ProgramDirWritable(dirs.programDir)) dirs.userDir = UserSettingsDir();
   return dirs;

@@ -1,12 +1,12 @@
 #include "cli/cli_transfer.h"
 
-#include <csignal>
 #include <charconv>
 #include <chrono>
 #include <ostream>
 #include <thread>
 
-#include "serial/qt_serial_port.h"
+#include "cli/console.h"
+#include "cli/tool_serial.h"
 #include "document/job.h"
 #include "link/port_list.h"
 #include "link/port_settings.h"
@@ -15,11 +15,11 @@ namespace ostrel::cli {
 
 namespace {
 
-// SIGINT presses the cancel button; the handler only counts presses, the
+// Ctrl-C presses the cancel button; the handler only counts presses, the
 // transfer looks at the count where the dialog lets events run.
 std::atomic<int> g_cancelPresses{0};
 
-extern "C" void OnSigint(int) { g_cancelPresses.fetch_add(1); }
+void OnInterrupt() { g_cancelPresses.fetch_add(1); }
 
 }  // namespace
 
@@ -54,14 +54,11 @@ std::optional<TransferArgs> ParseTransferArgs(const std::vector<std::string>& ar
 
 CliTransferHost::CliTransferHost(std::ostream& err, const TransferArgs& args, bool receiving)
     : err_(err), args_(args), receiving_(receiving) {
-  struct sigaction sa {};
-  sa.sa_handler = OnSigint;
-  sigemptyset(&sa.sa_mask);
-  ::sigaction(SIGINT, &sa, nullptr);
+  CatchInterrupt(OnInterrupt);
   pressesSeen_ = g_cancelPresses.load();
 }
 
-CliTransferHost::~CliTransferHost() { std::signal(SIGINT, SIG_DFL); }
+CliTransferHost::~CliTransferHost() { ReleaseInterrupt(); }
 
 void CliTransferHost::RunPortSettings(PortSettings& settings) {
   // The stored settings as the transfer loads them; the flags then win and
@@ -69,7 +66,7 @@ void CliTransferHost::RunPortSettings(PortSettings& settings) {
   const bool stored = LoadStoredPortSettings(settings, DefaultSettingsDirs());
   // Nothing stored and no port named: the first USB adapter, as the
   // settings dialog offers on a first run.
-  if (!stored && !args_.port) ApplyDefaultPort(settings, SystemSerialPortInfos());
+  if (!stored && !args_.port) ApplyDefaultPort(settings, ToolSerialPortInfos());
   if (args_.port) settings.port = *args_.port;
   if (args_.baud) {
     settings.baudRate = *args_.baud;

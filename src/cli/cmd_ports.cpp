@@ -4,8 +4,8 @@
 // the description (and maker). No ports: no lines, still exit 0.
 #include <ostream>
 
-#include "serial/qt_serial_port.h"
 #include "cli/cli.h"
+#include "cli/tool_serial.h"
 #include "link/port_list.h"
 
 namespace ostrel::cli {
@@ -15,8 +15,7 @@ int RunPorts(const std::vector<std::string>& args, Streams io) {
     PrintUsage(io.err);
     return kExitUsage;
   }
-  EnsureQtApplication();
-  for (const PortInfo& port : SystemSerialPortInfos()) io.out << PortListLine(port) << "\n";
+  for (const PortInfo& port : ToolSerialPortInfos()) io.out << PortListLine(port) << "\n";
   return kExitOk;
 }
 

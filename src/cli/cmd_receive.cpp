@@ -16,10 +16,10 @@
 #include <exception>
 #include <ostream>
 
-#include "serial/qt_serial_port.h"
 #include "cli/cli.h"
 #include "cli/cli_job.h"
 #include "cli/cli_transfer.h"
+#include "cli/tool_serial.h"
 #include "document/job.h"
 #include "document/job_commands.h"
 #include "document/receive_journal.h"
@@ -35,10 +35,10 @@ int RunReceive(const std::vector<std::string>& args, Streams io) {
     return kExitUsage;
   }
   try {
-    EnsureQtApplication();
     Job job;
     StreamMessages messages(io.err, "ostrel: ");
-    QtSerialPort port;
+    const std::unique_ptr<SerialPort> serial = MakeToolSerialPort();
+    SerialPort& port = *serial;
     CliTransferHost host(io.err, *parsed, /*receiving=*/true);
     host.openFailure = [&port] { return port.OpenFailure(); };
     TransferResult result;

@@ -5,10 +5,10 @@
 #include <exception>
 #include <ostream>
 
-#include "serial/qt_serial_port.h"
 #include "cli/cli.h"
 #include "cli/cli_job.h"
 #include "cli/cli_transfer.h"
+#include "cli/tool_serial.h"
 #include "document/job.h"
 #include "document/job_commands.h"
 #include "document/transfer_commands.h"
@@ -27,8 +27,8 @@ int RunSend(const std::vector<std::string>& args, Streams io) {
     // Whatever its name, the file is read as point record lines.
     OpenJobFileAs(job, messages, parsed->file, JobFileKind::CoordinateRecord);
 
-    EnsureQtApplication();
-    QtSerialPort port;
+    const std::unique_ptr<SerialPort> serial = MakeToolSerialPort();
+    SerialPort& port = *serial;
     CliTransferHost host(io.err, *parsed, /*receiving=*/false);
     host.openFailure = [&port] { return port.OpenFailure(); };
     // Coordinates the 32-byte form cannot carry refuse the send, with the

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/platform.h"
 #include "base/settings_dirs.h"
 #include "cli/cli.h"
 #include "cli/qt_companion.h"
@@ -12,7 +13,7 @@
 int main(int argc, char** argv) {
   if (const char* dir = std::getenv(ostrel::cli::kCompanionProgramDirVariable)) {
     ostrel::UseProgramDir(dir);
-    ::unsetenv(ostrel::cli::kCompanionProgramDirVariable);
+    ostrel::platform::SetEnvironment(ostrel::cli::kCompanionProgramDirVariable, std::nullopt);
   }
   std::vector<std::string> args(argv, argv + argc);
   return ostrel::cli::Main(args, ostrel::cli::Streams{std::cout, std::cerr});

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <ostream>
-#include <system_error>
 
+#include "base/platform.h"
 #include "cli/cli.h"
 
 #ifndef OSTREL_COMPANION_RELATIVE_DIR
@@ -40,14 +41,10 @@ std::vector<std::string> CompanionCandidates(const std::string& programDir) {
 }
 
 int ExecQtCompanion(const std::vector<std::string>& argv, Streams io) {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  const std::string programDir = ec ? std::string() : exe.parent_path().string();
-  if (programDir.empty()) {
-    ::unsetenv(kCompanionProgramDirVariable);
-  } else {
-    ::setenv(kCompanionProgramDirVariable, programDir.c_str(), 1);
-  }
+  const std::string exe = platform::ExecutablePath();
+  const std::string programDir = exe.empty() ? std::string() : fs::path(exe).parent_path().string();
+  platform::SetEnvironment(kCompanionProgramDirVariable,
+                           programDir.empty() ? std::nullopt : std::optional(programDir));
 
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));

@@ -1,9 +1,5 @@
 #include "document/receive_journal.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -13,11 +9,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "document/job.h"
 #include "base/line_file.h"
+#include "base/platform.h"
 
 namespace ostrel {
 
@@ -54,40 +50,18 @@ void AppendChecked(std::string& out, std::size_t from) {
   PutLe(out, Crc32(std::string_view(out).substr(from)), 4);
 }
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+std::string ErrnoText(int err) { return platform::ErrorText(err); }
 
-int WriteAllAt(int fd, std::string_view bytes, std::uint64_t at) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
-                               static_cast<off_t>(at + written));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
+int WriteAllAt(int fd, std::string_view bytes, std::uint64_t at) { return platform::WriteAt(fd, bytes, at); }
 
-int SyncData(int fd) {
-  while (::fdatasync(fd) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
+int SyncData(int fd) { return platform::SyncData(fd); }
 
 // Makes a new or removed name in `folder` durable.
-void SyncFolder(const std::string& folder) {
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  ::fsync(dir);
-  ::close(dir);
-}
+void SyncFolder(const std::string& folder) { platform::SyncFolder(folder); }
 
 std::string FolderOf(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  return parent.empty() ? std::string(".") : parent.string();
+  const std::filesystem::path parent = platform::PathFromString(path).parent_path();
+  return parent.empty() ? std::string(".") : platform::PathToString(parent);
 }
 
 }  // namespace
@@ -181,27 +155,18 @@ std::vector<JournalRecord> RecordsToRestore(const JournalContents& contents,
   return out;
 }
 
-std::string CurrentBootId() {
-  std::ifstream in("/proc/sys/kernel/random/boot_id");
-  std::string id;
-  std::getline(in, id);
-  return id;
-}
+std::string CurrentBootId() { return platform::BootId(); }
 
 // ---- where journals live -------------------------------------------------------
 
 std::string ReceiveJournalFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/ostrel-com";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') return {};
-  return std::string(home) + "/.local/state/ostrel-com";
+  const std::string state = platform::UserStateFolder();
+  return state.empty() ? std::string() : platform::JoinPath(state, "ostrel-com");
 }
 
 std::string NewJournalFileName(std::int64_t startedAt) {
   const std::time_t t = static_cast<std::time_t>(startedAt);
-  std::tm utc{};
-  ::gmtime_r(&t, &utc);
+  const std::tm utc = platform::UtcTime(t);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
   std::random_device random;
@@ -210,7 +175,7 @@ std::string NewJournalFileName(std::int64_t startedAt) {
   std::string name = "receive-";
   name += stamp;
   name += '-';
-  name += std::to_string(::getpid());
+  name += std::to_string(platform::ProcessId());
   name += '-';
   name += tail;
   name += kJournalExtension;
@@ -238,28 +203,28 @@ std::uint64_t StretchesFor(std::uint64_t used) {
 void ReceiveJournal::Create(std::string_view firstEntry) {
   if (folder_.empty()) throw FileError("~/.local/state/ostrel-com", "HOME is not set", true);
   std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
+  std::filesystem::create_directories(platform::PathFromString(folder_), ec);
   if (ec) throw FileError(folder_, ec.message(), true);
   const std::int64_t startedAt = static_cast<std::int64_t>(std::time(nullptr));
-  const std::string path = folder_ + "/" + NewJournalFileName(startedAt);
+  const std::string path = platform::JoinPath(folder_, NewJournalFileName(startedAt));
   // Written under a name no search looks at, and renamed whole and locked,
   // so a search never meets a journal that is being created.
   const std::string fresh = path + ".new";
   // Read and write: the marks go through a shared map of the file.
-  const int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = platform::CreateNewFile(fresh);
   if (fd < 0) throw FileError(fresh, ErrnoText(errno), true);
   // Header, first record and room in one write and one flush.
   std::string start = EncodeJournalHeader(startedAt, CurrentBootId());
   start += firstEntry;
   const std::size_t used = start.size();
   start.resize(static_cast<std::size_t>(StretchesFor(used + kMarkLength)), '\0');
-  int err = ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
+  int err = platform::TryLockExclusive(fd) ? 0 : errno;
   if (err == 0) err = WriteAll(fd, start);
   if (err == 0) err = SyncData(fd);
-  if (err == 0 && ::rename(fresh.c_str(), path.c_str()) != 0) err = errno;
+  if (err == 0) err = platform::RenameReplacing(fresh, path);
   if (err != 0) {
     ::close(fd);
-    ::unlink(fresh.c_str());
+    platform::RemoveFile(fresh);
     throw FileError(path, ErrnoText(err), true);
   }
   SyncFolder(folder_);
@@ -281,15 +246,15 @@ int ReceiveJournal::Grow(std::uint64_t minimum) {
 
 void ReceiveJournal::MapFile() {
   UnmapFile();
-  void* map = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  char* map = platform::MapShared(fd_, static_cast<std::size_t>(size_));
   // Without a map the marks are written with a system call instead.
-  if (map == MAP_FAILED) return;
-  map_ = static_cast<char*>(map);
+  if (map == nullptr) return;
+  map_ = map;
   mapLength_ = static_cast<std::size_t>(size_);
 }
 
 void ReceiveJournal::UnmapFile() noexcept {
-  if (map_ != nullptr) ::munmap(map_, mapLength_);
+  platform::Unmap(map_, mapLength_);
   map_ = nullptr;
   mapLength_ = 0;
 }
@@ -344,28 +309,24 @@ void ReceiveJournal::MarkAcknowledged() noexcept {
 void ReceiveJournal::Remove() {
   if (fd_ < 0) return;
   UnmapFile();
-  ::unlink(path_.c_str());
+  platform::RemoveFile(path_);
   ::close(fd_);
   fd_ = -1;
   SyncFolder(FolderOf(path_));
 }
 
 std::unique_ptr<ReceiveJournal> ReceiveJournal::OpenUnfinished(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::OpenForReading(path);
   if (fd < 0) return nullptr;
   auto fail = [fd]() -> std::unique_ptr<ReceiveJournal> {
     ::close(fd);
     return nullptr;
   };
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail();
+  if (!platform::TryLockExclusive(fd)) return fail();
   // The program that held it may have deleted it between the open and the
   // lock: only the file still under its name counts.
-  struct stat opened {};
-  struct stat named {};
-  if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
-      opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
-    return fail();
-  }
+  const auto opened = platform::IdentityOf(fd);
+  if (!opened || opened != platform::IdentityOf(path)) return fail();
   std::string bytes;
   char buffer[65536];
   while (true) {
@@ -390,17 +351,17 @@ std::unique_ptr<ReceiveJournal> ReceiveJournal::OpenUnfinished(const std::string
 std::vector<UnfinishedJournal> FindUnfinishedJournals(const std::string& folder) {
   std::vector<UnfinishedJournal> found;
   std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
+  std::filesystem::directory_iterator it(platform::PathFromString(folder), ec);
   if (ec) return found;
   const std::string bootId = CurrentBootId();
   for (const auto& entry : it) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = platform::PathToString(entry.path().filename());
     if (name.size() <= kJournalExtension.size() ||
         name.compare(name.size() - kJournalExtension.size(), kJournalExtension.size(),
                      kJournalExtension) != 0) {
       continue;
     }
-    const std::unique_ptr<ReceiveJournal> journal = ReceiveJournal::OpenUnfinished(entry.path().string());
+    const std::unique_ptr<ReceiveJournal> journal = ReceiveJournal::OpenUnfinished(platform::PathToString(entry.path()));
     if (!journal) continue;
     const std::size_t records = RecordsToRestore(journal->Contents(), bootId).size();
     if (records == 0) {
@@ -420,11 +381,7 @@ void FinishReceiveJournal(Job& job, const std::string& savedPath) {
   if (!savedPath.empty()) {
     // The saved file replaces the journal: make sure it is on the disk (the
     // writer flushed the file; its new name lives in the folder).
-    const int fd = ::open(savedPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
+    platform::SyncFileAt(savedPath);
     SyncFolder(FolderOf(savedPath));
   }
   job.Journal->Remove();

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "base/platform.h"
 #include "document/job_commands.h"
 
 namespace ostrel {
@@ -58,8 +59,7 @@ namespace {
 
 std::string LocalTime(std::int64_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  ::localtime_r(&t, &local);
+  const std::tm local = platform::LocalTime(t);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;

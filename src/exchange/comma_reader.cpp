@@ -1,29 +1,15 @@
 #include "exchange/comma_reader.h"
 
-#include <locale.h>
-#include <clocale>
-#include <cstdlib>
-
 #include "base/point_record_line.h"
 #include "base/bytes.h"
 #include "base/number_text.h"
+#include "base/platform.h"
 
 namespace ostrel {
 
-namespace {
-
-// The desktop program switches the process to the user's locale, where
-// strtod may want a decimal comma; files and the wire always use a point.
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
-}
-
-}  // namespace
-
 double LeadingNumberValue(std::string_view text) {
   const std::string z(text);  // strtod needs the terminating zero
-  return strtod_l(z.c_str(), nullptr, CLocale());
+  return platform::StrtodC(z.c_str());
 }
 
 std::string ParseCommaFields(std::string_view line, const CommaFieldTable& table) {
