@@ -29,7 +29,7 @@ std::string ErrnoText(int err) { return platform::ErrorText(err); }
 // file ends; returns 0 or the errno of the failure.
 int ReadInto(int fd, std::string& buffer, std::size_t& have) {
   while (have < buffer.size()) {
-    const ssize_t n = ::read(fd, buffer.data() + have, buffer.size() - have);
+    const long n = platform::ReadSome(fd, buffer.data() + have, buffer.size() - have);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -124,9 +124,9 @@ std::string ReadFileBytes(const std::string& path) {
     if (have < bytes.size()) break;  // the file ended
     // Full: find out whether more follows before making room for it.
     char probe[4096];
-    ssize_t n;
+    long n;
     do {
-      n = ::read(fd, probe, sizeof probe);
+      n = platform::ReadSome(fd, probe, sizeof probe);
     } while (n < 0 && errno == EINTR);
     if (n < 0) fail(errno);
     if (n == 0) break;

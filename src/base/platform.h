@@ -45,7 +45,10 @@ int CreateNewFile(const std::string& path);
 // ("XXXXXX") made unique; `pattern` gets the name. -1 and errno.
 int CreateTempFile(std::string& pattern);
 
-// Writes all of `bytes` at `offset`, leaving the file position alone.
+// Reads at most `size` bytes at the file position: how many (0 at the end
+// of the file, or of a pipe whose writer closed it), or -1 and errno.
+long ReadSome(int fd, char* buffer, std::size_t size);
+// Writes all of `bytes` at `offset`; the file position may move.
 int WriteAt(int fd, std::string_view bytes, std::uint64_t offset);
 // Writes all of `bytes` into a pipe or device. On POSIX a reader that went
 // away ends the write with EPIPE instead of ending the program.

@@ -102,6 +102,10 @@ int CreateNewFile(const std::string& path) {
 
 int CreateTempFile(std::string& pattern) { return ::mkstemp(pattern.data()); }
 
+long ReadSome(int fd, char* buffer, std::size_t size) {
+  return static_cast<long>(::read(fd, buffer, size));
+}
+
 int WriteAt(int fd, std::string_view bytes, std::uint64_t offset) {
   std::size_t written = 0;
   while (written < bytes.size()) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +205,17 @@ int CreateTempFile(std::string& pattern) {
   return -1;
 }
 
+long ReadSome(int fd, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (::ReadFile(HandleOf(fd), buffer, want, &got, nullptr)) return static_cast<long>(got);
+  const DWORD error = ::GetLastError();
+  // The writer of a pipe closed it: its end, as a file's end.
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF || error == ERROR_PIPE_NOT_CONNECTED) return 0;
+  errno = ErrnoOf(error);
+  return -1;
+}
+
 int WriteAt(int fd, std::string_view bytes, std::uint64_t offset) {
   const HANDLE handle = HandleOf(fd);
   std::size_t written = 0;
@@ -249,6 +261,11 @@ void SyncFolder(const std::string&) {}
 void CopyPermissions(int, const std::string&) {}
 
 int RenameReplacing(const std::string& from, const std::string& to) {
+  // A read-only file is the user's word that it must not change; Windows
+  // refuses to replace it, and so does this, whatever the file system lets
+  // through (Wine's lets it).
+  const DWORD attributes = ::GetFileAttributesW(Wide(to).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return EACCES;
   // The C runtime's rename will not replace an existing file.
   if (::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

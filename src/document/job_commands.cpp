@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/bytes.h"
+#include "base/file_name.h"
 #include "base/line_file.h"
 #include "document/receive_journal.h"
 #include "document/table_editing.h"
@@ -43,10 +44,7 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string FileNamePart(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
+std::string FileNamePart(std::string_view path) { return std::string(FileNameOf(path)); }
 
 std::string FileExtension(std::string_view path) {
   const std::string name = FileNamePart(path);

@@ -330,7 +330,7 @@ std::unique_ptr<ReceiveJournal> ReceiveJournal::OpenUnfinished(const std::string
   std::string bytes;
   char buffer[65536];
   while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const long n = platform::ReadSome(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail();
     if (n == 0) break;

@@ -1,9 +1,7 @@
 #include "document/job_commands.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +11,7 @@
 #include "base/line_file.h"
 #include "document/table_editing.h"
 #include "support/scripted_prompts.h"
+#include "support/write_fault.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
@@ -520,23 +519,6 @@ TEST(SaveCommand, RejectedRawFileIsNeverOverwrittenWithAnEmptyListing) {
   EXPECT_EQ(TempDir::Read(path), "original bytes");
 }
 
-// A write that fails part-way: the file size limit stops it after a few
-// bytes, as a full disk would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
-
- private:
-  rlimit old_{};
-};
-
 TEST(SaveCommand, FailedWriteKeepsTheOldFileAndTheChanges) {
   TempDir dir;
   Job job;
@@ -547,7 +529,7 @@ TEST(SaveCommand, FailedWriteKeepsTheOldFileAndTheChanges) {
   ChooseAndOpenJob(job, prompts);
   for (int row = 2; row < 50; ++row) TypeRow(job, row, "N" + std::to_string(row), "1", "2");
   {
-    FileSizeLimit limit(100);
+    test::WriteFault fault(path, 100);
     EXPECT_THROW(SaveJob(job, prompts), FileError);
   }
   EXPECT_EQ(TempDir::Read(path), old);

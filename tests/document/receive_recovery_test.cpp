@@ -57,7 +57,7 @@ class Recovery : public ::testing::Test {
   std::string JournalBytes() const {
     if (!std::filesystem::exists(folder)) return {};
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      return TempDir::Read(entry.path());
+      return TempDir::Read(entry.path().string());
     }
     return {};
   }

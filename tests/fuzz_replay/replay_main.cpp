@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
       std::ifstream file(input, std::ios::binary);
       const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
       if (!file.good() && !file.eof()) {
-        std::fprintf(stderr, "cannot read %s\n", input.c_str());
+        std::fprintf(stderr, "cannot read %s\n", input.string().c_str());
         return 1;
       }
-      std::printf("%s (%zu bytes)\n", input.c_str(), bytes.size());
+      std::printf("%s (%zu bytes)\n", input.string().c_str(), bytes.size());
       std::fflush(stdout);  // the last name printed is the input that failed
       // libFuzzer never hands over a null pointer, not even for no bytes.
       static const std::uint8_t kNoBytes = 0;

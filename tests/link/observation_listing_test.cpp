@@ -1,7 +1,6 @@
 #include "link/observation_listing.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <functional>
 #include <string>
@@ -9,28 +8,17 @@
 #include <vector>
 
 #include "support/hex_bytes.h"
+#include "support/system_gbk.h"
 
 namespace ostrel {
 namespace {
 
 using test::Hex;
 
-// The expected labels are written here in UTF-8 and converted with the C
-// library, so the GBK bytes of the listing are checked against the text.
-std::string Gbk(const std::string& utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string in = utf8;
-  std::string out(in.size() * 2 + 4, '\0');
-  char* inp = in.data();
-  char* outp = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  EXPECT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<std::size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
+// The expected labels are written here in UTF-8 and converted with the
+// system's own converter, not the program's, so the GBK bytes of the
+// listing are checked against the text.
+std::string Gbk(const std::string& utf8) { return test::SystemGbk(utf8); }
 
 const std::string kSeparator(60, '-');
 

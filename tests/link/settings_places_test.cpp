@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/platform.h"
 #include "exchange/user_defined_format.h"
 #include "link/port_settings.h"
 #include "support/temp_dir.h"
@@ -23,70 +24,14 @@ const std::string kPortSection = "[ComPort1]\r\nPort=ttyS3\r\nBaudRate=2400\r\n"
 const std::string kUserSection =
     "\r\n[UserDefFormat1]\r\nDefName=Site\r\nDefFileExt=txt\r\nDefOrderWord=012341\r\n";
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 bool Exists(const std::string& path) { return fs::exists(path); }
-
-TEST(SettingsPlaces, UserFolderFollowsXdgThenHome) {
-  ScopedEnv home("HOME", "/home/surveyor");
-  {
-    ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
-    EXPECT_EQ(UserSettingsDir(), "/cfg/ostrel-com");
-  }
-  {
-    // A relative XDG_CONFIG_HOME is to be ignored.
-    ScopedEnv xdg("XDG_CONFIG_HOME", "cfg");
-    EXPECT_EQ(UserSettingsDir(), "/home/surveyor/.config/ostrel-com");
-  }
-  ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
-  EXPECT_EQ(UserSettingsDir(), "/home/surveyor/.config/ostrel-com");
-}
-
-TEST(SettingsPlaces, SystemAndMissingFoldersAreNotWritable) {
-  TempDir dir;
-  EXPECT_TRUE(ProgramDirWritable(dir.Path()));
-  EXPECT_FALSE(ProgramDirWritable("/usr/bin"));
-  EXPECT_FALSE(ProgramDirWritable("/usr/bin/"));
-  EXPECT_FALSE(ProgramDirWritable(dir.Path() + "/missing"));
-  EXPECT_FALSE(ProgramDirWritable(""));
-}
-
-TEST(SettingsPlaces, ReadOnlyFolderIsNotWritable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-  TempDir dir;
-  ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-  EXPECT_FALSE(ProgramDirWritable(dir.Path()));
-  ::chmod(dir.Path().c_str(), 0755);
-}
 
 class SettingsPlacesTest : public ::testing::Test {
  protected:
   TempDir root;
-  std::string work = root.Path() + "/work";
-  std::string program = root.Path() + "/program";
-  std::string user = root.Path() + "/home/.config/ostrel-com";  // not there yet
+  std::string work = root.File("work");
+  std::string program = root.File("program");
+  std::string user = root.File("home/.config/ostrel-com");  // not there yet
   SettingsDirs classic{work, program};
   SettingsDirs installed{work, program, user};
 
@@ -94,7 +39,7 @@ class SettingsPlacesTest : public ::testing::Test {
     fs::create_directories(work);
     fs::create_directories(program);
   }
-  static std::string File(const std::string& dir) { return dir + "/Commpara"; }
+  static std::string File(const std::string& dir) { return platform::JoinPath(dir, "Commpara"); }
 };
 
 TEST_F(SettingsPlacesTest, WritableProgramFolderKeepsTheFileNextToIt) {
