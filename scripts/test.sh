@@ -2,7 +2,11 @@
 # Installs what is missing, builds, and runs every test:
 #  1. the full build (core, desktop program, command-line tool) and all tests,
 #     then the Debian package built and checked (scripts/package_check.sh);
-#  2. the whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
+#  2. the Windows build of the core and ostrel.exe (mingw-w64, scripts/build-windows.sh)
+#     and its tests under Wine: every core test program, ostrel.exe against the Linux
+#     ostrel on the fixtures, receive and send against the simulated instrument through
+#     a Wine COM port, and the zip of the tool unpacked and run;
+#  3. the whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
 #     (desktop program, command-line tool and end-to-end link tests included).
 # Both suites replay every fuzz target's seeds and kept findings (the
 # replay_fuzz_* tests), the same bytes each run; timed random fuzzing is left
@@ -21,6 +25,12 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== Debian package =="
 bash scripts/package_check.sh build
+
+echo "== Windows build under Wine =="
+windows_start=$SECONDS
+bash scripts/build-windows.sh
+ctest --test-dir build-windows --output-on-failure -j "$jobs"
+echo "Windows build and tests: $((SECONDS - windows_start)) s"
 
 echo "== whole suite under ASan+UBSan =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREL_WERROR=ON \

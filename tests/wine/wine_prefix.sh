@@ -32,6 +32,12 @@ case $action in
     cp -r "$source_dir/tests/data" "$root/data"
     cp -r "$source_dir/fuzz/corpus" "$root/fuzz/corpus"
     cp -r "$source_dir/fuzz/regressions" "$root/fuzz/regressions"
+    # One wineserver for the whole run, with Wine's own services started
+    # here, with no output: a Windows program whose start had to bring them
+    # up would leave them holding its output pipes open, and whoever reads
+    # them would wait seconds for their end after every program.
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
     # Proof that the Linux tree is out of reach.
     [[ ! -e $prefix/dosdevices/z: ]]
     echo "wine prefix ready: $prefix ($(wine --version))"
