@@ -14,7 +14,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   librsvg2-bin dpkg-dev desktop-file-utils appstream lintian gdal-bin time valgrind
   # The Windows build of the core and ostrel.exe, tested under Wine.
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 zip unzip
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
 )
 # The fuzz replays of the test suite build with g++ and take only LLVM's
 # FuzzedDataProvider header from libclang-rt-14-dev; clang itself is for
