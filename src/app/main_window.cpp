@@ -34,6 +34,7 @@
 
 #include "app/about_box.h"
 #include "app/message_box.h"
+#include "app/native_path.h"
 #include "app/printing.h"
 #include "app/settings_location.h"
 #include "app/transfer_dialog.h"
@@ -137,7 +138,7 @@ QString DraggedJobFile(const QMimeData* mime) {
   for (const QUrl& url : mime->urls()) {
     if (!url.isLocalFile()) continue;
     const QString path = url.toLocalFile();
-    if (IsJobFileToOpen(QFile::encodeName(path).toStdString())) return path;
+    if (IsJobFileToOpen(PathFromQString(path))) return path;
   }
   return {};
 }
@@ -263,7 +264,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   LoadWindowState();
 
   std::vector<std::string> args;
-  for (const QString& arg : options.arguments) args.push_back(QFile::encodeName(arg).toStdString());
+  for (const QString& arg : options.arguments) args.push_back(PathFromQString(arg));
   bool opened = false;
   RunCommand([&] { opened = OpenStartupArgument(job_, Prompts(), args); });
   if (opened) NoteRecentJob(job_.JobFileName);
@@ -799,7 +800,7 @@ void MainWindow::ShowModifiedMarker() {
 // ---- opening a named job: recent jobs, dropped files ----------------------------------
 
 void MainWindow::OpenNamedJob(const QString& path) {
-  const std::string file = QFile::encodeName(path).toStdString();
+  const std::string file = PathFromQString(path);
   bool opened = false;
   RunReplacingCommand([&](JobPrompts& prompts) { opened = OpenJobPath(job_, prompts, file); });
   if (opened) NoteRecentJob(job_.JobFileName);
@@ -807,7 +808,7 @@ void MainWindow::OpenNamedJob(const QString& path) {
 
 void MainWindow::OpenRecentJob(const QString& path) {
   if (!QFileInfo::exists(path)) {
-    const std::string file = QFile::encodeName(path).toStdString();
+    const std::string file = PathFromQString(path);
     Prompts().ShowMessage(RecentJobGoneMessage(ToUtf8(QDir::toNativeSeparators(path))), kInfoCaption,
                           MessageIcon::Information);
     ForgetRecentJob(file);
@@ -846,7 +847,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::LoadWindowState() {
   QSettings state(stateFile_, QSettings::IniFormat);
   for (const QString& path : state.value(QStringLiteral("RecentJobs")).toStringList()) {
-    if (recentJobs_.size() < kRecentJobsKept) recentJobs_.push_back(QFile::encodeName(path).toStdString());
+    if (recentJobs_.size() < kRecentJobsKept) recentJobs_.push_back(PathFromQString(path));
   }
   ShowRecentJobs();
   const QByteArray geometry = state.value(QStringLiteral("Geometry")).toByteArray();
@@ -878,14 +879,14 @@ void MainWindow::SaveWindowState() {
 
 QStringList MainWindow::RecentJobs() const {
   QStringList paths;
-  for (const std::string& path : recentJobs_) paths << QFile::decodeName(QByteArray::fromStdString(path));
+  for (const std::string& path : recentJobs_) paths << QStringFromPath(path);
   return paths;
 }
 
 void MainWindow::NoteRecentJob(const std::string& path) {
   if (path.empty()) return;
-  const QString absolute = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
-  recentJobs_ = AddRecentJob(recentJobs_, QFile::encodeName(absolute).toStdString());
+  const QString absolute = QFileInfo(QStringFromPath(path)).absoluteFilePath();
+  recentJobs_ = AddRecentJob(recentJobs_, PathFromQString(absolute));
   QSettings(stateFile_, QSettings::IniFormat).setValue(QStringLiteral("RecentJobs"), RecentJobs());
   ShowRecentJobs();
 }

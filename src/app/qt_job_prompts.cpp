@@ -8,6 +8,7 @@
 #include "app/gbk_text.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
+#include "app/native_path.h"
 #include "app/settings_location.h"
 #include "document/job_commands.h"
 
@@ -40,7 +41,7 @@ std::optional<FileChoice> RunFileDialog(QFileDialog& dialog, const FileDialogReq
   QObject::disconnect(link);
   if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   FileChoice choice;
-  choice.path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  choice.path = PathFromQString(dialog.selectedFiles().first());
   const int entry = FilterEntryIndex(filters, dialog.selectedNameFilter());
   choice.filterIndex = entry < 0 ? 1 : entry + 1;
   return choice;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "app/native_path.h"
+
 namespace ostrel {
 
 namespace {
@@ -24,7 +26,7 @@ void SetAppSettingsDirs(std::optional<SettingsDirs> dirs) { Override() = std::mo
 bool InstalledProgram() { return !AppSettingsDirs().userDir.empty(); }
 
 QString FirstDialogFolder() {
-  if (!InstalledProgram()) return QFile::decodeName(QByteArray::fromStdString(ProgramDir()));
+  if (!InstalledProgram()) return QStringFromPath(ProgramDir());
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
   return QDir::homePath();
@@ -32,7 +34,7 @@ QString FirstDialogFolder() {
 
 QString JobDialogFolder(const std::string& jobFileName, bool untitled) {
   if (!InstalledProgram() || untitled || jobFileName.empty()) return {};
-  const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(jobFileName)));
+  const QFileInfo file(QStringFromPath(jobFileName));
   return file.absoluteDir().exists() ? file.absolutePath() : QString();
 }
 

@@ -6,12 +6,7 @@
 #include <QThread>
 #include <algorithm>
 
-#include <grp.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "serial/qt_serial_platform.h"
 
 namespace ostrel {
 
@@ -111,7 +106,7 @@ void QtSerialPort::Close() {
     while (port_->isOpen() && port_->bytesToWrite() > 0 && !deadline.hasExpired()) {
       if (!port_->waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) break;
     }
-    if (port_->isOpen()) ::tcdrain(static_cast<int>(port_->handle()));
+    if (port_->isOpen()) DrainOutput(port_->handle());
   }
   if (port_->isOpen()) port_->close();
 }
@@ -147,14 +142,9 @@ void QtSerialPort::Write(const std::uint8_t* bytes, int count) {
   // no buffering and no waiting in between. What the device does not take
   // at once, and any error, goes the usual way through Qt.
   if (port_->bytesToWrite() == 0) {
-    const int fd = static_cast<int>(port_->handle());
-    while (count > 0) {
-      const ssize_t n = ::write(fd, bytes, static_cast<std::size_t>(count));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      bytes += n;
-      count -= static_cast<int>(n);
-    }
+    const int n = WriteStraight(port_->handle(), bytes, count);
+    bytes += n;
+    count -= n;
     if (count == 0) return;
   }
   port_->write(reinterpret_cast<const char*>(bytes), count);
@@ -202,37 +192,6 @@ bool QtSerialPort::PumpNotices(int timeoutMs) {
     return true;
   }
   return false;
-}
-
-std::string PortDevicePath(const std::string& port) {
-  if (port.empty() || port.front() == '/') return port;
-  return "/dev/" + port;
-}
-
-PortOpenFailure ExplainOpenFailure(QSerialPort::SerialPortError error, const std::string& port,
-                                   const std::string& systemText) {
-  PortOpenFailure failure;
-  failure.systemText = systemText;
-  const std::string path = PortDevicePath(port);
-  struct stat info {};
-  if (path.empty() || ::stat(path.c_str(), &info) != 0 || error == QSerialPort::DeviceNotFoundError) {
-    failure.problem = PortProblem::NotPresent;
-    return failure;
-  }
-  if (error == QSerialPort::PermissionError) {
-    // Qt reports a refused open and a port held by someone else (its lock
-    // file in /run/lock, or the exclusive open it asks for) alike; the
-    // device's own permissions tell the two apart.
-    if (::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
-      failure.problem = PortProblem::NoPermission;
-      if (const group* owner = ::getgrgid(info.st_gid)) failure.deviceGroup = owner->gr_name;
-    } else {
-      failure.problem = PortProblem::Busy;
-    }
-    return failure;
-  }
-  if (error == QSerialPort::OpenError) failure.problem = PortProblem::Busy;
-  return failure;
 }
 
 std::vector<PortInfo> SystemSerialPortInfos() {
