@@ -214,9 +214,25 @@ TEST_F(WineTransfer, AMissingPortIsToldAsNotPresent) {
   EXPECT_FALSE(fs::exists(place.File("X.BDT")));
 }
 
+TEST_F(WineTransfer, HangUpSavesWhatCameAndFails) {
+  sim.answerTimeoutMs = 10000;
+  WineTool tool(place, {"receive", "--port", kPortName, "CUT.BDT"});
+  sim.PlayRecords({{0xAA, Coded("P1", "1")}, {0xAA, Coded("P2", "2"), SimFault::HangUp}}, tool.Pid());
+  EXPECT_EQ(tool.Wait(), 1) << tool.Err();
+  EXPECT_NE(tool.Err().find("通讯错误!请重新连接！"), std::string::npos) << tool.Err();
+  EXPECT_EQ(ReadFileBytes(place.File("CUT.BDT")), BuildPointRecordLine("P1", "", "1.000", "2.000", "3.000") + "\r\n");
+}
+
 TEST_F(WineTransfer, PortsListsAndExitsZero) {
   WineTool tool(place, {"ports"});
   EXPECT_EQ(tool.Wait(), 0) << tool.Err();
+  // Whatever ports the prefix has: each line a port's name, a tab, its
+  // description.
+  for (const std::string& line : SplitLines(tool.Err())) {
+    if (line.empty()) continue;
+    EXPECT_EQ(line.rfind("COM", 0), 0u) << line;
+    EXPECT_NE(line.find('\t'), std::string::npos) << line;
+  }
 }
 
 }  // namespace
