@@ -133,6 +133,7 @@ TransferResult RunTransferDialog(Job& job, SerialPort& port, TransferHost& host,
   TransferProtocol protocol = MakeJobProtocol(job, port, records, host);
   RunTransfer(protocol, port, host, initial);
   TransferResult result;
+  result.outcome = protocol.Outcome();
   result.portOpened = protocol.PortOpened();
   result.recordCount = protocol.RecordCount();
   result.pointsReceived = protocol.PointsReceived();

@@ -66,6 +66,7 @@ struct TransferResult {
   std::int32_t recordCount = 0;
   std::int32_t pointsReceived = 0;
   std::int32_t sendIndex = 0;
+  TransferOutcome outcome = TransferOutcome::UnderWay;
 };
 
 // One transfer dialog: created, run modally until it closes (which closes
