@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include "serial/qt_serial_port.h"
 #include "base/point_record_line.h"
@@ -26,39 +25,11 @@
 #include "document/transfer_commands.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"
+#include "support/pty_host.h"
 
 namespace {
 
 using namespace ostrel;
-
-class QuietHost : public TransferHost {
- public:
-  explicit QuietHost(std::string path) : path_(std::move(path)) {}
-  void RunPortSettings(PortSettings& s) override {
-    s.port = path_;
-    s.baudRate = 115200;
-  }
-  void ShowPortWarning() override { failed = true; }
-  void SetStatusText(std::string_view) override {}
-  void SetRecordCount(std::int32_t) override {}
-  void ProcessEvents() override {
-    if (onEvents && protocol_ != nullptr) onEvents(*protocol_);
-  }
-  void Pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void DisplayWait(int) override {}
-  std::int64_t NowMs() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-  void Attach(TransferProtocol* protocol) override { protocol_ = protocol; }
-  bool failed = false;
-  std::function<void(TransferProtocol&)> onEvents;
-
- private:
-  std::string path_;
-  TransferProtocol* protocol_ = nullptr;
-};
 
 // How long the line stays quiet after the instrument's play ended before
 // the host cancels the receive.
@@ -117,7 +88,7 @@ void BM_ReceiveFullJobOverPty(benchmark::State& state) {
     // instead of giving up the run.
     sim.answerTimeoutMs = 30000;
     QtSerialPort port;
-    QuietHost host(sim.PortPath());
+    test::PtyHost host(sim.PortPath());
     Job job;
     job.Direction = TransferDirection::Receive;
     std::string folder;

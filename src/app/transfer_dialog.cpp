@@ -4,11 +4,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 
 #include "app/gbk_text.h"
 #include "app/message_box.h"
@@ -21,20 +19,10 @@ namespace ostrel {
 
 namespace {
 
-class RealClock : public TransferClock {
- public:
-  RealClock() { started_.start(); }
-  std::int64_t NowMs() override { return started_.elapsed(); }
-  void Sleep(int ms) override { QThread::msleep(static_cast<unsigned long>(ms)); }
-
- private:
-  QElapsedTimer started_;
-};
-
 TransferClock* chosenClock = nullptr;
 
 TransferClock& CurrentClock() {
-  static RealClock real;
+  static SteadyClock real;
   return chosenClock != nullptr ? *chosenClock : real;
 }
 
@@ -114,7 +102,19 @@ void TransferDialog::ShowPortWarning() {
                  FromUtf8(kCaptionWarning), MessageIcon::Warning, QMessageBox::Ok);
 }
 
-void TransferDialog::SetStatusText(std::string_view text) {
+void TransferDialog::ShowOutcome(TransferOutcome outcome, std::string_view failure) {
+  std::string_view text = kTextTransferring;
+  switch (outcome) {
+    case TransferOutcome::ReceiveEnded: text = kTextReceiveEnded; break;
+    case TransferOutcome::SendDone: text = kTextSendDone; break;
+    case TransferOutcome::LineError: text = kTextLineError; break;
+    case TransferOutcome::RecordNotKept: text = failure; break;
+    // The label goes on saying the transfer runs until it closes.
+    case TransferOutcome::UnderWay:
+    case TransferOutcome::Cancelled:
+    case TransferOutcome::PortNotOpened:
+    case TransferOutcome::NothingToSend: break;
+  }
   Label1->setText(FromUtf8(text));
   ShowWaiting();
   Label1->repaint();
@@ -137,7 +137,7 @@ void TransferDialog::ShowWaiting() {
   const bool waiting = job_.Direction == TransferDirection::Receive && protocol_ != nullptr &&
                        protocol_->PortOpened() && !protocol_->Closed() &&
                        protocol_->RecordCount() == 0 &&
-                       Label1->text() == FromUtf8(kTextTransferring);
+                       protocol_->Outcome() == TransferOutcome::UnderWay;
   if (!waiting) {
     if (LabelWaiting->isVisible()) LabelWaiting->hide();
     return;
@@ -157,7 +157,7 @@ void TransferDialog::ProcessEvents() {
   QCoreApplication::processEvents();
 }
 
-void TransferDialog::WaitPainted(int ms) {
+void TransferDialog::Sleep(int ms) {
   const std::int64_t deadline = clock_.NowMs() + ms;
   auto left = [&] { return std::max<std::int64_t>(deadline - clock_.NowMs(), 0); };
   while (left() > 0) {
@@ -167,9 +167,7 @@ void TransferDialog::WaitPainted(int ms) {
   }
 }
 
-void TransferDialog::Pause(int ms) { WaitPainted(ms); }
-
-void TransferDialog::DisplayWait(int ms) { WaitPainted(ms); }
+void TransferDialog::DisplayWait(int ms) { Sleep(ms); }
 
 std::int64_t TransferDialog::NowMs() { return clock_.NowMs(); }
 

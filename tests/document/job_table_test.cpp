@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/number_text.h"
 #include "base/point_record_line.h"
 #include "document/job.h"
 #include "document/table_editing.h"
@@ -191,7 +192,7 @@ TEST(BuildLinesFromTable, TypedSmallValueKeepsItsMagnitude) {
   BuildLinesFromTable(job);
   ASSERT_EQ(job.JobLines.size(), 1u);
   EXPECT_EQ(RecordLineN(job.JobLines[0]), "1.234568E-6");
-  EXPECT_NEAR(ReadLeadingNumber(RecordLineN(job.JobLines[0])), 0.0000012345678, 1e-12);
+  EXPECT_NEAR(LeadingNumberValue(RecordLineN(job.JobLines[0]), kPlainNumber), 0.0000012345678, 1e-12);
 }
 
 TEST(BuildLinesFromTable, PacksRowsInOrderAndStopsAtTheLimit) {
