@@ -13,12 +13,6 @@ namespace ostrel {
 
 namespace {
 
-std::vector<std::string> ReadPointLines(const std::string& path) {
-  std::vector<std::string> lines = ReadLineFile(path);
-  if (lines.size() > static_cast<std::size_t>(kMaxPoints)) lines.resize(kMaxPoints);
-  return lines;
-}
-
 std::string DefaultTitle(std::int32_t number) { return "Job" + std::to_string(number); }
 
 bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
@@ -52,6 +46,12 @@ std::string FileExtension(std::string_view path) {
   const std::string name = FileNamePart(path);
   const std::size_t dot = name.find_last_of('.');
   return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::vector<std::string> ReadPointJobLines(const std::string& path) {
+  std::vector<std::string> lines = ReadLineFile(path);
+  if (lines.size() > static_cast<std::size_t>(kMaxPoints)) lines.resize(kMaxPoints);
+  return lines;
 }
 
 JobFileKind JobFileKindOf(std::string_view path) {
@@ -121,7 +121,7 @@ void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
   std::vector<std::string> lines;
   std::string rawBytes;
   if (kind == JobFileKind::CoordinateRecord) {
-    lines = ReadPointLines(path);
+    lines = ReadPointJobLines(path);
   } else if (kind == JobFileKind::MeasurementData) {
     rawBytes = ReadFileBytes(path);
   } else {
@@ -161,7 +161,7 @@ void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
 bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::string>& args) {
   if (args.size() != 1 || FileExtension(args[0]) != ".BDT") return false;
   const std::string& path = args[0];
-  std::vector<std::string> lines = ReadPointLines(path);
+  std::vector<std::string> lines = ReadPointJobLines(path);
   job.JobFileName = path;
   job.JobTitle = FileNamePart(path);
   job.JobLines = std::move(lines);

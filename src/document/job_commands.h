@@ -37,6 +37,10 @@ std::string FileExtension(std::string_view path);
 // The file-name part with its extension.
 std::string FileNamePart(std::string_view path);
 
+// The lines of a point job as Open reads them: at most the first 15999
+// lines of the file, as they stand. Throws FileError.
+std::vector<std::string> ReadPointJobLines(const std::string& path);
+
 // ---- job commands ------------------------------------------------------------
 
 // Offers to save a changed job. Returns true when the calling command goes
