@@ -77,9 +77,9 @@ std::size_t OpenInFreshWindows(benchmark::State& state, const std::string& path)
     QCoreApplication::processEvents();
     state.ResumeTiming();
 
-    window->ChooseAndOpenJob();
-    window->StringGrid1->viewport()->repaint();
-    window->RichEdit1->viewport()->repaint();
+    window->openJob();
+    window->findChild<ostrel::PointGridView*>(QStringLiteral("pointTable"))->viewport()->repaint();
+    window->findChild<QPlainTextEdit*>(QStringLiteral("listingView"))->viewport()->repaint();
     QCoreApplication::processEvents();
 
     state.PauseTiming();

@@ -165,7 +165,7 @@ QString WindowStateFile() {
 void SetWindowStateFile(const QString& path) { StateFileOverride() = path; }
 
 MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(QStringLiteral("mainWindow"));
   stateFile_ = WindowStateFile();
   undoStack_ = new QUndoStack(this);
   ownPrompts_ = std::make_unique<QtJobPrompts>(*this);
@@ -189,7 +189,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   auto* bar = new QFrame(central);
-  bar->setObjectName(QStringLiteral("ToolBar1"));
+  bar->setObjectName(QStringLiteral("toolBar"));
   bar->setFixedHeight(40);
   bar->setFrameShape(QFrame::NoFrame);
   BuildToolBar(bar);
@@ -200,47 +200,50 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   // come without a key press (text dropped into the editor, a middle-click
   // paste), so leaving the program never drops them unasked.
   connect(model_, &PointTableModel::cellEdited, this, [this] { MarkTableKeyDown(job_); });
-  StringGrid1 = new PointGridView(central);
-  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-  StringGrid1->setFont(SongFont(15));
-  StringGrid1->SetPointModel(model_);
-  StringGrid1->SetBaseColumnWidths(kColumnWidths);
-  StringGrid1->selectCell = [this](int col, int row) { return StringGrid1SelectCell(col, row); };
-  StringGrid1->cellMoved = [this](int col, int row) { StringGrid1Click(col, row); };
-  StringGrid1->keyDown = [this](QKeyEvent* event) { return StringGrid1KeyDown(event); };
-  StringGrid1->keyPressRefused = [this](QKeyEvent* event) { return StringGrid1KeyPress(event); };
-  StringGrid1->isCommandShortcut = [this](const QKeyEvent* event) {
+  pointTable_ = new PointGridView(central);
+  pointTable_->setObjectName(QStringLiteral("pointTable"));
+  pointTable_->setFont(SongFont(15));
+  pointTable_->SetPointModel(model_);
+  pointTable_->SetBaseColumnWidths(kColumnWidths);
+  pointTable_->selectCell = [this](int col, int row) { return LeaveCell(col, row); };
+  pointTable_->cellMoved = [this](int col, int row) { CellEntered(col, row); };
+  pointTable_->keyDown = [this](QKeyEvent* event) { return TableKeyPressed(event); };
+  pointTable_->keyPressRefused = [this](QKeyEvent* event) { return TypedCharacterRefused(event); };
+  pointTable_->isCommandShortcut = [this](const QKeyEvent* event) {
     return IsCommandShortcut(event) || IsHistoryShortcut(event);
   };
-  StringGrid1->fileDrop = [this](QDropEvent* event) { return FileDrop(event); };
+  pointTable_->fileDrop = [this](QDropEvent* event) { return FileDrop(event); };
   model_->cellTextChanged = [this](int col, int row, const std::string& before) {
     PushCellChange(col, row, before, true);
   };
   // The table and the plan view share the space in a splitter.
   planSplitter_ = new QSplitter(Qt::Horizontal, central);
+  // Its name is the key of its sizes in the window state file: kept as
+  // earlier versions stored it.
   planSplitter_->setObjectName(QStringLiteral("PlanSplitter"));
   planSplitter_->setChildrenCollapsible(false);
-  planSplitter_->addWidget(StringGrid1);
-  PlanView1 = new PlanWidget(job_.Table, planSplitter_);
-  PlanView1->Follow(model_);
-  PlanView1->hide();
-  planSplitter_->addWidget(PlanView1);
+  planSplitter_->addWidget(pointTable_);
+  planView_ = new PlanWidget(job_.Table, planSplitter_);
+  planView_->setObjectName(QStringLiteral("planView"));
+  planView_->Follow(model_);
+  planView_->hide();
+  planSplitter_->addWidget(planView_);
   planSplitter_->setStretchFactor(0, 0);
   planSplitter_->setStretchFactor(1, 1);
-  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, PlanView1,
-          [this](const QModelIndex& current) { PlanView1->SetSelectedRow(current.row() + 1); });
-  connect(PlanView1, &PlanWidget::pointClicked, this, &MainWindow::PlanPointClicked);
+  connect(pointTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, planView_,
+          [this](const QModelIndex& current) { planView_->SetSelectedRow(current.row() + 1); });
+  connect(planView_, &PlanWidget::pointClicked, this, &MainWindow::selectPlanPoint);
   layout->addWidget(planSplitter_, 1);
 
-  RichEdit1 = new QPlainTextEdit(central);
-  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-  RichEdit1->setReadOnly(true);
-  RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  RichEdit1->setFont(ListingFont(14));
-  RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  RichEdit1->hide();
-  layout->addWidget(RichEdit1, 1);
+  listingView_ = new QPlainTextEdit(central);
+  listingView_->setObjectName(QStringLiteral("listingView"));
+  listingView_->setReadOnly(true);
+  listingView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  listingView_->setFont(ListingFont(14));
+  listingView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  listingView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  listingView_->hide();
+  layout->addWidget(listingView_, 1);
   setCentralWidget(central);
 
   BuildStatusBar();
@@ -249,15 +252,15 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   // program's in the user's documents).
   const QString programDir = FirstDialogFolder();
   openDialog_ = new QFileDialog(this);
-  openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+  openDialog_->setObjectName(QStringLiteral("openDialog"));
   openDialog_->setDirectory(programDir);
   saveDialog_ = new QFileDialog(this);
-  saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
+  saveDialog_->setObjectName(QStringLiteral("saveDialog"));
   saveDialog_->setDirectory(programDir);
 
   // The idle handler runs whenever the event loop is about to wait.
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MainWindow::RecountOnIdle);
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MainWindow::recountOnIdle);
 
   setAcceptDrops(true);
   LoadWindowState();
@@ -268,7 +271,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   RunCommand([&] { opened = OpenStartupArgument(job_, Prompts(), args); });
   if (opened) NoteRecentJob(job_.JobFileName);
   // The table has the focus from the start, its editor open in row 1.
-  StringGrid1->setFocus();
+  pointTable_->setFocus();
 }
 
 MainWindow::~MainWindow() {
@@ -276,9 +279,9 @@ MainWindow::~MainWindow() {
   // child widgets would: take them down first.
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     disconnect(dispatcher, nullptr, this, nullptr);
-  StringGrid1->DropEditor();
-  delete StringGrid1;
-  StringGrid1 = nullptr;
+  pointTable_->DropEditor();
+  delete pointTable_;
+  pointTable_ = nullptr;
   delete model_;
   model_ = nullptr;
 }
@@ -289,67 +292,73 @@ void MainWindow::SetPrompts(JobPrompts* prompts) { prompts_ = prompts ? prompts 
 
 void MainWindow::BuildMenus() {
   QMenuBar* bar = menuBar();
-  JOB = bar->addMenu(QStringLiteral("文  件"));
-  JOB->setObjectName(QStringLiteral("JOB"));
-  MenuJobNew = AddItem(JOB, "MenuJobNew", "新    建 ", QKeySequence(Qt::CTRL | Qt::Key_N));
-  MenuJobOpen = AddItem(JOB, "MenuJobOpen", "打    开", QKeySequence(Qt::CTRL | Qt::Key_O));
-  MenuJobSave = AddItem(JOB, "MenuJobSave", "保    存", QKeySequence(Qt::CTRL | Qt::Key_S));
-  MenuJobSaveAs = AddItem(JOB, "MenuJobSaveAs", "另 存 为");
-  JOB->addSeparator();
-  MenuJobPrint = AddItem(JOB, "MenuJobPrint", "打    印", QKeySequence(Qt::CTRL | Qt::Key_P));
-  JOB->addSeparator();
-  MenuJobImport = AddItem(JOB, "MenuJobImport", "导    入");
-  MenuJobExport = AddItem(JOB, "MenuJobExport", "导    出");
-  JOB->addSeparator();
-  MenuJobExit = AddItem(JOB, "MenuJobExit", "退    出", QKeySequence(Qt::CTRL | Qt::Key_X));
+  fileMenu_ = bar->addMenu(QStringLiteral("文  件"));
+  fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+  newJobAction_ =
+      AddItem(fileMenu_, "newJobAction", "新    建 ", QKeySequence(Qt::CTRL | Qt::Key_N));
+  openJobAction_ =
+      AddItem(fileMenu_, "openJobAction", "打    开", QKeySequence(Qt::CTRL | Qt::Key_O));
+  saveJobAction_ =
+      AddItem(fileMenu_, "saveJobAction", "保    存", QKeySequence(Qt::CTRL | Qt::Key_S));
+  saveJobAsAction_ = AddItem(fileMenu_, "saveJobAsAction", "另 存 为");
+  fileMenu_->addSeparator();
+  printAction_ = AddItem(fileMenu_, "printAction", "打    印", QKeySequence(Qt::CTRL | Qt::Key_P));
+  fileMenu_->addSeparator();
+  importAction_ = AddItem(fileMenu_, "importAction", "导    入");
+  exportAction_ = AddItem(fileMenu_, "exportAction", "导    出");
+  fileMenu_->addSeparator();
+  exitAction_ = AddItem(fileMenu_, "exitAction", "退    出", QKeySequence(Qt::CTRL | Qt::Key_X));
 
-  MenuRecord = bar->addMenu(QStringLiteral("记  录"));
-  MenuRecord->setObjectName(QStringLiteral("MenuRecord"));
-  MenuSortRec = AddItem(MenuRecord, "MenuSortRec", "整   理", QKeySequence(Qt::CTRL | Qt::Key_U));
-  MenuDelRec = AddItem(MenuRecord, "MenuDelRec", "删   除", QKeySequence(Qt::CTRL | Qt::Key_E));
-  MenuClearRec = AddItem(MenuRecord, "MenuClearRec", "清   空", QKeySequence(Qt::CTRL | Qt::Key_L));
-  MenuRecord->addSeparator();
-  MenuUndoRec = AddItem(MenuRecord, "MenuUndoRec", "撤   销", QKeySequence(Qt::CTRL | Qt::Key_Z));
-  MenuRedoRec = AddItem(MenuRecord, "MenuRedoRec", "重   做", QKeySequence(Qt::CTRL | Qt::Key_Y));
-  MenuRedoRec->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-  MenuUndoRec->setEnabled(false);
-  MenuRedoRec->setEnabled(false);
-  connect(undoStack_, &QUndoStack::canUndoChanged, MenuUndoRec, &QAction::setEnabled);
-  connect(undoStack_, &QUndoStack::canRedoChanged, MenuRedoRec, &QAction::setEnabled);
+  recordMenu_ = bar->addMenu(QStringLiteral("记  录"));
+  recordMenu_->setObjectName(QStringLiteral("recordMenu"));
+  sortAction_ = AddItem(recordMenu_, "sortAction", "整   理", QKeySequence(Qt::CTRL | Qt::Key_U));
+  deletePointAction_ =
+      AddItem(recordMenu_, "deletePointAction", "删   除", QKeySequence(Qt::CTRL | Qt::Key_E));
+  clearPointsAction_ =
+      AddItem(recordMenu_, "clearPointsAction", "清   空", QKeySequence(Qt::CTRL | Qt::Key_L));
+  recordMenu_->addSeparator();
+  undoAction_ = AddItem(recordMenu_, "undoAction", "撤   销", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redoAction_ = AddItem(recordMenu_, "redoAction", "重   做", QKeySequence(Qt::CTRL | Qt::Key_Y));
+  redoAction_->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  undoAction_->setEnabled(false);
+  redoAction_->setEnabled(false);
+  connect(undoStack_, &QUndoStack::canUndoChanged, undoAction_, &QAction::setEnabled);
+  connect(undoStack_, &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
 
-  COMM = bar->addMenu(QStringLiteral("通  讯"));
-  COMM->setObjectName(QStringLiteral("COMM"));
-  MenuReceive = AddItem(COMM, "MenuReceive", "接 收 ", QKeySequence(Qt::Key_F9));
-  Menu_Send = AddItem(COMM, "Menu_Send", "发 送 ", QKeySequence(Qt::Key_F10));
+  transferMenu_ = bar->addMenu(QStringLiteral("通  讯"));
+  transferMenu_->setObjectName(QStringLiteral("transferMenu"));
+  receiveAction_ = AddItem(transferMenu_, "receiveAction", "接 收 ", QKeySequence(Qt::Key_F9));
+  sendAction_ = AddItem(transferMenu_, "sendAction", "发 送 ", QKeySequence(Qt::Key_F10));
 
-  MenuTools = bar->addMenu(QStringLiteral("工  具"));
-  MenuTools->setObjectName(QStringLiteral("MenuTools"));
-  MenuDefDataForm = AddItem(MenuTools, "MenuDefDataForm", "自定义导出数据格式");
-  MenuPlanView = AddItem(MenuTools, "MenuPlanView", "平面图", QKeySequence(Qt::Key_F4));
-  MenuPlanView->setCheckable(true);
+  toolsMenu_ = bar->addMenu(QStringLiteral("工  具"));
+  toolsMenu_->setObjectName(QStringLiteral("toolsMenu"));
+  userFormatAction_ = AddItem(toolsMenu_, "userFormatAction", "自定义导出数据格式");
+  planViewAction_ = AddItem(toolsMenu_, "planViewAction", "平面图", QKeySequence(Qt::Key_F4));
+  planViewAction_->setCheckable(true);
 
-  HELP = bar->addMenu(QStringLiteral("帮  助"));
-  HELP->setObjectName(QStringLiteral("HELP"));
-  HelpAbout = AddItem(HELP, "HelpAbout", "关    于");
+  helpMenu_ = bar->addMenu(QStringLiteral("帮  助"));
+  helpMenu_->setObjectName(QStringLiteral("helpMenu"));
+  aboutAction_ = AddItem(helpMenu_, "aboutAction", "关    于");
 
-  connect(MenuJobNew, &QAction::triggered, this, &MainWindow::newJob);
-  connect(MenuJobOpen, &QAction::triggered, this, &MainWindow::openJob);
-  connect(MenuJobSave, &QAction::triggered, this, &MainWindow::saveJob);
-  connect(MenuJobSaveAs, &QAction::triggered, this, &MainWindow::saveJobAs);
-  connect(MenuJobPrint, &QAction::triggered, this, &MainWindow::printJob);
-  connect(MenuJobImport, &QAction::triggered, this, &MainWindow::importFile);
-  connect(MenuJobExport, &QAction::triggered, this, &MainWindow::exportFile);
-  connect(MenuJobExit, &QAction::triggered, this, &MainWindow::exitProgram);
-  connect(MenuSortRec, &QAction::triggered, this, &MainWindow::sortPoints);
-  connect(MenuDelRec, &QAction::triggered, this, &MainWindow::deletePoint);
-  connect(MenuClearRec, &QAction::triggered, this, &MainWindow::clearPoints);
-  connect(MenuReceive, &QAction::triggered, this, &MainWindow::receivePoints);
-  connect(Menu_Send, &QAction::triggered, this, &MainWindow::sendPoints);
-  connect(MenuDefDataForm, &QAction::triggered, this, &MainWindow::defineUserFormat);
-  connect(MenuPlanView, &QAction::toggled, this, &MainWindow::showPlanView);
-  connect(HelpAbout, &QAction::triggered, this, &MainWindow::showAbout);
-  connect(MenuUndoRec, &QAction::triggered, this, &MainWindow::undoTableChange);
-  connect(MenuRedoRec, &QAction::triggered, this, &MainWindow::redoTableChange);
+  connect(newJobAction_, &QAction::triggered, this, &MainWindow::newJob);
+  connect(openJobAction_, &QAction::triggered, this, &MainWindow::openJob);
+  connect(saveJobAction_, &QAction::triggered, this, &MainWindow::saveJob);
+  connect(saveJobAsAction_, &QAction::triggered, this, &MainWindow::saveJobAs);
+  connect(printAction_, &QAction::triggered, this, &MainWindow::printJob);
+  connect(importAction_, &QAction::triggered, this, &MainWindow::importFile);
+  connect(exportAction_, &QAction::triggered, this, &MainWindow::exportFile);
+  connect(exitAction_, &QAction::triggered, this, &MainWindow::exitProgram);
+  connect(sortAction_, &QAction::triggered, this, &MainWindow::sortPoints);
+  connect(deletePointAction_, &QAction::triggered, this, &MainWindow::deletePoint);
+  connect(clearPointsAction_, &QAction::triggered, this, &MainWindow::clearPoints);
+  connect(receiveAction_, &QAction::triggered, this, &MainWindow::receivePoints);
+  connect(sendAction_, &QAction::triggered, this, &MainWindow::sendPoints);
+  connect(userFormatAction_, &QAction::triggered, this, &MainWindow::defineUserFormat);
+  connect(planViewAction_, &QAction::toggled, this, &MainWindow::showPlanView);
+  connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+  connect(undoAction_, &QAction::triggered, this, &MainWindow::undoTableChange);
+  connect(redoAction_, &QAction::triggered, this, &MainWindow::redoTableChange);
 }
 
 void MainWindow::BuildToolBar(QWidget* bar) {
@@ -366,58 +375,60 @@ void MainWindow::BuildToolBar(QWidget* bar) {
     b->setStatusTip(QString::fromUtf8(status));
     return b;
   };
-  Button_New = button("Button_New", 10, ToolIcon::New, "新建", "新建工作文件");
-  Button_Save = button("Button_Save", 42, ToolIcon::Save, "保存", "工作文件存盘");
-  Button_Open = button("Button_Open", 74, ToolIcon::Open, "打开", "打开一个工作文件");
-  Button_Print = button("Button_Print", 106, ToolIcon::Print, "打印", "打印工作文件");
+  newJobButton_ = button("newJobButton", 10, ToolIcon::New, "新建", "新建工作文件");
+  saveJobButton_ = button("saveJobButton", 42, ToolIcon::Save, "保存", "工作文件存盘");
+  openJobButton_ = button("openJobButton", 74, ToolIcon::Open, "打开", "打开一个工作文件");
+  printButton_ = button("printButton", 106, ToolIcon::Print, "打印", "打印工作文件");
   Separator(bar, 145);
-  Button_Sort = button("Button_Sort", 158, ToolIcon::Sort, "整理", "整理刷新点号记录");
-  Button_Del = button("Button_Del", 190, ToolIcon::Delete, "删除", "删除一条点号记录");
-  Button_Clear = button("Button_Clear", 222, ToolIcon::Clear, "清空", "清空所有点号记录");
+  sortButton_ = button("sortButton", 158, ToolIcon::Sort, "整理", "整理刷新点号记录");
+  deletePointButton_ =
+      button("deletePointButton", 190, ToolIcon::Delete, "删除", "删除一条点号记录");
+  clearPointsButton_ =
+      button("clearPointsButton", 222, ToolIcon::Clear, "清空", "清空所有点号记录");
   Separator(bar, 263);
-  Edit1 = new QLineEdit(bar);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setGeometry(278, 7, 120, 26);
-  Edit1->setFont(SongFont(16));
-  Edit1->setToolTip(QStringLiteral("键入点号名搜索"));
-  Edit1->setStatusTip(QStringLiteral("键入点号名搜索"));
-  Button_Find = button("Button_Find", 408, ToolIcon::Find, "查找", "根据点号名查找点号");
+  searchBox_ = new QLineEdit(bar);
+  searchBox_->setObjectName(QStringLiteral("searchBox"));
+  searchBox_->setGeometry(278, 7, 120, 26);
+  searchBox_->setFont(SongFont(16));
+  searchBox_->setToolTip(QStringLiteral("键入点号名搜索"));
+  searchBox_->setStatusTip(QStringLiteral("键入点号名搜索"));
+  findButton_ = button("findButton", 408, ToolIcon::Find, "查找", "根据点号名查找点号");
   Separator(bar, 452);
-  Button_Import = button("Button_Import", 466, ToolIcon::Receive, "接收", "从全站仪输入文件");
-  Button_Export = button("Button_Export", 508, ToolIcon::Send, "发送", "向全站仪输出文件");
+  receiveButton_ = button("receiveButton", 466, ToolIcon::Receive, "接收", "从全站仪输入文件");
+  sendButton_ = button("sendButton", 508, ToolIcon::Send, "发送", "向全站仪输出文件");
 
-  connect(Button_New, &QToolButton::clicked, this, &MainWindow::newJob);
-  connect(Button_Save, &QToolButton::clicked, this, &MainWindow::saveJob);
-  connect(Button_Open, &QToolButton::clicked, this, &MainWindow::openJob);
-  connect(Button_Print, &QToolButton::clicked, this, &MainWindow::printJob);
-  connect(Button_Sort, &QToolButton::clicked, this, &MainWindow::sortPoints);
-  connect(Button_Del, &QToolButton::clicked, this, &MainWindow::deletePoint);
-  connect(Button_Clear, &QToolButton::clicked, this, &MainWindow::clearPoints);
-  connect(Button_Find, &QToolButton::clicked, this, &MainWindow::findPoint);
-  connect(Button_Import, &QToolButton::clicked, this, &MainWindow::receivePoints);
-  connect(Button_Export, &QToolButton::clicked, this, &MainWindow::sendPoints);
-  connect(Edit1, &QLineEdit::returnPressed, this, &MainWindow::Edit1KeyDown);
-  Edit1->installEventFilter(this);
+  connect(newJobButton_, &QToolButton::clicked, this, &MainWindow::newJob);
+  connect(saveJobButton_, &QToolButton::clicked, this, &MainWindow::saveJob);
+  connect(openJobButton_, &QToolButton::clicked, this, &MainWindow::openJob);
+  connect(printButton_, &QToolButton::clicked, this, &MainWindow::printJob);
+  connect(sortButton_, &QToolButton::clicked, this, &MainWindow::sortPoints);
+  connect(deletePointButton_, &QToolButton::clicked, this, &MainWindow::deletePoint);
+  connect(clearPointsButton_, &QToolButton::clicked, this, &MainWindow::clearPoints);
+  connect(findButton_, &QToolButton::clicked, this, &MainWindow::findPoint);
+  connect(receiveButton_, &QToolButton::clicked, this, &MainWindow::receivePoints);
+  connect(sendButton_, &QToolButton::clicked, this, &MainWindow::sendPoints);
+  connect(searchBox_, &QLineEdit::returnPressed, this, &MainWindow::findPoint);
+  searchBox_->installEventFilter(this);
 }
 
 void MainWindow::BuildStatusBar() {
-  StatusBar1 = new QStatusBar(this);
-  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setSizeGripEnabled(false);
-  StatusBar1->setFixedHeight(25);
-  panelBox_ = new QWidget(StatusBar1);
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName(QStringLiteral("statusBar"));
+  statusBar_->setSizeGripEnabled(false);
+  statusBar_->setFixedHeight(25);
+  panelBox_ = new QWidget(statusBar_);
   auto* row = new QHBoxLayout(panelBox_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
   const int widths[3] = {340, 105, 120};
   for (int i = 0; i < 3; ++i) {
     auto* panel = new QLabel(panelBox_);
-    panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+    panel->setObjectName(QStringLiteral("statusPanel%1").arg(i));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setFixedWidth(widths[i]);
     panel->setTextFormat(Qt::PlainText);
     row->addWidget(panel);
-    panels_[i] = panel;
+    statusPanels_[i] = panel;
   }
   row->addStretch(1);
   // The three panels are wider than the window allows at its start size;
@@ -425,13 +436,13 @@ void MainWindow::BuildStatusBar() {
   // widening it.
   row->setSizeConstraint(QLayout::SetNoConstraint);
   panelBox_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  simpleText_ = new QLabel(StatusBar1);
-  simpleText_->setObjectName(QStringLiteral("SimpleText"));
-  simpleText_->setTextFormat(Qt::PlainText);
-  simpleText_->hide();
-  StatusBar1->addWidget(panelBox_, 1);
-  StatusBar1->addWidget(simpleText_, 1);
-  setStatusBar(StatusBar1);
+  simpleStatusText_ = new QLabel(statusBar_);
+  simpleStatusText_->setObjectName(QStringLiteral("simpleStatusText"));
+  simpleStatusText_->setTextFormat(Qt::PlainText);
+  simpleStatusText_->hide();
+  statusBar_->addWidget(panelBox_, 1);
+  statusBar_->addWidget(simpleStatusText_, 1);
+  setStatusBar(statusBar_);
 }
 
 // ---- showing the job ---------------------------------------------------------------
@@ -443,10 +454,11 @@ void MainWindow::ShowJob() {
   ShowModifiedMarker();
   ApplyView();
   model_->Refresh();
-  PlanView1->SetJobKey(std::to_string(job_.JobNumber) + '\n' + job_.JobFileName + '\n' + job_.JobTitle);
+  planView_->SetJobKey(std::to_string(job_.JobNumber) + '\n' + job_.JobFileName + '\n' +
+                       job_.JobTitle);
   ShowListing();
   if (job_.PointViewShown)
-    StringGrid1->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
+    pointTable_->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
   ShowStatus();
 }
 
@@ -465,23 +477,24 @@ void MainWindow::ApplyView() {
   // A table that is hidden with the focus passes it on as if Tab had been
   // pressed in it, and a key in the table marks the job changed. The
   // listing takes the focus first, so showing a file changes nothing.
-  if (!points && StringGrid1->isVisible() && TableHasFocus()) {
-    RichEdit1->setVisible(true);
-    RichEdit1->setFocus();
+  if (!points && pointTable_->isVisible() && TableHasFocus()) {
+    listingView_->setVisible(true);
+    listingView_->setFocus();
   }
-  StringGrid1->setVisible(points);
+  pointTable_->setVisible(points);
   planSplitter_->setVisible(points);
-  MenuPlanView->setEnabled(points);
-  RichEdit1->setVisible(!points);
-  MenuRecord->menuAction()->setEnabled(points);
-  MenuJobImport->setEnabled(points);
-  MenuJobExport->setEnabled(points || job_.HasRawData);
-  Menu_Send->setEnabled(points);
-  Edit1->setEnabled(points);
-  for (QToolButton* b : {Button_Sort, Button_Del, Button_Clear, Button_Find, Button_Export})
+  planViewAction_->setEnabled(points);
+  listingView_->setVisible(!points);
+  recordMenu_->menuAction()->setEnabled(points);
+  importAction_->setEnabled(points);
+  exportAction_->setEnabled(points || job_.HasRawData);
+  sendAction_->setEnabled(points);
+  searchBox_->setEnabled(points);
+  for (QToolButton* b :
+       {sortButton_, deletePointButton_, clearPointsButton_, findButton_, sendButton_})
     b->setEnabled(points);
   panelBox_->setVisible(points);
-  simpleText_->setVisible(!points);
+  simpleStatusText_->setVisible(!points);
 }
 
 void MainWindow::ShowListing() {
@@ -495,28 +508,29 @@ void MainWindow::ShowListing() {
     if (i) text += QLatin1Char('\n');
     text += FromGbk(job_.JobLines[i]);
   }
-  RichEdit1->setPlainText(text);
+  listingView_->setPlainText(text);
   shownListing_ = job_.JobLines;
   listingShown_ = true;
 }
 
 void MainWindow::ShowStatus() {
-  for (int i = 0; i < 3; ++i) panels_[i]->setText(FromUtf8(job_.Panels[static_cast<std::size_t>(i)]));
-  simpleText_->setText(FromUtf8(job_.SimpleStatusText));
+  for (int i = 0; i < 3; ++i)
+    statusPanels_[i]->setText(FromUtf8(job_.Panels[static_cast<std::size_t>(i)]));
+  simpleStatusText_->setText(FromUtf8(job_.SimpleStatusText));
 }
 
-QString MainWindow::PanelText(int panel) const { return panels_[panel]->text(); }
-QString MainWindow::SimpleStatusText() const { return simpleText_->text(); }
+QString MainWindow::PanelText(int panel) const { return statusPanels_[panel]->text(); }
+QString MainWindow::SimpleStatusText() const { return simpleStatusText_->text(); }
 bool MainWindow::StatusPanelsShown() const { return panelBox_->isVisible(); }
-bool MainWindow::SimpleStatusShown() const { return simpleText_->isVisible(); }
+bool MainWindow::SimpleStatusShown() const { return simpleStatusText_->isVisible(); }
 
-QFileDialog& MainWindow::OpenDialog1() { return *openDialog_; }
-QFileDialog& MainWindow::SaveDialog1() { return *saveDialog_; }
+QFileDialog& MainWindow::OpenFileDialog() { return *openDialog_; }
+QFileDialog& MainWindow::SaveFileDialog() { return *saveDialog_; }
 
 void MainWindow::ShowProgressText(const QString& text) {
   job_.Panels[0] = ToUtf8(text);
-  panels_[0]->setText(text);
-  panels_[0]->repaint();
+  statusPanels_[0]->setText(text);
+  statusPanels_[0]->repaint();
 }
 
 void MainWindow::LetEventsRun() {
@@ -528,7 +542,7 @@ void MainWindow::LetEventsRun() {
   // The user's input waits until the command is done.
   model_->RefreshShape();
   if (job_.PointViewShown)
-    StringGrid1->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
+    pointTable_->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
   ShowStatus();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   eventsLastRun_.restart();
@@ -536,26 +550,26 @@ void MainWindow::LetEventsRun() {
 
 bool MainWindow::TableHasFocus() const {
   const QWidget* focus = QApplication::focusWidget();
-  return focus && (focus == StringGrid1 || StringGrid1->isAncestorOf(focus));
+  return focus && (focus == pointTable_ || pointTable_->isAncestorOf(focus));
 }
 
 void MainWindow::RunCommand(const std::function<void()>& command) {
   const bool tableFocus = TableHasFocus();
   ++commandDepth_;
   eventsLastRun_.invalidate();
-  StringGrid1->DropEditor();
-  StringGrid1->SuspendEditing(true);
+  pointTable_->DropEditor();
+  pointTable_->SuspendEditing(true);
   QString failure;
   try {
     command();
   } catch (const std::exception& error) {
     failure = QString::fromUtf8(error.what());
   }
-  StringGrid1->SuspendEditing(false);
+  pointTable_->SuspendEditing(false);
   ShowJob();
   --commandDepth_;
   if (!failure.isEmpty()) ShowFailure(failure, this);
-  if (tableFocus && job_.PointViewShown) StringGrid1->OpenEditor();
+  if (tableFocus && job_.PointViewShown) pointTable_->OpenEditor();
 }
 
 // ---- commands ----------------------------------------------------------------------
@@ -630,10 +644,10 @@ void MainWindow::defineUserFormat() {
 }
 
 void MainWindow::showPlanView(bool shown) {
-  if (shown == PlanView1->isVisible()) return;
+  if (shown == planView_->isVisible()) return;
   if (shown) {
     // Room for the view beside the table, within the screen.
-    const int tableWidth = StringGrid1->width();
+    const int tableWidth = pointTable_->width();
     int wanted = width() + 520;
     if (QScreen* screen = this->screen()) {
       const QRect room = screen->availableGeometry();
@@ -643,21 +657,21 @@ void MainWindow::showPlanView(bool shown) {
       if (width() < wanted && overhang > 0) move(std::max(room.x(), x() - overhang), y());
     }
     if (width() < wanted) resize(wanted, height());
-    PlanView1->show();
+    planView_->show();
     planSplitter_->setSizes({tableWidth, std::max(planSplitter_->width() - tableWidth, 200)});
   } else {
-    PlanView1->hide();
+    planView_->hide();
   }
-  if (MenuPlanView->isChecked() != shown) MenuPlanView->setChecked(shown);
+  if (planViewAction_->isChecked() != shown) planViewAction_->setChecked(shown);
 }
 
-void MainWindow::PlanPointClicked(int row) {
+void MainWindow::selectPlanPoint(int row) {
   if (!job_.PointViewShown || commandDepth_ > 0) return;
-  const QModelIndex target = model_->index(row - 1, StringGrid1->CurrentCol());
+  const QModelIndex target = model_->index(row - 1, pointTable_->CurrentCol());
   if (!target.isValid()) return;
   // The table's own gate checks the cell being left and may refuse.
-  StringGrid1->setCurrentIndex(target);
-  StringGrid1->scrollTo(target);
+  pointTable_->setCurrentIndex(target);
+  pointTable_->scrollTo(target);
 }
 
 void MainWindow::sortPoints() {
@@ -678,17 +692,15 @@ void MainWindow::clearPoints() {
 void MainWindow::findPoint() {
   if (!job_.PointViewShown) return;
   int found = 0;
-  const std::string name = ToGbk(Edit1->text());
+  const std::string name = ToGbk(searchBox_->text());
   // Find moves the current cell, through the check of the cell left.
   const int leftCol = job_.Table.currentCol;
   const int leftRow = job_.Table.currentRow;
   const std::string left = job_.Table.Cell(leftCol, leftRow);
   RunCommand([&] { found = ostrel::SearchPointName(job_, Prompts(), name); });
   PushCellChange(leftCol, leftRow, left, false);
-  if (found > 0) StringGrid1->FocusCell();
+  if (found > 0) pointTable_->FocusCell();
 }
-
-void MainWindow::Edit1KeyDown() { findPoint(); }
 
 void MainWindow::showAbout() {
   AboutBox about(this);
@@ -798,14 +810,14 @@ void MainWindow::ShowModifiedMarker() {
 
 // ---- opening a named job: recent jobs, dropped files ----------------------------------
 
-void MainWindow::OpenNamedJob(const QString& path) {
+void MainWindow::openNamedJob(const QString& path) {
   const std::string file = QFile::encodeName(path).toStdString();
   bool opened = false;
   RunReplacingCommand([&](JobPrompts& prompts) { opened = OpenJobPath(job_, prompts, file); });
   if (opened) NoteRecentJob(job_.JobFileName);
 }
 
-void MainWindow::OpenRecentJob(const QString& path) {
+void MainWindow::openRecentJob(const QString& path) {
   if (!QFileInfo::exists(path)) {
     const std::string file = QFile::encodeName(path).toStdString();
     Prompts().ShowMessage(RecentJobGoneMessage(ToUtf8(QDir::toNativeSeparators(path))), kInfoCaption,
@@ -813,7 +825,7 @@ void MainWindow::OpenRecentJob(const QString& path) {
     ForgetRecentJob(file);
     return;
   }
-  OpenNamedJob(path);
+  openNamedJob(path);
 }
 
 bool MainWindow::FileDrop(QDropEvent* event) {
@@ -824,7 +836,8 @@ bool MainWindow::FileDrop(QDropEvent* event) {
   if (event->type() == QEvent::Drop) {
     // Opened once the drop is over: the save question must not run inside
     // the drag of another program.
-    QMetaObject::invokeMethod(this, [this, path] { OpenNamedJob(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { openNamedJob(path); }, Qt::QueuedConnection);
   }
   return true;
 }
@@ -898,7 +911,7 @@ void MainWindow::ForgetRecentJob(const std::string& path) {
 
 void MainWindow::ShowRecentJobs() {
   for (QAction* action : recentActions_) {
-    JOB->removeAction(action);
+    fileMenu_->removeAction(action);
     action->deleteLater();
   }
   recentActions_.clear();
@@ -906,16 +919,16 @@ void MainWindow::ShowRecentJobs() {
     if (recentSeparator_) recentSeparator_->setVisible(false);
     return;
   }
-  if (!recentSeparator_) recentSeparator_ = JOB->addSeparator();
+  if (!recentSeparator_) recentSeparator_ = fileMenu_->addSeparator();
   recentSeparator_->setVisible(true);
   int number = 0;
   for (const QString& path : RecentJobs()) {
     ++number;
     const QString shown = QDir::toNativeSeparators(path);
-    auto* action = JOB->addAction(QStringLiteral("%1  %2").arg(number).arg(MenuText(shown)));
-    action->setObjectName(QStringLiteral("MenuRecentJob%1").arg(number));
+    auto* action = fileMenu_->addAction(QStringLiteral("%1  %2").arg(number).arg(MenuText(shown)));
+    action->setObjectName(QStringLiteral("recentJobAction%1").arg(number));
     action->setStatusTip(shown);
-    connect(action, &QAction::triggered, this, [this, path] { OpenRecentJob(path); });
+    connect(action, &QAction::triggered, this, [this, path] { openRecentJob(path); });
     recentActions_ << action;
   }
 }
@@ -924,7 +937,7 @@ void MainWindow::ShowRecentJobs() {
 
 bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
-    ShowAppHint(static_cast<QStatusTipEvent*>(event)->tip());
+    showAppHint(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
   return QMainWindow::event(event);
@@ -933,13 +946,13 @@ bool MainWindow::event(QEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The menu commands' keys belong to the menus in the search box too
   // (left unaccepted, the key goes on to the menu item).
-  if (watched == Edit1 && event->type() == QEvent::ShortcutOverride &&
+  if (watched == searchBox_ && event->type() == QEvent::ShortcutOverride &&
       IsCommandShortcut(static_cast<QKeyEvent*>(event)))
     return true;
   return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::ShowAppHint(const QString& statusText) {
+void MainWindow::showAppHint(const QString& statusText) {
   if (job_.PointMode) {
     job_.Panels[0] = ToUtf8(statusText);
   } else {
@@ -948,7 +961,7 @@ void MainWindow::ShowAppHint(const QString& statusText) {
   ShowStatus();
 }
 
-void MainWindow::RecountOnIdle() {
+void MainWindow::recountOnIdle() {
   if (commandDepth_ > 0) return;
   ShowModifiedMarker();
   if (ostrel::RecountOnIdle(job_)) ShowStatus();
@@ -956,7 +969,7 @@ void MainWindow::RecountOnIdle() {
 
 // ---- the table's rules ------------------------------------------------------------------
 
-bool MainWindow::StringGrid1SelectCell(int col, int row) {
+bool MainWindow::LeaveCell(int col, int row) {
   const int leftCol = job_.Table.currentCol;
   const int leftRow = job_.Table.currentRow;
   const std::string left = job_.Table.Cell(leftCol, leftRow);
@@ -967,7 +980,7 @@ bool MainWindow::StringGrid1SelectCell(int col, int row) {
   return moved;
 }
 
-void MainWindow::StringGrid1Click(int col, int row) {
+void MainWindow::CellEntered(int col, int row) {
   // Moves the view makes on its own (the first focus after a reset) have no
   // cell being left; the job follows them.
   if (job_.Table.currentCol != col || job_.Table.currentRow != row) SetCurrentCell(job_, col, row);
@@ -975,7 +988,7 @@ void MainWindow::StringGrid1Click(int col, int row) {
   ShowStatus();
 }
 
-bool MainWindow::StringGrid1KeyDown(QKeyEvent* event) {
+bool MainWindow::TableKeyPressed(QKeyEvent* event) {
   // Undo and redo keys while their command cannot run: not the cell
   // editor's own undo, and no change of the job.
   if (IsHistoryShortcut(event)) return true;
@@ -990,7 +1003,7 @@ bool MainWindow::StringGrid1KeyDown(QKeyEvent* event) {
   // The walk may leave two cells: this one, and column 0 of the row.
   const std::string left = job_.Table.Cell(leftCol, leftRow);
   const std::string first = job_.Table.Cell(kColName, leftRow);
-  StringGrid1->DropEditor();
+  pointTable_->DropEditor();
   TableKeyDown(job_, Prompts(), kKeyEnter);
   model_->CellChanged(leftCol, leftRow);
   model_->CellChanged(kColName, leftRow);
@@ -1001,19 +1014,19 @@ bool MainWindow::StringGrid1KeyDown(QKeyEvent* event) {
   if (leftCol != kColName) PushCellChange(kColName, leftRow, first, false);
   if (both) undoStack_->endMacro();
   ShowModifiedMarker();
-  StringGrid1->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
+  pointTable_->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
   ShowStatus();
-  StringGrid1->OpenEditor();
+  pointTable_->OpenEditor();
   return true;
 }
 
-bool MainWindow::StringGrid1KeyPress(QKeyEvent* event) {
+bool MainWindow::TypedCharacterRefused(QKeyEvent* event) {
   // Keys held with Ctrl are the clipboard and command keys: control
   // characters, which every column takes.
   if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
   const QString text = event->text();
   if (text.isEmpty()) return false;
-  const int col = StringGrid1->CurrentCol();
+  const int col = pointTable_->CurrentCol();
   for (const char byte : ToGbk(text)) {
     if (!KeyPressAccepted(col, static_cast<unsigned char>(byte))) return true;
   }
@@ -1022,7 +1035,7 @@ bool MainWindow::StringGrid1KeyPress(QKeyEvent* event) {
 
 bool MainWindow::IsHistoryShortcut(const QKeyEvent* event) const {
   const QKeySequence pressed(event->keyCombination());
-  for (const QAction* action : {MenuUndoRec, MenuRedoRec}) {
+  for (const QAction* action : {undoAction_, redoAction_}) {
     if (action->shortcuts().contains(pressed)) return true;
   }
   return false;
@@ -1030,8 +1043,9 @@ bool MainWindow::IsHistoryShortcut(const QKeyEvent* event) const {
 
 bool MainWindow::IsCommandShortcut(const QKeyEvent* event) const {
   const QKeySequence pressed(event->keyCombination());
-  for (const QAction* action : {MenuJobNew, MenuJobOpen, MenuJobSave, MenuJobPrint, MenuJobExit,
-                                MenuSortRec, MenuDelRec, MenuClearRec, MenuReceive, Menu_Send}) {
+  for (const QAction* action :
+       {newJobAction_, openJobAction_, saveJobAction_, printAction_, exitAction_, sortAction_,
+        deletePointAction_, clearPointsAction_, receiveAction_, sendAction_}) {
     if (action->isEnabled() && action->shortcut() == pressed) return true;
   }
   return false;

@@ -110,7 +110,7 @@ class TransferHost {
   virtual void RunPortSettings(PortSettings& settings) = 0;
   // The message box "无法打开串口！程序无法正常运行！" (caption "警告").
   virtual void ShowPortWarning() = 0;
-  virtual void SetStatusText(std::string_view text) = 0;  // Label1
+  virtual void SetStatusText(std::string_view text) = 0;  // the status line
   virtual void SetRecordCount(std::int32_t count) = 0;    // Label3
   // Let pending interface events run; a press of the cancel button is seen
   // here (the host then calls TransferProtocol::CancelButton).
