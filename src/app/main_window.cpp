@@ -1,168 +1,50 @@
+// The main window's core: building it, showing the job, running commands
+// and the commands themselves. Its other concerns have files of their own:
+// menus, tool bar and status bar (main_window_menus.cpp), the undo history
+// (main_window_history.cpp), what it remembers between runs and the recent
+// jobs (main_window_state.cpp), the table's keys and cell moves
+// (main_window_table.cpp).
 #include "app/main_window.h"
 
 #include <QAbstractEventDispatcher>
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QDropEvent>
-#include <QFileInfo>
-#include <QMimeData>
-#include <QSettings>
-#include <QSplitter>
-#include <QStandardPaths>
-#include <QUndoStack>
 #include <QFileDialog>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/about_box.h"
+#include "app/fonts.h"
+#include "app/gbk_text.h"
 #include "app/message_box.h"
+#include "app/plan_widget.h"
+#include "app/point_grid.h"
+#include "app/point_table_model.h"
 #include "app/printing.h"
+#include "app/qt_job_prompts.h"
 #include "app/settings_location.h"
 #include "app/transfer_dialog.h"
 #include "app/user_format_dialog.h"
 #include "app/window_place.h"
 #include "document/export_command.h"
 #include "document/import_command.h"
-#include "app/fonts.h"
-#include "app/gbk_text.h"
-#include "app/plan_widget.h"
-#include "app/point_grid.h"
-#include "app/point_table_model.h"
-#include "app/qt_job_prompts.h"
-#include "app/table_undo.h"
-#include "app/tool_icons.h"
 #include "document/job_commands.h"
-#include "document/recent_jobs.h"
-#include "document/table_editing.h"
-#include "document/table_history.h"
 #include "document/receive_recovery.h"
+#include "document/table_editing.h"
 
 namespace ostrel {
-
-namespace {
-
-QAction* AddItem(QMenu* menu, const char* objectName, const char* caption,
-                 const QKeySequence& shortcut = {}) {
-  auto* action = menu->addAction(QString::fromUtf8(caption));
-  action->setObjectName(QString::fromLatin1(objectName));
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  return action;
-}
-
-QFrame* Separator(QWidget* bar, int x) {
-  auto* line = new QFrame(bar);
-  line->setFrameShape(QFrame::VLine);
-  line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(x, 6, 4, 28);
-  return line;
-}
-
-// The commands' prompts, passed through, noting whether the user cancelled
-// (the save question, or the choice of a file to open) and whether a file
-// to save to was chosen.
-class WatchingPrompts : public JobPrompts {
- public:
-  explicit WatchingPrompts(JobPrompts& inner) : inner_(inner) {}
-  bool cancelled = false;
-  bool saveAsked = false;
-  bool saveChosen = false;
-
-  SaveAnswer AskSaveChanges() override {
-    const SaveAnswer answer = inner_.AskSaveChanges();
-    if (answer == SaveAnswer::Cancel) cancelled = true;
-    return answer;
-  }
-  std::optional<std::string> ChooseJobFile() override { return Watched(inner_.ChooseJobFile()); }
-  std::optional<ImportChoice> ChooseImportFile() override {
-    return Watched(inner_.ChooseImportFile());
-  }
-  std::optional<SaveAsChoice> ChooseSaveAsFile(const std::vector<JobFileKind>& kinds,
-                                               std::string_view fileName) override {
-    return WatchedSave(inner_.ChooseSaveAsFile(kinds, fileName));
-  }
-  std::optional<ExportChoice> ChooseExportFile(const UserDefinedFormat& user) override {
-    return WatchedSave(inner_.ChooseExportFile(user));
-  }
-  std::optional<std::string> ChoosePolarExportFile() override {
-    return WatchedSave(inner_.ChoosePolarExportFile());
-  }
-  bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override {
-    return inner_.AskYesNo(text, caption, icon);
-  }
-  void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
-    inner_.ShowMessage(text, caption, icon);
-  }
-  void ShowProgress(std::string_view text) override { inner_.ShowProgress(text); }
-  void ProcessEvents() override { inner_.ProcessEvents(); }
-
- private:
-  // A file to open that was not chosen cancels the command.
-  template <typename Choice>
-  Choice Watched(Choice choice) {
-    if (!choice) cancelled = true;
-    return choice;
-  }
-  // A file to save to was asked for, and maybe chosen.
-  template <typename Choice>
-  Choice WatchedSave(Choice choice) {
-    saveAsked = true;
-    if (choice) saveChosen = true;
-    return choice;
-  }
-
-  JobPrompts& inner_;
-};
-
-// The local job file a drag carries, when it carries one Open takes.
-QString DraggedJobFile(const QMimeData* mime) {
-  if (mime == nullptr || !mime->hasUrls()) return {};
-  for (const QUrl& url : mime->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QString path = url.toLocalFile();
-    if (IsJobFileToOpen(QFile::encodeName(path).toStdString())) return path;
-  }
-  return {};
-}
-
-QString MenuText(const QString& text) {
-  QString escaped = text;
-  return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-}  // namespace
-
-namespace {
-QString& StateFileOverride() {
-  static QString path;
-  return path;
-}
-}  // namespace
-
-QString WindowStateFile() {
-  if (!StateFileOverride().isEmpty()) return StateFileOverride();
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         QStringLiteral("/ostrel-com/window.ini");
-}
-
-void SetWindowStateFile(const QString& path) { StateFileOverride() = path; }
 
 MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("mainWindow"));
@@ -287,163 +169,6 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::SetPrompts(JobPrompts* prompts) { prompts_ = prompts ? prompts : ownPrompts_.get(); }
-
-// ---- building the window ---------------------------------------------------------
-
-void MainWindow::BuildMenus() {
-  QMenuBar* bar = menuBar();
-  fileMenu_ = bar->addMenu(QStringLiteral("文  件"));
-  fileMenu_->setObjectName(QStringLiteral("fileMenu"));
-  newJobAction_ =
-      AddItem(fileMenu_, "newJobAction", "新    建 ", QKeySequence(Qt::CTRL | Qt::Key_N));
-  openJobAction_ =
-      AddItem(fileMenu_, "openJobAction", "打    开", QKeySequence(Qt::CTRL | Qt::Key_O));
-  saveJobAction_ =
-      AddItem(fileMenu_, "saveJobAction", "保    存", QKeySequence(Qt::CTRL | Qt::Key_S));
-  saveJobAsAction_ = AddItem(fileMenu_, "saveJobAsAction", "另 存 为");
-  fileMenu_->addSeparator();
-  printAction_ = AddItem(fileMenu_, "printAction", "打    印", QKeySequence(Qt::CTRL | Qt::Key_P));
-  fileMenu_->addSeparator();
-  importAction_ = AddItem(fileMenu_, "importAction", "导    入");
-  exportAction_ = AddItem(fileMenu_, "exportAction", "导    出");
-  fileMenu_->addSeparator();
-  exitAction_ = AddItem(fileMenu_, "exitAction", "退    出", QKeySequence(Qt::CTRL | Qt::Key_X));
-
-  recordMenu_ = bar->addMenu(QStringLiteral("记  录"));
-  recordMenu_->setObjectName(QStringLiteral("recordMenu"));
-  sortAction_ = AddItem(recordMenu_, "sortAction", "整   理", QKeySequence(Qt::CTRL | Qt::Key_U));
-  deletePointAction_ =
-      AddItem(recordMenu_, "deletePointAction", "删   除", QKeySequence(Qt::CTRL | Qt::Key_E));
-  clearPointsAction_ =
-      AddItem(recordMenu_, "clearPointsAction", "清   空", QKeySequence(Qt::CTRL | Qt::Key_L));
-  recordMenu_->addSeparator();
-  undoAction_ = AddItem(recordMenu_, "undoAction", "撤   销", QKeySequence(Qt::CTRL | Qt::Key_Z));
-  redoAction_ = AddItem(recordMenu_, "redoAction", "重   做", QKeySequence(Qt::CTRL | Qt::Key_Y));
-  redoAction_->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-  undoAction_->setEnabled(false);
-  redoAction_->setEnabled(false);
-  connect(undoStack_, &QUndoStack::canUndoChanged, undoAction_, &QAction::setEnabled);
-  connect(undoStack_, &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
-
-  transferMenu_ = bar->addMenu(QStringLiteral("通  讯"));
-  transferMenu_->setObjectName(QStringLiteral("transferMenu"));
-  receiveAction_ = AddItem(transferMenu_, "receiveAction", "接 收 ", QKeySequence(Qt::Key_F9));
-  sendAction_ = AddItem(transferMenu_, "sendAction", "发 送 ", QKeySequence(Qt::Key_F10));
-
-  toolsMenu_ = bar->addMenu(QStringLiteral("工  具"));
-  toolsMenu_->setObjectName(QStringLiteral("toolsMenu"));
-  userFormatAction_ = AddItem(toolsMenu_, "userFormatAction", "自定义导出数据格式");
-  planViewAction_ = AddItem(toolsMenu_, "planViewAction", "平面图", QKeySequence(Qt::Key_F4));
-  planViewAction_->setCheckable(true);
-
-  helpMenu_ = bar->addMenu(QStringLiteral("帮  助"));
-  helpMenu_->setObjectName(QStringLiteral("helpMenu"));
-  aboutAction_ = AddItem(helpMenu_, "aboutAction", "关    于");
-
-  connect(newJobAction_, &QAction::triggered, this, &MainWindow::newJob);
-  connect(openJobAction_, &QAction::triggered, this, &MainWindow::openJob);
-  connect(saveJobAction_, &QAction::triggered, this, &MainWindow::saveJob);
-  connect(saveJobAsAction_, &QAction::triggered, this, &MainWindow::saveJobAs);
-  connect(printAction_, &QAction::triggered, this, &MainWindow::printJob);
-  connect(importAction_, &QAction::triggered, this, &MainWindow::importFile);
-  connect(exportAction_, &QAction::triggered, this, &MainWindow::exportFile);
-  connect(exitAction_, &QAction::triggered, this, &MainWindow::exitProgram);
-  connect(sortAction_, &QAction::triggered, this, &MainWindow::sortPoints);
-  connect(deletePointAction_, &QAction::triggered, this, &MainWindow::deletePoint);
-  connect(clearPointsAction_, &QAction::triggered, this, &MainWindow::clearPoints);
-  connect(receiveAction_, &QAction::triggered, this, &MainWindow::receivePoints);
-  connect(sendAction_, &QAction::triggered, this, &MainWindow::sendPoints);
-  connect(userFormatAction_, &QAction::triggered, this, &MainWindow::defineUserFormat);
-  connect(planViewAction_, &QAction::toggled, this, &MainWindow::showPlanView);
-  connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
-  connect(undoAction_, &QAction::triggered, this, &MainWindow::undoTableChange);
-  connect(redoAction_, &QAction::triggered, this, &MainWindow::redoTableChange);
-}
-
-void MainWindow::BuildToolBar(QWidget* bar) {
-  auto button = [bar](const char* name, int x, ToolIcon icon, const char* tip,
-                      const char* status) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, 6, 28, 28);
-    b->setIcon(MakeToolIcon(icon));
-    b->setIconSize(QSize(22, 22));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setStatusTip(QString::fromUtf8(status));
-    return b;
-  };
-  newJobButton_ = button("newJobButton", 10, ToolIcon::New, "新建", "新建工作文件");
-  saveJobButton_ = button("saveJobButton", 42, ToolIcon::Save, "保存", "工作文件存盘");
-  openJobButton_ = button("openJobButton", 74, ToolIcon::Open, "打开", "打开一个工作文件");
-  printButton_ = button("printButton", 106, ToolIcon::Print, "打印", "打印工作文件");
-  Separator(bar, 145);
-  sortButton_ = button("sortButton", 158, ToolIcon::Sort, "整理", "整理刷新点号记录");
-  deletePointButton_ =
-      button("deletePointButton", 190, ToolIcon::Delete, "删除", "删除一条点号记录");
-  clearPointsButton_ =
-      button("clearPointsButton", 222, ToolIcon::Clear, "清空", "清空所有点号记录");
-  Separator(bar, 263);
-  searchBox_ = new QLineEdit(bar);
-  searchBox_->setObjectName(QStringLiteral("searchBox"));
-  searchBox_->setGeometry(278, 7, 120, 26);
-  searchBox_->setFont(SongFont(16));
-  searchBox_->setToolTip(QStringLiteral("键入点号名搜索"));
-  searchBox_->setStatusTip(QStringLiteral("键入点号名搜索"));
-  findButton_ = button("findButton", 408, ToolIcon::Find, "查找", "根据点号名查找点号");
-  Separator(bar, 452);
-  receiveButton_ = button("receiveButton", 466, ToolIcon::Receive, "接收", "从全站仪输入文件");
-  sendButton_ = button("sendButton", 508, ToolIcon::Send, "发送", "向全站仪输出文件");
-
-  connect(newJobButton_, &QToolButton::clicked, this, &MainWindow::newJob);
-  connect(saveJobButton_, &QToolButton::clicked, this, &MainWindow::saveJob);
-  connect(openJobButton_, &QToolButton::clicked, this, &MainWindow::openJob);
-  connect(printButton_, &QToolButton::clicked, this, &MainWindow::printJob);
-  connect(sortButton_, &QToolButton::clicked, this, &MainWindow::sortPoints);
-  connect(deletePointButton_, &QToolButton::clicked, this, &MainWindow::deletePoint);
-  connect(clearPointsButton_, &QToolButton::clicked, this, &MainWindow::clearPoints);
-  connect(findButton_, &QToolButton::clicked, this, &MainWindow::findPoint);
-  connect(receiveButton_, &QToolButton::clicked, this, &MainWindow::receivePoints);
-  connect(sendButton_, &QToolButton::clicked, this, &MainWindow::sendPoints);
-  connect(searchBox_, &QLineEdit::returnPressed, this, &MainWindow::findPoint);
-  searchBox_->installEventFilter(this);
-}
-
-void MainWindow::BuildStatusBar() {
-  statusBar_ = new QStatusBar(this);
-  statusBar_->setObjectName(QStringLiteral("statusBar"));
-  statusBar_->setSizeGripEnabled(false);
-  statusBar_->setFixedHeight(25);
-  panelBox_ = new QWidget(statusBar_);
-  auto* row = new QHBoxLayout(panelBox_);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(2);
-  const int widths[3] = {340, 105, 120};
-  for (int i = 0; i < 3; ++i) {
-    auto* panel = new QLabel(panelBox_);
-    panel->setObjectName(QStringLiteral("statusPanel%1").arg(i));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setFixedWidth(widths[i]);
-    panel->setTextFormat(Qt::PlainText);
-    row->addWidget(panel);
-    statusPanels_[i] = panel;
-  }
-  row->addStretch(1);
-  // The three panels are wider than the window allows at its start size;
-  // like any status bar they are cut at the window's edge instead of
-  // widening it.
-  row->setSizeConstraint(QLayout::SetNoConstraint);
-  panelBox_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  simpleStatusText_ = new QLabel(statusBar_);
-  simpleStatusText_->setObjectName(QStringLiteral("simpleStatusText"));
-  simpleStatusText_->setTextFormat(Qt::PlainText);
-  simpleStatusText_->hide();
-  statusBar_->addWidget(panelBox_, 1);
-  statusBar_->addWidget(simpleStatusText_, 1);
-  setStatusBar(statusBar_);
-}
 
 // ---- showing the job ---------------------------------------------------------------
 
@@ -707,232 +432,6 @@ void MainWindow::showAbout() {
   about.exec();
 }
 
-// ---- undo and redo ---------------------------------------------------------------------
-
-void MainWindow::undoTableChange() { StepHistory(false); }
-
-void MainWindow::redoTableChange() { StepHistory(true); }
-
-void MainWindow::StepHistory(bool forward) {
-  if (!job_.PointViewShown || !(forward ? undoStack_->canRedo() : undoStack_->canUndo())) return;
-  RunCommand([&] {
-    if (forward) {
-      undoStack_->redo();
-    } else {
-      undoStack_->undo();
-    }
-  });
-  ++typingSession_;
-  // Back at the saved state the job is unchanged again.
-  job_.Modified = !undoStack_->isClean();
-  ShowModifiedMarker();
-}
-
-void MainWindow::ApplyTableChange(const TableChange& change, bool forward) {
-  if (forward) {
-    change.Redo(job_);
-  } else {
-    change.Undo(job_);
-  }
-  if (change.IsSingleCell()) model_->CellChanged(change.Cells().front().col, change.Cells().front().row);
-}
-
-void MainWindow::PushCellChange(int col, int row, const std::string& before, bool typed) {
-  const std::string& after = job_.Table.Cell(col, row);
-  if (after == before) return;
-  // Typing puts in one character at a time and joins the step before; a
-  // paste (or a drop of text) is a step of its own.
-  const int session = typed && InsertedLength(before, after) <= 1 ? typingSession_ : 0;
-  if (typed && session == 0) ++typingSession_;
-  undoStack_->push(new TableUndoCommand(
-      TableChange::OfCell(col, row, before, after),
-      [this](const TableChange& change, bool forward) { ApplyTableChange(change, forward); }, session));
-}
-
-void MainWindow::RunTableCommand(const std::function<void()>& command) {
-  const TableSnapshot before = TakeTableSnapshot(job_);
-  RunCommand(command);
-  TableChange change = TableChange::Between(before, job_);
-  if (change.Empty()) return;
-  ++typingSession_;
-  undoStack_->push(new TableUndoCommand(
-      std::move(change),
-      [this](const TableChange& c, bool forward) { ApplyTableChange(c, forward); }, 0));
-}
-
-namespace {
-
-// Runs `command` through the window's command path with `watch` as its
-// prompts; returns whether it failed (the failure has been shown).
-template <class Run>
-bool RunWatched(Run&& run, WatchingPrompts& watch,
-                const std::function<void(JobPrompts& prompts)>& command) {
-  bool failed = false;
-  run([&] {
-    try {
-      command(watch);
-    } catch (...) {
-      failed = true;
-      throw;
-    }
-  });
-  return failed;
-}
-
-}  // namespace
-
-void MainWindow::RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command) {
-  WatchingPrompts watch(Prompts());
-  const bool failed = RunWatched([this](auto&& c) { RunCommand(c); }, watch, command);
-  // A failure may have left the job half replaced: no history fits it then.
-  if (!watch.cancelled || failed) ResetHistory();
-}
-
-void MainWindow::RunSavingCommand(const std::function<void(JobPrompts& prompts)>& command) {
-  WatchingPrompts watch(Prompts());
-  const bool failed = RunWatched([this](auto&& c) { RunCommand(c); }, watch, command);
-  if (failed || job_.Modified || job_.Untitled || (watch.saveAsked && !watch.saveChosen)) return;
-  undoStack_->setClean();
-  NoteRecentJob(job_.JobFileName);
-}
-
-void MainWindow::ResetHistory() {
-  undoStack_->clear();
-  ++typingSession_;
-  // A job that is changed already (a received listing) has no saved state
-  // to come back to.
-  if (job_.Modified) undoStack_->resetClean();
-}
-
-void MainWindow::ShowModifiedMarker() {
-  if (isWindowModified() != job_.Modified) setWindowModified(job_.Modified);
-}
-
-// ---- opening a named job: recent jobs, dropped files ----------------------------------
-
-void MainWindow::openNamedJob(const QString& path) {
-  const std::string file = QFile::encodeName(path).toStdString();
-  bool opened = false;
-  RunReplacingCommand([&](JobPrompts& prompts) { opened = OpenJobPath(job_, prompts, file); });
-  if (opened) NoteRecentJob(job_.JobFileName);
-}
-
-void MainWindow::openRecentJob(const QString& path) {
-  if (!QFileInfo::exists(path)) {
-    const std::string file = QFile::encodeName(path).toStdString();
-    Prompts().ShowMessage(RecentJobGoneMessage(ToUtf8(QDir::toNativeSeparators(path))), kInfoCaption,
-                          MessageIcon::Information);
-    ForgetRecentJob(file);
-    return;
-  }
-  openNamedJob(path);
-}
-
-bool MainWindow::FileDrop(QDropEvent* event) {
-  const QString path = DraggedJobFile(event->mimeData());
-  if (path.isEmpty()) return false;
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-  if (event->type() == QEvent::Drop) {
-    // Opened once the drop is over: the save question must not run inside
-    // the drag of another program.
-    QMetaObject::invokeMethod(
-        this, [this, path] { openNamedJob(path); }, Qt::QueuedConnection);
-  }
-  return true;
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!FileDrop(event)) QMainWindow::dragEnterEvent(event);
-}
-
-void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-  if (!FileDrop(event)) QMainWindow::dragMoveEvent(event);
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-  if (!FileDrop(event)) QMainWindow::dropEvent(event);
-}
-
-// ---- what the window remembers between runs -------------------------------------------
-
-void MainWindow::LoadWindowState() {
-  QSettings state(stateFile_, QSettings::IniFormat);
-  for (const QString& path : state.value(QStringLiteral("RecentJobs")).toStringList()) {
-    if (recentJobs_.size() < kRecentJobsKept) recentJobs_.push_back(QFile::encodeName(path).toStdString());
-  }
-  ShowRecentJobs();
-  const QByteArray geometry = state.value(QStringLiteral("Geometry")).toByteArray();
-  if (!geometry.isEmpty()) restoreGeometry(geometry);
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (splittersRestored_) return;
-  // Splitters take their remembered sizes once the window is first laid out.
-  splittersRestored_ = true;
-  QSettings state(stateFile_, QSettings::IniFormat);
-  for (QSplitter* splitter : findChildren<QSplitter*>()) {
-    // The window's own splitters, not those inside its dialogs.
-    if (splitter->objectName().isEmpty() || splitter->window() != this) continue;
-    const QByteArray sizes = state.value(QStringLiteral("Splitter/") + splitter->objectName()).toByteArray();
-    if (!sizes.isEmpty()) splitter->restoreState(sizes);
-  }
-}
-
-void MainWindow::SaveWindowState() {
-  QSettings state(stateFile_, QSettings::IniFormat);
-  state.setValue(QStringLiteral("Geometry"), saveGeometry());
-  for (QSplitter* splitter : findChildren<QSplitter*>()) {
-    if (!splitter->objectName().isEmpty() && splitter->window() == this)
-      state.setValue(QStringLiteral("Splitter/") + splitter->objectName(), splitter->saveState());
-  }
-}
-
-QStringList MainWindow::RecentJobs() const {
-  QStringList paths;
-  for (const std::string& path : recentJobs_) paths << QFile::decodeName(QByteArray::fromStdString(path));
-  return paths;
-}
-
-void MainWindow::NoteRecentJob(const std::string& path) {
-  if (path.empty()) return;
-  const QString absolute = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
-  recentJobs_ = AddRecentJob(recentJobs_, QFile::encodeName(absolute).toStdString());
-  QSettings(stateFile_, QSettings::IniFormat).setValue(QStringLiteral("RecentJobs"), RecentJobs());
-  ShowRecentJobs();
-}
-
-void MainWindow::ForgetRecentJob(const std::string& path) {
-  recentJobs_ = RemoveRecentJob(recentJobs_, path);
-  QSettings(stateFile_, QSettings::IniFormat).setValue(QStringLiteral("RecentJobs"), RecentJobs());
-  ShowRecentJobs();
-}
-
-void MainWindow::ShowRecentJobs() {
-  for (QAction* action : recentActions_) {
-    fileMenu_->removeAction(action);
-    action->deleteLater();
-  }
-  recentActions_.clear();
-  if (recentJobs_.empty()) {
-    if (recentSeparator_) recentSeparator_->setVisible(false);
-    return;
-  }
-  if (!recentSeparator_) recentSeparator_ = fileMenu_->addSeparator();
-  recentSeparator_->setVisible(true);
-  int number = 0;
-  for (const QString& path : RecentJobs()) {
-    ++number;
-    const QString shown = QDir::toNativeSeparators(path);
-    auto* action = fileMenu_->addAction(QStringLiteral("%1  %2").arg(number).arg(MenuText(shown)));
-    action->setObjectName(QStringLiteral("recentJobAction%1").arg(number));
-    action->setStatusTip(shown);
-    connect(action, &QAction::triggered, this, [this, path] { openRecentJob(path); });
-    recentActions_ << action;
-  }
-}
-
 // ---- hints and idle time --------------------------------------------------------------
 
 bool MainWindow::event(QEvent* event) {
@@ -965,90 +464,6 @@ void MainWindow::recountOnIdle() {
   if (commandDepth_ > 0) return;
   ShowModifiedMarker();
   if (ostrel::RecountOnIdle(job_)) ShowStatus();
-}
-
-// ---- the table's rules ------------------------------------------------------------------
-
-bool MainWindow::LeaveCell(int col, int row) {
-  const int leftCol = job_.Table.currentCol;
-  const int leftRow = job_.Table.currentRow;
-  const std::string left = job_.Table.Cell(leftCol, leftRow);
-  const bool moved = MoveCurrentCell(job_, Prompts(), col, row);
-  model_->CellChanged(leftCol, leftRow);
-  PushCellChange(leftCol, leftRow, left, false);
-  ShowStatus();
-  return moved;
-}
-
-void MainWindow::CellEntered(int col, int row) {
-  // Moves the view makes on its own (the first focus after a reset) have no
-  // cell being left; the job follows them.
-  if (job_.Table.currentCol != col || job_.Table.currentRow != row) SetCurrentCell(job_, col, row);
-  ++typingSession_;  // typing in the new cell is a step of its own
-  ShowStatus();
-}
-
-bool MainWindow::TableKeyPressed(QKeyEvent* event) {
-  // Undo and redo keys while their command cannot run: not the cell
-  // editor's own undo, and no change of the job.
-  if (IsHistoryShortcut(event)) return true;
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (!enter) {
-    MarkTableKeyDown(job_);
-    ShowModifiedMarker();
-    return false;
-  }
-  const int leftCol = job_.Table.currentCol;
-  const int leftRow = job_.Table.currentRow;
-  // The walk may leave two cells: this one, and column 0 of the row.
-  const std::string left = job_.Table.Cell(leftCol, leftRow);
-  const std::string first = job_.Table.Cell(kColName, leftRow);
-  pointTable_->DropEditor();
-  TableKeyDown(job_, Prompts(), kKeyEnter);
-  model_->CellChanged(leftCol, leftRow);
-  model_->CellChanged(kColName, leftRow);
-  const bool both = leftCol != kColName && job_.Table.Cell(leftCol, leftRow) != left &&
-                    job_.Table.Cell(kColName, leftRow) != first;
-  if (both) undoStack_->beginMacro(QString());
-  PushCellChange(leftCol, leftRow, left, false);
-  if (leftCol != kColName) PushCellChange(kColName, leftRow, first, false);
-  if (both) undoStack_->endMacro();
-  ShowModifiedMarker();
-  pointTable_->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
-  ShowStatus();
-  pointTable_->OpenEditor();
-  return true;
-}
-
-bool MainWindow::TypedCharacterRefused(QKeyEvent* event) {
-  // Keys held with Ctrl are the clipboard and command keys: control
-  // characters, which every column takes.
-  if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
-  const QString text = event->text();
-  if (text.isEmpty()) return false;
-  const int col = pointTable_->CurrentCol();
-  for (const char byte : ToGbk(text)) {
-    if (!KeyPressAccepted(col, static_cast<unsigned char>(byte))) return true;
-  }
-  return false;
-}
-
-bool MainWindow::IsHistoryShortcut(const QKeyEvent* event) const {
-  const QKeySequence pressed(event->keyCombination());
-  for (const QAction* action : {undoAction_, redoAction_}) {
-    if (action->shortcuts().contains(pressed)) return true;
-  }
-  return false;
-}
-
-bool MainWindow::IsCommandShortcut(const QKeyEvent* event) const {
-  const QKeySequence pressed(event->keyCombination());
-  for (const QAction* action :
-       {newJobAction_, openJobAction_, saveJobAction_, printAction_, exitAction_, sortAction_,
-        deletePointAction_, clearPointsAction_, receiveAction_, sendAction_}) {
-    if (action->isEnabled() && action->shortcut() == pressed) return true;
-  }
-  return false;
 }
 
 }  // namespace ostrel

@@ -104,7 +104,6 @@ class MainWindow : public QMainWindow {
   void saveJob();
   void saveJobAs();
   void exitProgram();
-  // ---- commands that later parts of the program fill in ----
   void printJob();
   void importFile();
   void exportFile();
@@ -123,7 +122,7 @@ class MainWindow : public QMainWindow {
   // Finds the point named in the search box (its button, or Enter in it).
   void findPoint();
   void showAbout();
-  // ---- added commands ----
+  // ---- undo history, recent jobs ----
   void undoTableChange();
   void redoTableChange();
   // Opens a job named without the file dialog (a recent job, a dropped
@@ -148,26 +147,30 @@ class MainWindow : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void BuildMenus();
-  void BuildToolBar(QWidget* bar);
-  void BuildStatusBar();
   void ApplyView();
   void ShowListing();
   void ShowStatus();
   bool TableHasFocus() const;
 
-  // The table's rules: the gate before the current cell moves (false
-  // refuses the move), the current cell having moved, a key going down in
-  // the table (true when it was used up), a typed character the column
-  // refuses.
+  // ---- menus, tool bar and status bar (main_window_menus.cpp) ----
+  void BuildMenus();
+  void BuildToolBar(QWidget* bar);
+  void BuildStatusBar();
+  // Keys of the menu commands, which they keep while a cell is edited; the
+  // undo history's keys.
+  bool IsCommandShortcut(const QKeyEvent* event) const;
+  bool IsHistoryShortcut(const QKeyEvent* event) const;
+
+  // ---- the table's rules (main_window_table.cpp) ----
+  // The gate before the current cell moves (false refuses the move), the
+  // current cell having moved, a key going down in the table (true when it
+  // was used up), a typed character the column refuses.
   bool LeaveCell(int col, int row);
   void CellEntered(int col, int row);
   bool TableKeyPressed(QKeyEvent* event);
   bool TypedCharacterRefused(QKeyEvent* event);
-  bool IsCommandShortcut(const QKeyEvent* event) const;
-  bool IsHistoryShortcut(const QKeyEvent* event) const;
 
-  // ---- undo history ----
+  // ---- undo history (main_window_history.cpp) ----
   // A command that may replace the whole job (New, Open, Receive, Import):
   // unless the user cancelled it, the history starts afresh.
   void RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command);
@@ -181,15 +184,15 @@ class MainWindow : public QMainWindow {
   // Undo (backward) or Redo (forward) one step of the table's history.
   void StepHistory(bool forward);
   void ShowModifiedMarker();
-  // A job file dragged over or dropped on the window (or its cell editor).
-  bool FileDrop(QDropEvent* event);
 
-  // ---- what the window remembers ----
+  // ---- what the window remembers, named jobs (main_window_state.cpp) ----
   void LoadWindowState();
   void SaveWindowState();
   void NoteRecentJob(const std::string& path);
   void ForgetRecentJob(const std::string& path);
   void ShowRecentJobs();
+  // A job file dragged over or dropped on the window (or its cell editor).
+  bool FileDrop(QDropEvent* event);
 
   Job job_;
   std::unique_ptr<JobPrompts> ownPrompts_;
