@@ -41,7 +41,10 @@ int Main(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt
 // The same with every subcommand run in this process (links Qt).
 int Main(const std::vector<std::string>& argv, Streams io);
 // `receive`, `send`, `ports` or `plan`, named by argv[1], in this process.
+// The program's main function has made the Qt application object; one that
+// draws (QtCommandDraws) needs a QGuiApplication.
 int RunQtCommand(const std::vector<std::string>& argv, Streams io);
+bool QtCommandDraws(const std::string& command);
 
 // Replaces this process by ostrel-qt with the same arguments; returns (with
 // the reason on `io.err`) only when that program cannot be found or run.

@@ -15,6 +15,8 @@ int RunQtCommand(const std::vector<std::string>& argv, Streams io) {
   return kExitUsage;
 }
 
+bool QtCommandDraws(const std::string& command) { return command == "plan"; }
+
 int Main(const std::vector<std::string>& argv, Streams io) { return Main(argv, io, RunQtCommand); }
 
 }  // namespace ostrel::cli
