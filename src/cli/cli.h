@@ -29,8 +29,8 @@ int RunPlan(const std::vector<std::string>& args, Streams io);
 // `ostrel recover OUTPUT`: the most recent unfinished receive saved to OUTPUT.
 int RunRecover(const std::vector<std::string>& args, Streams io);
 
-// How the subcommands that need Qt (`receive`, `send`, `ports`, `plan`: the
-// serial port and the plan drawing) are run, given the whole argv: in this
+// How the subcommands that need Qt (the serial port's and the plan drawing;
+// listed once, in src/cli/CMakeLists.txt) are run, given the whole argv: in this
 // process (RunQtCommand), or by the companion program ostrel-qt
 // (ExecQtCompanion), so that the `ostrel` program itself links no Qt and a
 // file command starts without loading it.
@@ -40,9 +40,10 @@ using QtCommandRunner = int (*)(const std::vector<std::string>& argv, Streams io
 int Main(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt);
 // The same with every subcommand run in this process (links Qt).
 int Main(const std::vector<std::string>& argv, Streams io);
-// `receive`, `send`, `ports` or `plan`, named by argv[1], in this process.
-// The program's main function has made the Qt application object; one that
-// draws (QtCommandDraws) needs a QGuiApplication.
+// The subcommand that needs Qt named by argv[1], in this process; usage
+// and kExitUsage for any other. The program's main function has made the Qt
+// application object; a subcommand that draws (QtCommandDraws) needs a
+// QGuiApplication.
 int RunQtCommand(const std::vector<std::string>& argv, Streams io);
 bool QtCommandDraws(const std::string& command);
 
