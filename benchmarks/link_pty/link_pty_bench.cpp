@@ -12,6 +12,8 @@
 // instrument's reason and how far it got.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -64,7 +66,6 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void BM_ReceiveFullJobOverPty(benchmark::State& state) {
-  EnsureQtApplication();
   const int count = static_cast<int>(state.range(0));
   std::vector<test::SimRecord> records;
   records.reserve(static_cast<std::size_t>(count));
@@ -153,4 +154,12 @@ BENCHMARK(BM_ReceiveFullJobOverPty)->Args({15999, 1, 1})->Iterations(1)->UseManu
 BENCHMARK(BM_ReceiveFullJobOverPty)->Args({300, 1, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ReceiveFullJobOverPty)->Args({300, 1, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-BENCHMARK_MAIN();
+// The Qt serial adapter needs the program's application object.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  QCoreApplication app(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -57,8 +57,6 @@ const ostrel::PointTable& Survey() {
   return table;
 }
 
-void Setup() { ostrel::EnsureGuiApplication(); }
-
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -106,7 +104,6 @@ void PaintInto(QImage& image, const ostrel::PlanRenderer& renderer, const ostrel
 
 // A full repaint of the fitted view, labels thinned and drawn.
 void BM_PlanFullRepaint(benchmark::State& state) {
-  Setup();
   ostrel::PlanRenderer renderer;
   renderer.SetPoints(Survey());
   const ostrel::PlanView view =
@@ -132,7 +129,6 @@ BENCHMARK(BM_PlanFullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 // The first paint after a new job (open, sort): every label on the screen
 // is measured once, then kept.
 void BM_PlanFirstPaint(benchmark::State& state) {
-  Setup();
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   Frames frames;
   for (auto _ : state) {
@@ -153,7 +149,6 @@ BENCHMARK(BM_PlanFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 // Zooming in step by step about points of the job down to a few metres
 // across, and out again to the whole job; every step is a frame.
 void BM_PlanZoomFrames(benchmark::State& state) {
-  Setup();
   ostrel::PlanRenderer renderer;
   renderer.SetPoints(Survey());
   const ostrel::PlanView fitted =
@@ -184,7 +179,6 @@ BENCHMARK(BM_PlanZoomFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 // Dragging across the job at three zoom levels, 15 px per frame.
 void BM_PlanPanFrames(benchmark::State& state) {
-  Setup();
   ostrel::PlanRenderer renderer;
   renderer.SetPoints(Survey());
   const ostrel::PlanView fitted =
@@ -210,7 +204,6 @@ BENCHMARK(BM_PlanPanFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 // Reading the table into the drawing: once for a new job (every label new),
 // and again after one cell changed (labels reused), as after a keystroke.
 void BM_PlanSetPoints(benchmark::State& state) {
-  Setup();
   const bool warm = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -225,5 +218,18 @@ BENCHMARK(BM_PlanSetPoints)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
-BENCHMARK_MAIN();
-
+// Drawing text needs the program's GUI application, on the offscreen
+// platform so that no display is needed.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  int qtArgc = 3;
+  char name[] = "ostrel_plan_bench";
+  char platformFlag[] = "-platform";
+  char platform[] = "offscreen";
+  char* qtArgv[] = {name, platformFlag, platform, nullptr};
+  QGuiApplication app(qtArgc, qtArgv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

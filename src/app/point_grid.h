@@ -1,5 +1,5 @@
 #pragma once
-// StringGrid1: the point table view. A QTableView over PointTableModel with
+// PointGridView: the point table view. A QTableView over PointTableModel with
 // the cell editor always open in the current cell, and one gate in front of
 // every move of the current cell (mouse, keys, Enter, commands), so the
 // window can check the cell being left and refuse the move.

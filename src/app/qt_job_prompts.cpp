@@ -67,13 +67,13 @@ static void StartInJobFolder(QFileDialog& dialog, const Job& job) {
 }
 
 std::optional<FileChoice> QtJobPrompts::ChooseOpenFile(const FileDialogRequest& request) {
-  StartInJobFolder(window_.OpenDialog1(), window_.CurrentJob());
-  return RunFileDialog(window_.OpenDialog1(), request, false);
+  StartInJobFolder(window_.OpenFileDialog(), window_.CurrentJob());
+  return RunFileDialog(window_.OpenFileDialog(), request, false);
 }
 
 std::optional<FileChoice> QtJobPrompts::ChooseSaveFile(const FileDialogRequest& request) {
-  StartInJobFolder(window_.SaveDialog1(), window_.CurrentJob());
-  return RunFileDialog(window_.SaveDialog1(), request, true);
+  StartInJobFolder(window_.SaveFileDialog(), window_.CurrentJob());
+  return RunFileDialog(window_.SaveFileDialog(), request, true);
 }
 
 std::optional<std::string> QtJobPrompts::ChooseJobFile() {

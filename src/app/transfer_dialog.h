@@ -44,15 +44,6 @@ class TransferDialog : public QDialog, public TransferHost, private TransferCloc
   // The protocol while it runs (null before and after).
   const TransferProtocol* Protocol() const { return protocol_; }
 
-  // ---- controls (their designer names) ----
-  QLabel* Label1 = nullptr;  // status text
-  QLabel* Label2 = nullptr;  // "已传输记录数"
-  QLabel* Label3 = nullptr;  // record count
-  QPushButton* Button1 = nullptr;  // cancel
-  // While a receive waits for the first record: what to do on the
-  // instrument, and the time waited.
-  QLabel* LabelWaiting = nullptr;
-
   // ---- TransferHost ----
   void RunPortSettings(PortSettings& settings) override;
   void ShowPortWarning() override;
@@ -70,7 +61,8 @@ class TransferDialog : public QDialog, public TransferHost, private TransferCloc
   void EventsLetRun(bool inStep);
 
  public slots:
-  void Button1Click();
+  // The cancel button: the protocol ends the transfer at its next step.
+  void cancelTransfer();
 
  protected:
   // The dialog has no close box and ignores Escape: only the protocol (or
@@ -84,6 +76,15 @@ class TransferDialog : public QDialog, public TransferHost, private TransferCloc
   // Keeps the window painted for `ms` without taking the user's input.
   void Sleep(int ms) override;
   void ShowWaiting();
+
+  // Controls; tests find them by their object names, the same words.
+  QLabel* statusLabel_ = nullptr;
+  QLabel* recordCountCaption_ = nullptr;  // "已传输记录数"
+  QLabel* recordCountLabel_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  // While a receive waits for the first record: what to do on the
+  // instrument, and the time waited.
+  QLabel* waitingLabel_ = nullptr;
 
   Job& job_;
   SerialPort& port_;

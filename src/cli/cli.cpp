@@ -1,7 +1,9 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <ostream>
 
+#include "ostrel_qt_commands.h"
 #include "ostrel_version.h"
 
 namespace ostrel::cli {
@@ -39,9 +41,8 @@ int Main(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt
   if (command == "listing") return RunListing(rest, io);
   if (command == "export") return RunExport(rest, io);
   if (command == "import") return RunImport(rest, io);
-  if (command == "receive" || command == "send" || command == "ports" || command == "plan") {
+  if (std::ranges::any_of(kQtCommands, [&](const QtCommand& qt) { return qt.name == command; }))
     return runQt(argv, io);
-  }
   if (command == "recover") return RunRecover(rest, io);
   PrintUsage(io.err);
   return kExitUsage;

@@ -1,8 +1,6 @@
 // ostrel plan INPUT OUTPUT [--size WxH]: the point job INPUT drawn as the
 // window's plan view draws it after "fit all", into an SVG or PNG file.
-#include <QtGlobal>
 #include <charconv>
-#include <cstdio>
 #include <exception>
 #include <ostream>
 #include <string>
@@ -26,12 +24,6 @@ void PrintPlanUsage(std::ostream& err) {
   err << "usage: ostrel plan INPUT OUTPUT [--size WxH]\n"
          "  INPUT: a point job (.BDT/.bdt); OUTPUT ending in .svg or .png\n"
          "  --size: the picture's width and height in pixels (default 1600x1200)\n";
-}
-
-// Qt's own notes on its start-up (no runtime folder, fonts looked up) are
-// not the tool's messages; its errors still reach standard error.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 bool ParseSide(std::string_view text, int& value) {
@@ -78,8 +70,6 @@ int RunPlan(const std::vector<std::string>& args, Streams io) {
     Job job;
     StreamMessages messages(io.err);
     if (!OpenPointJob(job, messages, input, io)) return kExitFailure;
-    qInstallMessageHandler(QuietQtMessages);
-    EnsureGuiApplication();
     WritePlanFile(job.Table, output, QSize(width, height));
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << '\n';

@@ -27,7 +27,6 @@ int RunSend(const std::vector<std::string>& args, Streams io) {
     // Whatever its name, the file is read as point record lines.
     OpenJobFileAs(job, messages, parsed->file, JobFileKind::CoordinateRecord);
 
-    EnsureQtApplication();
     QtSerialPort port;
     CliTransferHost host(io.err, *parsed, /*receiving=*/false);
     host.openFailure = [&port] { return port.OpenFailure(); };

@@ -39,6 +39,7 @@ void WritePlanFile(const PointTable& table, const std::string& path, QSize size)
   const PlanFileKind kind = PlanFileKindOf(path);
   if (kind == PlanFileKind::None) throw std::runtime_error("the picture's name must end in .svg or .png");
   if (size.width() < 1 || size.height() < 1) throw std::runtime_error("the picture has no size");
+  RequireGuiApplication();
 
   PlanRenderer renderer;
   renderer.SetPoints(table);
@@ -70,21 +71,9 @@ void WritePlanFile(const PointTable& table, const std::string& path, QSize size)
   WriteFileSafely(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-void EnsureGuiApplication() {
-  QCoreApplication* existing = QCoreApplication::instance();
-  if (existing != nullptr) {
-    if (qobject_cast<QGuiApplication*>(existing) == nullptr)
-      throw std::runtime_error("drawing needs a Qt GUI application, and a plain one is running");
-    return;
-  }
-  // The platform named on the "command line" wins over QT_QPA_PLATFORM.
-  static int argc = 3;
-  static char name[] = "ostrel";
-  static char platformFlag[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, platformFlag, platform, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
+void RequireGuiApplication() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+    throw std::logic_error("drawing needs a Qt GUI application object, and none exists");
 }
 
 }  // namespace ostrel

@@ -19,13 +19,13 @@ inline constexpr int kPlanDefaultHeight = 1200;
 // Draws the points of `table` into `path`, whose extension says the kind.
 // The file is written whole or not at all; failures throw (FileError for
 // the file, std::runtime_error otherwise) with a sentence for the user.
-// Needs a QGuiApplication: see EnsureGuiApplication.
+// Needs the program's QGuiApplication (RequireGuiApplication).
 void WritePlanFile(const PointTable& table, const std::string& path, QSize size);
 
-// Painting text needs Qt's font database, which needs a QGuiApplication.
-// Where none exists yet (the command-line tool) one is made on the
-// offscreen platform, whatever QT_QPA_PLATFORM says, so no display is
-// needed. Throws when a plain QCoreApplication is already running.
-void EnsureGuiApplication();
+// Painting text needs Qt's font database, which needs a QGuiApplication:
+// the program's main function makes one (the command-line tool's on the
+// offscreen platform, so no display is needed). Throws std::logic_error
+// when there is none, or only a plain QCoreApplication.
+void RequireGuiApplication();
 
 }  // namespace ostrel

@@ -95,8 +95,8 @@ class TestTableEditing : public QObject {
       } else if (how == QLatin1String("tab")) {
         f.Key(Qt::Key_Tab);
       } else {
-        f.window->Edit1->setText(QStringLiteral("P6"));
-        f.window->Button_Find->click();
+        f.searchBox()->setText(QStringLiteral("P6"));
+        f.button("findButton")->click();
       }
     };
     // Out of range: refused, with the message.

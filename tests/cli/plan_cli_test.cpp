@@ -50,7 +50,6 @@ std::string JobBytes() {
 
 // The labels as the renderer places them in a fitted picture of this size.
 std::vector<PlacedLabel> ExpectedLabels(const std::string& jobPath, int width, int height) {
-  EnsureGuiApplication();
   Job job;
   struct Quiet : JobMessages {
     void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
@@ -160,7 +159,6 @@ TEST(PlanCli, PngDrawsTheLabelsWhereTheRendererPutsThem) {
   // Each label alone, drawn where the renderer places it, gives the same
   // pixels as the picture inside the label's box; drawn a few pixels off,
   // it does not.
-  EnsureGuiApplication();
   const QFont font = PlanLabelFont();
   const QImage picture = image.convertToFormat(QImage::Format_RGB32);
   auto alone = [&](const PlacedLabel& label, QPointF shift) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -245,8 +246,9 @@ TEST(PtyPort, AWriteLargerThanTheLineTakesAtOnceArrivesWholeAndInOrder) {
 }  // namespace
 }  // namespace ostrel::test
 
+// The Qt serial adapter needs the program's application object.
 int main(int argc, char** argv) {
-  ostrel::EnsureQtApplication();
   ::testing::InitGoogleTest(&argc, argv);
+  QCoreApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

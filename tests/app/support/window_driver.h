@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/qt_job_prompts.h"
+#include "controls.h"
 #include "link/port_list.h"
 
 class QFileDialog;
