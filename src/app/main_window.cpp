@@ -230,6 +230,8 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, PlanView1,
           [this](const QModelIndex& current) { PlanView1->SetSelectedRow(current.row() + 1); });
   connect(PlanView1, &PlanWidget::pointClicked, this, &MainWindow::PlanPointClicked);
+  // Two or more rows selected in the table are measured in the plan.
+  PlanView1->FollowSelection(StringGrid1->selectionModel());
   layout->addWidget(planSplitter_, 1);
 
   RichEdit1 = new QPlainTextEdit(central);
@@ -444,6 +446,7 @@ void MainWindow::ShowJob() {
   ApplyView();
   model_->Refresh();
   PlanView1->SetJobKey(std::to_string(job_.JobNumber) + '\n' + job_.JobFileName + '\n' + job_.JobTitle);
+  PlanView1->SetJobTitle(job_.JobTitle);
   ShowListing();
   if (job_.PointViewShown)
     StringGrid1->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);

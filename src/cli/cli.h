@@ -28,6 +28,9 @@ int RunPorts(const std::vector<std::string>& args, Streams io);
 int RunPlan(const std::vector<std::string>& args, Streams io);
 // `ostrel recover OUTPUT`: the most recent unfinished receive saved to OUTPUT.
 int RunRecover(const std::vector<std::string>& args, Streams io);
+// `ostrel measure INPUT NAME NAME...`: distance, bearing and height
+// difference of two named points, area and perimeter of three or more.
+int RunMeasure(const std::vector<std::string>& args, Streams io);
 
 // How the subcommands that need Qt (`receive`, `send`, `ports`, `plan`: the
 // serial port and the plan drawing) are run, given the whole argv: in this

@@ -3,10 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace ostrel {
 
 namespace {
+
+// floor and ceil of values already within a small range of whole numbers,
+// without the library call (many of them a frame).
+int FloorInt(double v) {
+  const int i = static_cast<int>(v);
+  return i > v ? i - 1 : i;
+}
+int CeilInt(double v) {
+  const int i = static_cast<int>(v);
+  return i < v ? i + 1 : i;
+}
 
 constexpr std::array<LabelSide, 8> kSides{LabelSide::East,      LabelSide::West,      LabelSide::NorthEast,
                                           LabelSide::SouthEast, LabelSide::NorthWest, LabelSide::SouthWest,
@@ -34,15 +46,80 @@ class Grid {
 
  private:
   int Col(double x) const {
-    const double c = std::floor((x - x0_) / cell_);
-    return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(cols_ - 1)));
+    return std::clamp(FloorInt(std::clamp((x - x0_) / cell_, -1.0, static_cast<double>(cols_))), 0, cols_ - 1);
   }
   int Row(double y) const {
-    const double r = std::floor((y - y0_) / cell_);
-    return static_cast<int>(std::clamp(r, 0.0, static_cast<double>(rows_ - 1)));
+    return std::clamp(FloorInt(std::clamp((y - y0_) / cell_, -1.0, static_cast<double>(rows_))), 0, rows_ - 1);
   }
   double x0_, y0_, cell_;
   int cols_, rows_;
+};
+
+// Pixels of the region surely covered by something, one bit each, row by
+// row. A box is marked and looked up by the pixels wholly inside it, so a
+// pixel set in both the stored and the asked box proves that they overlap;
+// where none is set, the exact test decides. In a crowd, where most places
+// are taken, this answers most questions in a few word operations.
+class BitRows {
+ public:
+  BitRows(double x0, double y0, double x1, double y1)
+      : x0_(x0), y0_(y0), cols_(std::max(1, static_cast<int>(std::ceil(x1 - x0)))),
+        rows_(std::max(1, static_cast<int>(std::ceil(y1 - y0)))), words_((cols_ + 63) / 64),
+        bits_(static_cast<std::size_t>(words_) * static_cast<std::size_t>(rows_), 0) {}
+
+  // The open box (x0, x1) x (y0, y1).
+  void Set(double bx0, double by0, double bx1, double by1) {
+    int c0, c1, r0, r1;
+    if (!Cells(bx0, by0, bx1, by1, c0, c1, r0, r1)) return;
+    for (int r = r0; r <= r1; ++r) {
+      std::uint64_t* row = &bits_[static_cast<std::size_t>(r) * static_cast<std::size_t>(words_)];
+      for (int w = c0 / 64; w <= c1 / 64; ++w) row[w] |= Mask(w, c0, c1);
+    }
+  }
+  bool Any(double bx0, double by0, double bx1, double by1) const {
+    int c0, c1, r0, r1;
+    if (!Cells(bx0, by0, bx1, by1, c0, c1, r0, r1)) return false;
+    const int w0 = c0 / 64, w1 = c1 / 64;
+    const std::size_t words = static_cast<std::size_t>(words_);
+    const std::uint64_t* row = &bits_[static_cast<std::size_t>(r0) * words];
+    if (w0 == w1) {
+      const std::uint64_t mask = Mask(w0, c0, c1);
+      for (int r = r0; r <= r1; ++r, row += words) {
+        if (row[w0] & mask) return true;
+      }
+      return false;
+    }
+    const std::uint64_t first = Mask(w0, c0, c1), last = Mask(w1, c0, c1);
+    for (int r = r0; r <= r1; ++r, row += words) {
+      if ((row[w0] & first) || (row[w1] & last)) return true;
+      for (int w = w0 + 1; w < w1; ++w) {
+        if (row[w]) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  // The pixels wholly inside the box, within the region; false for none.
+  bool Cells(double bx0, double by0, double bx1, double by1, int& c0, int& c1, int& r0, int& r1) const {
+    // Held to just beyond the region first, so the whole numbers stay small.
+    auto across = [this](double v) { return std::clamp(v - x0_, -2.0, cols_ + 2.0); };
+    auto down = [this](double v) { return std::clamp(v - y0_, -2.0, rows_ + 2.0); };
+    c0 = std::max(CeilInt(across(bx0)), 0);
+    c1 = std::min(FloorInt(across(bx1)) - 1, cols_ - 1);
+    r0 = std::max(CeilInt(down(by0)), 0);
+    r1 = std::min(FloorInt(down(by1)) - 1, rows_ - 1);
+    return c0 <= c1 && r0 <= r1;
+  }
+  static std::uint64_t Mask(int w, int c0, int c1) {
+    const int lo = std::max(c0 - w * 64, 0);
+    const int hi = std::min(c1 - w * 64, 63);
+    const std::uint64_t upper = hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1;
+    return upper & ~((std::uint64_t{1} << lo) - 1);
+  }
+  double x0_, y0_;
+  int cols_, rows_, words_;
+  std::vector<std::uint64_t> bits_;
 };
 
 LabelBox MarkBox(ScreenPos p, double arm) { return {p.x - arm, p.y - arm, 2 * arm, 2 * arm}; }
@@ -89,6 +166,11 @@ std::vector<PlacedBox> PlaceLabels(const std::vector<ScreenPos>& marks,
   while (((x1 - x0) / cell) * ((y1 - y0) / cell) > 200000.0) cell *= 2;
   const Grid grid(x0, y0, x1, y1, cell);
   const int cells = grid.Cells();
+  // What surely overlaps: marks grown by their gap, and placed labels and
+  // reserved boxes grown by theirs.
+  BitRows taken(x0, y0, x1, y1);
+  const double markReach = rules.markArm + rules.markGap;
+  for (const ScreenPos& m : marks) taken.Set(m.x - markReach, m.y - markReach, m.x + markReach, m.y + markReach);
 
   // Marks, filed once per bucket they touch (counting sort into one array).
   const LabelBox region{x0, y0, x1 - x0, y1 - y0};
@@ -122,6 +204,7 @@ std::vector<PlacedBox> PlaceLabels(const std::vector<ScreenPos>& marks,
   };
   std::vector<Link> links;
   auto keep = [&](const LabelBox& b) {
+    taken.Set(b.x - rules.gap, b.y - rules.gap, b.x + b.w + rules.gap, b.y + b.h + rules.gap);
     const int index = static_cast<int>(kept.size());
     kept.push_back(b);
     int c0, c1, r0, r1;
@@ -140,6 +223,9 @@ std::vector<PlacedBox> PlaceLabels(const std::vector<ScreenPos>& marks,
   // A thing filed in several buckets is counted once.
   std::vector<int> seen;
   auto conflicts = [&](const LabelBox& b, int ownMark, int limit) {
+    // A place never overlaps its own mark, so any mark surely under it is
+    // another's.
+    if (limit == 1 && taken.Any(b.x, b.y, b.x + b.w, b.y + b.h)) return 1;
     seen.clear();
     int c0, c1, r0, r1;
     grid.Span(b, std::max(rules.gap, rules.markGap), c0, c1, r0, r1);

@@ -60,8 +60,7 @@ std::vector<PlacedLabel> ExpectedLabels(const std::string& jobPath, int width, i
   OpenJobFile(job, prompts, jobPath);
   PlanRenderer renderer;
   renderer.SetPoints(job.Table);
-  const PlanView view = FitAll(renderer.Points().points, width, height, PlanRenderer::kFitMargin);
-  return renderer.PlaceLabels(view, {});
+  return renderer.PlaceLabels(renderer.FitAll(width, height), {});
 }
 
 struct SvgText {
