@@ -86,9 +86,11 @@ PlanWidget::PlanWidget(const PointTable& table, QWidget* parent) : QWidget(paren
   cursorLabel_ = new QLabel(status_);
   cursorLabel_->setObjectName(QStringLiteral("PlanCursor"));
   cursorLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  cursorLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  layout->addWidget(measureLabel_, 3);
-  layout->addWidget(cursorLabel_, 2);
+  // The cursor's ground is read whole; the figures measured take the rest
+  // (their whole text is their tip).
+  cursorLabel_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+  layout->addWidget(measureLabel_, 1);
+  layout->addWidget(cursorLabel_, 0);
   status_->setFixedHeight(fontMetrics().height() + 6);
   status_->setCursor(Qt::ArrowCursor);
 
@@ -312,11 +314,13 @@ QString PlanWidget::TipTextAt(QPointF at) {
   if (index < 0) return {};
   const std::vector<int> rows =
       renderer_.RowsAtPlaceOf(renderer_.Points().points[static_cast<std::size_t>(index)].row);
-  QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\"><tr><th align=\"left\">点号</th>"
-                                "<th align=\"left\">特征码</th><th>N</th><th>E</th><th>Z</th></tr>");
+  // One line per point, never wrapped.
+  QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\" style=\"white-space:pre\"><tr>"
+                                "<th align=\"left\">点号</th><th align=\"left\">特征码</th><th>N</th><th>E</th>"
+                                "<th>Z</th></tr>");
   for (const int row : rows) {
-    html += QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td>"
-                           "<td align=\"right\">%5</td></tr>")
+    html += QStringLiteral("<tr><td nowrap>%1</td><td nowrap>%2</td><td align=\"right\">%3</td>"
+                           "<td align=\"right\">%4</td><td align=\"right\">%5</td></tr>")
                 .arg(Cell(table_, kColName, row).toHtmlEscaped(), Cell(table_, kColCode, row).toHtmlEscaped(),
                      Cell(table_, kColN, row).toHtmlEscaped(), Cell(table_, kColE, row).toHtmlEscaped(),
                      Cell(table_, kColZ, row).toHtmlEscaped());

@@ -9,6 +9,9 @@ namespace ostrel {
 namespace {
 
 constexpr double kFrameInsetMm = 0;  // the printable area's own margins suffice
+// On paper the points keep 6 mm from the frame, the title block, the scale
+// bar and the north arrow: room for a mark and a label's height.
+constexpr double kFitMarginMm = 6;
 constexpr double kTitleWidthMm = 80;
 constexpr double kTitleRowMm = 7;
 constexpr double kTitleLabelMm = 16;  // the column of the row names
@@ -40,8 +43,8 @@ PlanPageLayout LayOutPlanPage(QSizeF areaMm) {
 
 PageFit FitPlanPage(const PlanRenderer& renderer, QSizeF areaMm, const PlanPaintOptions& options) {
   const PlanPageLayout layout = LayOutPlanPage(areaMm);
-  const PlanView view =
-      renderer.FitAll(layout.frame.width(), layout.frame.height(), FrameOptions(layout, options));
+  const PlanView view = renderer.FitAll(layout.frame.width(), layout.frame.height(), FrameOptions(layout, options),
+                                        kFitMarginMm * kPageUnitsPerMm);
   return {view.Scale(), view.Centre()};
 }
 

@@ -141,7 +141,7 @@ QString LeftOutText(int count) { return QStringLiteral("未绘点数:%1").arg(co
 
 QColor CodeColour(std::string_view code) {
   code = TrimmedBytes(code);
-  if (code.empty()) return kMarker;
+  if (code.empty()) return kUncodedMarker;
   // FNV-1a: the same code gives the same colour on every machine.
   std::uint32_t hash = 2166136261u;
   for (const char c : code) {
@@ -181,7 +181,7 @@ void PlanRenderer::SetPoints(const PointTable& table) {
                                                 : label.nameText + QLatin1Char(' ') + codeText;
     label.nameWidth = -1;
     label.fullWidth = -1;
-    label.colour = (TrimmedBytes(code).empty() ? kUncodedMarker : CodeColour(code)).rgb();
+    label.colour = CodeColour(code).rgb();
   }
 }
 
@@ -246,9 +246,10 @@ std::vector<LabelBox> PlanRenderer::Reserved(const PlanView& view, const PlanPai
   return boxes;
 }
 
-PlanView PlanRenderer::FitAll(double width, double height, const PlanPaintOptions& options) const {
+PlanView PlanRenderer::FitAll(double width, double height, const PlanPaintOptions& options,
+                              double margin) const {
   const PlanView size(width, height, {}, 1);
-  return ostrel::FitAll(points_.points, width, height, kFitMargin, Reserved(size, options));
+  return ostrel::FitAll(points_.points, width, height, margin, Reserved(size, options));
 }
 
 std::vector<PlacedLabel> PlanRenderer::PlaceLabels(const PlanView& view,

@@ -56,7 +56,7 @@ QString LeftOutText(int count);
 
 // A code's colour, the same for the same code in every job and every run
 // (a fixed palette, chosen by a hash of the code's bytes with the spaces
-// around them dropped). Points without a code keep the plain colour.
+// around them dropped); grey for points without a code.
 QColor CodeColour(std::string_view code);
 // The plain colour of a mark.
 QColor PlainMarkColour();
@@ -82,9 +82,10 @@ class PlanRenderer {
   // The boxes that labels keep clear of: the north arrow, the scale bar,
   // the corner note when there is one, and the options' own.
   std::vector<LabelBox> Reserved(const PlanView& view, const PlanPaintOptions& options) const;
-  // "Fit all" for a view of this size: every point shown, clear of the
-  // edges and of the reserved boxes.
-  PlanView FitAll(double width, double height, const PlanPaintOptions& options = {}) const;
+  // "Fit all" for a view of this size: every point shown, `margin` clear
+  // of the edges and of the reserved boxes.
+  PlanView FitAll(double width, double height, const PlanPaintOptions& options = {},
+                  double margin = kFitMargin) const;
 
   // The labels that get drawn in `view`: the selected point's first (always
   // drawn), then those of the points being measured, then in table order;
@@ -100,6 +101,7 @@ class PlanRenderer {
   static constexpr double kPickRadius = 6.0;
   // Space kept between a fitted picture and the edges.
   static constexpr double kFitMargin = 48.0;
+
 
  private:
   struct Label {

@@ -177,11 +177,12 @@ class TestPlanTools : public QObject {
     QVERIFY(f.plan->ColourByCode());
     QCOMPARE(markColour(1), CodeColour("K1"));
     QCOMPARE(markColour(3), CodeColour("K3"));
-    QVERIFY(markColour(2) != CodeColour("K1"));
+    QCOMPARE(markColour(2), CodeColour(""));  // no code
     // One colour per code, whatever the spaces around it; codes apart.
     QCOMPARE(CodeColour(" K1  "), CodeColour("K1"));
     QVERIFY(CodeColour("K1") != CodeColour("K3"));
-    QCOMPARE(CodeColour(""), PlainMarkColour());
+    QVERIFY(CodeColour("") != PlainMarkColour());
+    QVERIFY(CodeColour("") != CodeColour("K1"));
     f.plan->ColourByCodeAction->trigger();
     QCOMPARE(markColour(1), PlainMarkColour());
   }
