@@ -116,11 +116,10 @@ void PlanWidget::TableSelectionChanged() {
   // top).
   std::vector<int> rows;
   for (const QItemSelectionRange& range : tableSelection_->selection()) {
-    for (int r = range.top(); r <= range.bottom(); ++r) {
-      if (std::find(rows.begin(), rows.end(), r + 1) == rows.end()) rows.push_back(r + 1);
-    }
+    for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(r + 1);
   }
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   if (rows.size() >= 2) {
     if (tableSelection_->currentIndex().row() + 1 == rows.front()) std::reverse(rows.begin(), rows.end());
     SetMeasureRows(std::move(rows));

@@ -63,24 +63,27 @@ PlaceGroups GroupByPlace(const std::vector<PlanPoint>& points) {
   PlaceGroups groups;
   groups.first.resize(n);
   groups.count.assign(n, 0);
-  // Millimetres as whole numbers held in doubles: no overflow for any
-  // finite coordinate.
-  std::vector<std::pair<double, double>> keys(n);
+  // Millimetres as whole numbers held in doubles (no overflow for any
+  // finite coordinate), sorted with the table order as the last key, so the
+  // first of a place is the first in the table.
+  struct Key {
+    double n, e;
+    int index;
+  };
+  std::vector<Key> keys(n);
   for (std::size_t i = 0; i < n; ++i)
-    keys[i] = {std::round(points[i].at.n * 1000), std::round(points[i].at.e * 1000)};
-  std::vector<int> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
-  // Stable: within a place, table order, so the first is the lead.
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
+    keys[i] = {std::round(points[i].at.n * 1000), std::round(points[i].at.e * 1000), static_cast<int>(i)};
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.n != b.n) return a.n < b.n;
+    if (a.e != b.e) return a.e < b.e;
+    return a.index < b.index;
   });
   std::size_t start = 0;
   while (start < n) {
     std::size_t end = start + 1;
-    const auto& key = keys[static_cast<std::size_t>(order[start])];
-    while (end < n && keys[static_cast<std::size_t>(order[end])] == key) ++end;
-    const int lead = order[start];
-    for (std::size_t k = start; k < end; ++k) groups.first[static_cast<std::size_t>(order[k])] = lead;
+    while (end < n && keys[end].n == keys[start].n && keys[end].e == keys[start].e) ++end;
+    const int lead = keys[start].index;
+    for (std::size_t k = start; k < end; ++k) groups.first[static_cast<std::size_t>(keys[k].index)] = lead;
     groups.count[static_cast<std::size_t>(lead)] = static_cast<int>(end - start);
     start = end;
   }

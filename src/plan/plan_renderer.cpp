@@ -160,8 +160,16 @@ PlanRenderer::PlanRenderer(const QFont& font)
 }
 
 void PlanRenderer::SetPoints(const PointTable& table) {
-  points_ = CollectPlanPoints(table);
-  groups_ = GroupByPlace(points_.points);
+  PlanPoints points = CollectPlanPoints(table);
+  // The places are sorted out again only when a point moved (not when a
+  // name or a code was typed).
+  const bool moved = points.points.size() != points_.points.size() ||
+                     !std::equal(points.points.begin(), points.points.end(), points_.points.begin(),
+                                 [](const PlanPoint& a, const PlanPoint& b) {
+                                   return a.row == b.row && a.at.n == b.at.n && a.at.e == b.at.e;
+                                 });
+  points_ = std::move(points);
+  if (moved || groups_.first.size() != points_.points.size()) groups_ = GroupByPlace(points_.points);
   const std::size_t rows = static_cast<std::size_t>(std::max(table.RowCount(), 1));
   indexOfRow_.assign(rows, -1);
   labels_.resize(rows);
