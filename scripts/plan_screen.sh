@@ -92,7 +92,7 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   xdotool mousemove $((X + 40)) "$(row 3)" click 1
   xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
   shot plan_view.png
-  convert "$out/plan_view.png" -crop 360x240+760+300 +repage -filter point -resize 200% "$out/plan_labels_zoom.png"
+  convert "$out/plan_view.png" -crop 300x240+770+300 +repage -filter point -resize 200% "$out/plan_labels_zoom.png"
 
   # Resting on 控制点1, measured twice (row 16 is at its place too).
   xdotool mousemove $((X + 40)) "$(row 1)" click 1
