@@ -115,6 +115,8 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   connect(pointTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, planView_,
           [this](const QModelIndex& current) { planView_->SetSelectedRow(current.row() + 1); });
   connect(planView_, &PlanWidget::pointClicked, this, &MainWindow::selectPlanPoint);
+  // Two or more rows selected in the table are measured in the plan.
+  planView_->FollowSelection(pointTable_->selectionModel());
   layout->addWidget(planSplitter_, 1);
 
   listingView_ = new QPlainTextEdit(central);
@@ -181,6 +183,7 @@ void MainWindow::ShowJob() {
   model_->Refresh();
   planView_->SetJobKey(std::to_string(job_.JobNumber) + '\n' + job_.JobFileName + '\n' +
                        job_.JobTitle);
+  planView_->SetJobTitle(job_.JobTitle);
   ShowListing();
   if (job_.PointViewShown)
     pointTable_->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);

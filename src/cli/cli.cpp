@@ -18,6 +18,8 @@ void PrintUsage(std::ostream& err) {
          "  ostrel send [--port NAME] [--baud RATE] INPUT\n"
          "  ostrel ports\n"
          "  ostrel plan INPUT OUTPUT [--size WxH]   (OUTPUT: .svg or .png)\n"
+         "  ostrel plan INPUT OUTPUT.pdf [--scale 1:N] [--paper A4|A3]\n"
+         "  ostrel measure INPUT NAME NAME...\n"
          "  ostrel recover OUTPUT\n"
          "  ostrel --version | --help\n";
 }
@@ -44,6 +46,7 @@ int Main(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt
   if (std::ranges::any_of(kQtCommands, [&](const QtCommand& qt) { return qt.name == command; }))
     return runQt(argv, io);
   if (command == "recover") return RunRecover(rest, io);
+  if (command == "measure") return RunMeasure(rest, io);
   PrintUsage(io.err);
   return kExitUsage;
 }

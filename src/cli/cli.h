@@ -28,6 +28,9 @@ int RunPorts(const std::vector<std::string>& args, Streams io);
 int RunPlan(const std::vector<std::string>& args, Streams io);
 // `ostrel recover OUTPUT`: the most recent unfinished receive saved to OUTPUT.
 int RunRecover(const std::vector<std::string>& args, Streams io);
+// `ostrel measure INPUT NAME NAME...`: distance, bearing and height
+// difference of two named points, area and perimeter of three or more.
+int RunMeasure(const std::vector<std::string>& args, Streams io);
 
 // How the subcommands that need Qt (the serial port's and the plan drawing;
 // listed once, in src/cli/CMakeLists.txt) are run, given the whole argv: in this

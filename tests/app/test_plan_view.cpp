@@ -195,7 +195,8 @@ class TestPlanView : public QObject {
     QVERIFY(!f.plan()->rect().contains(f.plan()->PositionOfRow(3)->toPoint()));
     f.ClickCell(kColE, 3);
     QCOMPARE(f.plan()->SelectedRow(), 3);
-    const QPointF centre(f.plan()->width() / 2.0, f.plan()->height() / 2.0);
+    // The middle of the drawing (the status line is under it).
+    const QPointF centre(f.plan()->View().Width() / 2, f.plan()->View().Height() / 2);
     QVERIFY(Near(*f.plan()->PositionOfRow(3), centre));
     QCOMPARE(f.plan()->View().Scale(), 50 * FitAll(f.Points().points, f.plan()->width(),
                                                   f.plan()->height(), PlanRenderer::kFitMargin)
