@@ -33,6 +33,7 @@
 #include <algorithm>
 
 #include "app/about_box.h"
+#include "app/gis_exchange.h"
 #include "app/message_box.h"
 #include "app/printing.h"
 #include "app/settings_location.h"
@@ -223,6 +224,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   planSplitter_->addWidget(StringGrid1);
   PlanView1 = new PlanWidget(job_.Table, planSplitter_);
   PlanView1->Follow(model_);
+  ShowLonLatUnderCursor(*PlanView1);
   PlanView1->hide();
   planSplitter_->addWidget(PlanView1);
   planSplitter_->setStretchFactor(0, 0);
@@ -604,11 +606,20 @@ void MainWindow::printJob() {
 }
 
 void MainWindow::importFile() {
-  RunReplacingCommand([&](JobPrompts& prompts) { ostrel::ChooseAndImport(job_, prompts); });
+  bool gisImported = false;
+  RunReplacingCommand([&](JobPrompts& prompts) {
+    ostrel::ChooseAndImport(job_, prompts);
+    gisImported = ImportChosenGisFile(*this, prompts);
+  });
+  // A GIS file replaced the job, although the program's own import ended unchosen.
+  if (gisImported) ResetHistory();
 }
 
 void MainWindow::exportFile() {
-  RunCommand([&] { ostrel::ChooseAndExport(job_, Prompts(), AppSettingsDirs()); });
+  RunCommand([&] {
+    ostrel::ChooseAndExport(job_, Prompts(), AppSettingsDirs());
+    ExportChosenGisFile(*this, Prompts());
+  });
 }
 
 void MainWindow::receivePoints() {

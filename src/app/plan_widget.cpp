@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +30,13 @@ PlanWidget::PlanWidget(const PointTable& table, QWidget* parent) : QWidget(paren
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(200, 150);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setMouseTracking(false);
+  // Moves without a button pressed show the ground under the cursor.
+  setMouseTracking(true);
+  cursorLabel_ = new QLabel(this);
+  cursorLabel_->setObjectName(QStringLiteral("CursorCoordinates"));
+  cursorLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  cursorLabel_->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 200); padding: 1px 3px;"));
+  cursorLabel_->hide();
 
   FitAllAction = new QAction(QStringLiteral("全部显示"), this);
   FitAllAction->setObjectName(QStringLiteral("PlanFitAll"));
@@ -167,7 +174,33 @@ void PlanWidget::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
+void PlanWidget::SetCursorExtraText(std::function<QString(GroundPos)> extra) {
+  cursorExtra_ = std::move(extra);
+}
+
+QString PlanWidget::CursorText() const { return cursorLabel_->isVisible() ? cursorLabel_->text() : QString(); }
+
+void PlanWidget::ShowCursorAt(QPointF at) {
+  EnsureCurrent();
+  const GroundPos ground = view_.ToGround({at.x(), at.y()});
+  QString text = QStringLiteral("N %1  E %2").arg(ground.n, 0, 'f', 3).arg(ground.e, 0, 'f', 3);
+  if (cursorExtra_) {
+    const QString extra = cursorExtra_(ground);
+    if (!extra.isEmpty()) text += QStringLiteral("  ") + extra;
+  }
+  cursorLabel_->setText(text);
+  cursorLabel_->adjustSize();
+  cursorLabel_->move(width() - cursorLabel_->width() - 4, height() - cursorLabel_->height() - 4);
+  cursorLabel_->show();
+}
+
+void PlanWidget::leaveEvent(QEvent* event) {
+  cursorLabel_->hide();
+  QWidget::leaveEvent(event);
+}
+
 void PlanWidget::mouseMoveEvent(QMouseEvent* event) {
+  ShowCursorAt(event->position());
   if (!pressed_) return;
   const QPoint at = event->position().toPoint();
   if (!dragging_ && (at - pressPos_).manhattanLength() < kDragThreshold) return;

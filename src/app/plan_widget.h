@@ -5,7 +5,9 @@
 // row's point and reports clicks on points; the wheel zooms about the
 // cursor, dragging pans, + and - zoom, Home fits all.
 #include <QPoint>
+#include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +17,7 @@
 
 class QAbstractItemModel;
 class QAction;
+class QLabel;
 
 namespace ostrel {
 
@@ -49,6 +52,12 @@ class PlanWidget : public QWidget {
   QAction* FitAllAction = nullptr;
   QAction* ShowCodesAction = nullptr;
 
+  // The ground under the cursor is shown in the bottom right corner as N
+  // and E, followed by what `extra` gives for it (the longitude and
+  // latitude when a coordinate system is chosen); none: N and E alone.
+  void SetCursorExtraText(std::function<QString(GroundPos)> extra);
+  QString CursorText() const;
+
  signals:
   // A click on (or next to) the point of a data row.
   void pointClicked(int row);
@@ -63,11 +72,13 @@ class PlanWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   void TableChanged();
   void EnsureCurrent();
   void CentreOnSelectedIfHidden();
+  void ShowCursorAt(QPointF at);
 
   const PointTable& table_;
   PlanRenderer renderer_;
@@ -82,6 +93,8 @@ class PlanWidget : public QWidget {
   QPoint lastPos_;
   bool pressed_ = false;
   bool dragging_ = false;
+  QLabel* cursorLabel_ = nullptr;
+  std::function<QString(GroundPos)> cursorExtra_;
 };
 
 }  // namespace ostrel

@@ -225,11 +225,13 @@ void WriteInto(const fs::path& file, GisFormat format, const std::vector<GridPoi
     const std::string code = GbkToUtf8(p.code);
     SetText(*feature, "name", name);
     SetText(*feature, format == GisFormat::Gpx ? "type" : "code", code);
+    // Longitude and latitude where the format holds them. A point PROJ
+    // cannot place (the user went on past the check) gets none in the CSV.
     std::optional<LonLat> at;
-    if (system) {
+    if (system && (lonLat || format == GisFormat::CsvLonLat)) {
       at = system->ToWgs84({p.n, p.e});
-      if (!at) throw GisError("点 " + name + " 的坐标无法转换为经纬度");
-      at = LonLat{RoundedDegrees(at->lon), RoundedDegrees(at->lat)};
+      if (!at && lonLat) throw GisError("点 " + name + " 的坐标无法转换为经纬度");
+      if (at) at = LonLat{RoundedDegrees(at->lon), RoundedDegrees(at->lat)};
     }
     if (format == GisFormat::Kml) SetText(*feature, "description", PlacemarkDescription(p));
     // A waypoint's height is its <ele>, a field of GDAL's GPX layer.
