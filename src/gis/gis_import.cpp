@@ -138,9 +138,12 @@ std::string FeatureLabel(OGRFeature& feature, int nameField) {
   return "#" + std::to_string(feature.GetFID());
 }
 
-// A layer's spatial reference with easting (longitude) first.
+// A layer's spatial reference with easting (longitude) first; none for a
+// layer without a system, also one in a local (engineering) system such as
+// GeoPackage's "undefined Cartesian" one, which this program's own export
+// without a system writes.
 std::unique_ptr<OGRSpatialReference> EastingFirst(const OGRSpatialReference* srs) {
-  if (srs == nullptr) return nullptr;
+  if (srs == nullptr || srs->IsLocal()) return nullptr;
   auto copy = std::unique_ptr<OGRSpatialReference>(srs->Clone());
   copy->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   return copy;

@@ -242,6 +242,20 @@ TEST(GisFiles, AShapefileWithoutASystemLosesTheOldPrj) {
   }
 }
 
+// Points written without a system are taken to be in the system chosen
+// when they are read back.
+TEST(GisFiles, LocalPointsReadIntoAChosenSystemAsTheyAre) {
+  TempDir dir;
+  for (GisFormat format : {GisFormat::GeoPackage, GisFormat::Shapefile}) {
+    const std::string target = dir.File(format == GisFormat::Shapefile ? "local.shp" : "local.gpkg");
+    WriteGisFile(target, format, PointsOfLines(WuhanLines()).points, kLocalSystemCode);
+    const GisImportResult read = ReadGisFile(target, format, "EPSG:4547");
+    ASSERT_EQ(read.lines.size(), 2u);
+    EXPECT_EQ(RecordLineN(read.lines[0]), "3375580.123");
+    EXPECT_EQ(RecordLineE(read.lines[1]), "533592.850");
+  }
+}
+
 TEST(GisFiles, ReadBackCutsLongNamesAtACharacterAndStopsAtTheLimit) {
   TempDir dir;
   const std::string target = dir.File("many.gpkg");
