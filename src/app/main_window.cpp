@@ -28,6 +28,7 @@
 #include "app/about_box.h"
 #include "app/fonts.h"
 #include "app/gbk_text.h"
+#include "app/gis_exchange.h"
 #include "app/message_box.h"
 #include "app/plan_widget.h"
 #include "app/point_grid.h"
@@ -108,6 +109,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   planView_ = new PlanWidget(job_.Table, planSplitter_);
   planView_->setObjectName(QStringLiteral("planView"));
   planView_->Follow(model_);
+  ShowLonLatUnderCursor(*planView_);
   planView_->hide();
   planSplitter_->addWidget(planView_);
   planSplitter_->setStretchFactor(0, 0);
@@ -346,11 +348,20 @@ void MainWindow::printJob() {
 }
 
 void MainWindow::importFile() {
-  RunReplacingCommand([&](JobPrompts& prompts) { ostrel::ChooseAndImport(job_, prompts); });
+  bool gisImported = false;
+  RunReplacingCommand([&](JobPrompts& prompts) {
+    ostrel::ChooseAndImport(job_, prompts);
+    gisImported = ImportChosenGisFile(*this, prompts);
+  });
+  // A GIS file replaced the job, although the program's own import ended unchosen.
+  if (gisImported) ResetHistory();
 }
 
 void MainWindow::exportFile() {
-  RunCommand([&] { ostrel::ChooseAndExport(job_, Prompts(), AppSettingsDirs()); });
+  RunCommand([&] {
+    ostrel::ChooseAndExport(job_, Prompts(), AppSettingsDirs());
+    ExportChosenGisFile(*this, Prompts());
+  });
 }
 
 void MainWindow::receivePoints() {

@@ -279,6 +279,11 @@ void PlanWidget::AddCursorReadout(CursorReadout readout) {
   UpdateStatus();
 }
 
+void PlanWidget::SetCursorExtraText(CursorReadout extra) {
+  extraReadout_ = std::move(extra);
+  UpdateStatus();
+}
+
 QString PlanWidget::GroundText(GroundPos at) {
   return QStringLiteral("N %1  E %2").arg(at.n, 0, 'f', 3).arg(at.e, 0, 'f', 3);
 }
@@ -293,6 +298,10 @@ void PlanWidget::UpdateStatus() {
   if (cursor_) {
     for (const CursorReadout& readout : readouts_) {
       const QString part = readout(*cursor_);
+      if (!part.isEmpty()) parts << part;
+    }
+    if (extraReadout_) {
+      const QString part = extraReadout_(*cursor_);
       if (!part.isEmpty()) parts << part;
     }
   }

@@ -72,6 +72,10 @@ class PlanWidget : public QWidget {
   // N and E (GroundText).
   using CursorReadout = std::function<QString(GroundPos)>;
   void AddCursorReadout(CursorReadout readout);
+  // One readout that is replaced rather than added to (the longitude and
+  // latitude of the chosen coordinate system, which the user may change);
+  // an empty one takes it away. It comes after the added ones.
+  void SetCursorExtraText(CursorReadout extra);
   // "N 3456120.123  E 512030.456": to the millimetre, as the table holds them.
   static QString GroundText(GroundPos at);
   // What the status line shows now for the cursor (empty when it is not
@@ -157,6 +161,7 @@ class PlanWidget : public QWidget {
   QLabel* measureLabel_ = nullptr;
   QLabel* cursorLabel_ = nullptr;
   std::vector<CursorReadout> readouts_;
+  CursorReadout extraReadout_;
   std::optional<GroundPos> cursor_;
   QString tipShown_;
   bool statusPending_ = false;

@@ -90,16 +90,26 @@ std::optional<SaveAsChoice> QtJobPrompts::ChooseSaveAsFile(const std::vector<Job
 }
 
 std::optional<ImportChoice> QtJobPrompts::ChooseImportFile() {
-  std::optional<FileChoice> choice = ChooseOpenFile(ImportDialogRequest());
+  gisChoice_.reset();
+  std::optional<FileChoice> choice = ChooseOpenFile(ImportDialogOfferingGis());
   if (!choice) return std::nullopt;
+  if (const std::optional<int> gis = GisImportEntry(choice->filterIndex)) {
+    gisChoice_ = GisFileChoice{std::move(choice->path), *gis};
+    return std::nullopt;
+  }
   const std::optional<ImportFormat> format = ImportFormatOfEntry(choice->filterIndex);
   if (!format) throw std::invalid_argument("导入格式编号无效: " + std::to_string(choice->filterIndex));
   return ImportChoice{std::move(choice->path), *format};
 }
 
 std::optional<ExportChoice> QtJobPrompts::ChooseExportFile(const UserDefinedFormat& user) {
-  std::optional<FileChoice> choice = ChooseSaveFile(ExportDialogRequest(user));
+  gisChoice_.reset();
+  std::optional<FileChoice> choice = ChooseSaveFile(ExportDialogOfferingGis(user));
   if (!choice) return std::nullopt;
+  if (const std::optional<int> gis = GisExportEntry(choice->filterIndex)) {
+    gisChoice_ = GisFileChoice{std::move(choice->path), *gis};
+    return std::nullopt;
+  }
   const std::optional<ExportFormat> format = ExportFormatOfEntry(choice->filterIndex);
   if (!format) throw std::invalid_argument("导出格式编号无效: " + std::to_string(choice->filterIndex));
   return ExportChoice{std::move(choice->path), *format};

@@ -14,6 +14,10 @@ void PrintUsage(std::ostream& err) {
          "  ostrel export FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv dxf user polar"
          " dxf-header)\n"
          "  ostrel import FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv)\n"
+         "  ostrel export GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN|local]\n"
+         "      (GISFORMAT: geojson kml gpx gpkg shp csv-lonlat)\n"
+         "  ostrel import GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN|local] [--name-field FIELD]\n"
+         "      [--code-field FIELD]   (GISFORMAT: geojson kml gpx gpkg shp)\n"
          "  ostrel receive [--port NAME] [--baud RATE] OUTPUT\n"
          "  ostrel send [--port NAME] [--baud RATE] INPUT\n"
          "  ostrel ports\n"
@@ -40,6 +44,7 @@ int Main(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt
     return kExitOk;
   }
   const std::vector<std::string> rest(argv.begin() + 2, argv.end());
+  if (IsGisCommand(argv)) return ExecGisCompanion(argv, io);
   if (command == "listing") return RunListing(rest, io);
   if (command == "export") return RunExport(rest, io);
   if (command == "import") return RunImport(rest, io);

@@ -53,6 +53,16 @@ bool QtCommandDraws(const std::string& command);
 // Replaces this process by ostrel-qt with the same arguments; returns (with
 // the reason on `io.err`) only when that program cannot be found or run.
 int ExecQtCompanion(const std::vector<std::string>& argv, Streams io);
+
+// `export` or `import` of a GIS format (geojson, kml, gpx, gpkg, shp,
+// csv-lonlat), named by argv[1] and argv[2]. These need PROJ and GDAL, which
+// the companion program ostrel-gis links and `ostrel` does not, so that no
+// other command loads them (gis_dispatch.cpp).
+bool IsGisCommand(const std::vector<std::string>& argv);
+// Runs a GIS command in ostrel-gis (or says that this build has none).
+int ExecGisCompanion(const std::vector<std::string>& argv, Streams io);
+// A GIS command in this process (ostrel-gis itself; cmd_gis.cpp).
+int RunGisCommand(const std::vector<std::string>& argv, Streams io);
 void PrintUsage(std::ostream& err);
 
 }  // namespace ostrel::cli

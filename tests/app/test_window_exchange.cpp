@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/gis_exchange.h"
 #include "app/settings_location.h"
+#include "document/export_command.h"
 #include "base/point_record_line.h"
 #include "base/gbk.h"
 #include "exchange/data_format.h"
@@ -132,7 +134,9 @@ class WindowExchangeTest : public QObject {
     f.action("exportAction")->trigger();
 
     QCOMPARE(seen.title, QStringLiteral("导出为"));
-    QCOMPARE(seen.filters.size(), 8);
+    // The program's eight entries, then those of the GIS formats (test_window_gis.cpp).
+    QCOMPARE(seen.filters.size(),
+             QtNameFilters(ExportDialogOfferingGis(ExportUserFormat(AppSettingsDirs())).filter).size());
     QVERIFY2(seen.filters[0].startsWith(QStringLiteral("拓普康 GTS700/600/800 Points(*.pts)")),
              qPrintable(seen.filters[0]));
     QVERIFY2(seen.filters[6].startsWith(QStringLiteral("南方(自定义)")), qPrintable(seen.filters[6]));
@@ -259,7 +263,8 @@ class WindowExchangeTest : public QObject {
     f.action("importAction")->trigger();
 
     QCOMPARE(seen.title, QStringLiteral("导入"));
-    QCOMPARE(seen.filters.size(), 5);
+    // The program's five entries, then those of the GIS formats (test_window_gis.cpp).
+    QCOMPARE(seen.filters.size(), QtNameFilters(ImportDialogOfferingGis().filter).size());
     QVERIFY2(seen.filters[entry - 1].startsWith(seen.chosenFilter), qPrintable(seen.chosenFilter));
     QCOMPARE(f.answerer.unexpected, 0);
     QCOMPARE(f.window->PanelText(1), QStringLiteral("点号总数:2"));
