@@ -67,6 +67,9 @@ ImportResult ReadInto(Job& job, JobMessages& messages, const std::string& path, 
   job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
   SetCurrentCell(job, kColName, 1);
   job.Untitled = true;
+  // The imported points are in the table only: closing or opening another
+  // job must ask before they are thrown away.
+  job.Modified = true;
   // The SCS2002 reader writes every coordinate as a number itself.
   if (format != ImportFormat::Scs2002) {
     std::vector<std::size_t> lineNumbers;
