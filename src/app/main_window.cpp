@@ -313,7 +313,10 @@ void MainWindow::RunCommand(const std::function<void()>& command) {
   ShowJob();
   --commandDepth_;
   if (!failure.isEmpty()) ShowFailure(failure, this);
-  if (tableFocus && job_.PointViewShown) pointTable_->OpenEditor();
+  // The table gets the focus back: a message box closing over a dropped
+  // editor would leave it on the find box, where the next key (Undo) does
+  // something else than the user meant.
+  if (tableFocus && job_.PointViewShown) pointTable_->FocusCell();
 }
 
 // ---- commands ----------------------------------------------------------------------
