@@ -332,13 +332,13 @@ class TestEditingAndSaving : public QObject {
   // command line and from the menu.
   void aJobOpensAtItsTop() {
     TempDir dir;
-    const std::string path = dir.Write("big.BDT", NumberedPointFile(400));
+    const std::string path = dir.Write("big.BDT", NumberedPointFile(1500));
     WindowFixture f({Q(path)});
     QCOMPARE(f.job().Table.currentRow, 1);
     QCOMPARE(f.grid()->CurrentRow(), 1);
     QCOMPARE(f.grid()->CurrentCol(), 0);
     QCOMPARE(f.grid()->verticalScrollBar()->value(), 0);
-    f.ClickCell(kColE, 350);
+    f.ClickCell(kColE, 1350);
     QVERIFY(f.grid()->verticalScrollBar()->value() > 0);
     f.OpenFile(path);
     QCOMPARE(f.grid()->CurrentRow(), 1);
