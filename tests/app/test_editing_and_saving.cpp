@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
@@ -210,6 +211,26 @@ class TestEditingAndSaving : public QObject {
       QVERIFY2(line.find_first_of("\t\r\n") == std::string::npos, line.c_str());
     }
     QVERIFY(lines[0].find("Q1") != std::string::npos);
+  }
+
+  // Text of several cells dropped into the cell editor keeps no tab or
+  // line break in the cell.
+  void droppedBlockKeepsNoTabInACell() {
+    WindowFixture f;
+    f.ClickCell(kColCode, 1);
+    QLineEdit* editor = f.grid()->Editor();
+    QVERIFY(editor);
+    QMimeData data;
+    data.setText(QStringLiteral("C\t300\r\nD"));
+    const QPointF at = editor->rect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &drop);
+    QVERIFY(!f.Cell(kColCode, 1).empty());
+    QVERIFY2(f.Cell(kColCode, 1).find_first_of("\t\r\n") == std::string::npos, f.Cell(kColCode, 1).c_str());
   }
 
   void deleteTakesEverySelectedRowAfterOneQuestion() {
