@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QToolButton>
@@ -79,10 +80,11 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   layout->addWidget(bar);
 
   model_ = new PointTableModel(job_.Table, this);
-  // Every change of a cell's text marks the job changed, also the ones that
-  // come without a key press (text dropped into the editor, a middle-click
-  // paste), so leaving the program never drops them unasked.
-  connect(model_, &PointTableModel::cellEdited, this, [this] { MarkTableKeyDown(job_); });
+  // Every change of a cell's text goes into the history, which marks the
+  // job changed, also the ones that come without a key press (text dropped
+  // into the editor, a middle-click paste), so leaving the program never
+  // drops them unasked.
+  connect(model_, &PointTableModel::cellEdited, this, [this] { job_.RecountPending = true; });
   pointTable_ = new PointGridView(central);
   pointTable_->setObjectName(QStringLiteral("pointTable"));
   pointTable_->setFont(SongFont(15));
@@ -96,6 +98,8 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
     return IsCommandShortcut(event) || IsHistoryShortcut(event);
   };
   pointTable_->fileDrop = [this](QDropEvent* event) { return FileDrop(event); };
+  pointTable_->editCancelled = [this] { CancelCellEdit(); };
+  pointTable_->editorOpened = [this](int col, int row) { CellEditorOpened(col, row); };
   model_->cellTextChanged = [this](int col, int row, const std::string& before) {
     PushCellChange(col, row, before, true);
   };
@@ -134,8 +138,20 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
 
   BuildStatusBar();
 
-  // The file dialogs start in the program's own folder (an installed
-  // program's in the user's documents).
+  // Ctrl+F: to the find box, its text selected for a new name.
+  auto* findFocus = new QAction(this);
+  findFocus->setObjectName(QStringLiteral("focusSearchAction"));
+  findFocus->setShortcut(QKeySequence::Find);
+  findFocus->setShortcutContext(Qt::WindowShortcut);
+  connect(findFocus, &QAction::triggered, this, [this] {
+    if (!job_.PointViewShown || !searchBox_->isEnabled()) return;
+    searchBox_->setFocus(Qt::ShortcutFocusReason);
+    searchBox_->selectAll();
+  });
+  addAction(findFocus);
+
+  // The file dialogs start in the user's documents (see DialogStartFolder
+  // for where they go from there).
   const QString programDir = FirstDialogFolder();
   openDialog_ = new QFileDialog(this);
   openDialog_->setObjectName(QStringLiteral("openDialog"));
@@ -155,7 +171,10 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   for (const QString& arg : options.arguments) args.push_back(QFile::encodeName(arg).toStdString());
   bool opened = false;
   RunCommand([&] { opened = OpenStartupArgument(job_, Prompts(), args); });
-  if (opened) NoteRecentJob(job_.JobFileName);
+  if (opened) {
+    NoteRecentJob(job_.JobFileName);
+    ShowOpenedJobAtTop();
+  }
   // The table has the focus from the start, its editor open in row 1.
   pointTable_->setFocus();
 }
@@ -299,7 +318,10 @@ void MainWindow::RunCommand(const std::function<void()>& command) {
   ShowJob();
   --commandDepth_;
   if (!failure.isEmpty()) ShowFailure(failure, this);
-  if (tableFocus && job_.PointViewShown) pointTable_->OpenEditor();
+  // The table gets the focus back: a message box closing over a dropped
+  // editor would leave it on the find box, where the next key (Undo) does
+  // something else than the user meant.
+  if (tableFocus && job_.PointViewShown) pointTable_->FocusCell();
 }
 
 // ---- commands ----------------------------------------------------------------------
@@ -314,7 +336,20 @@ void MainWindow::openJob() {
     ostrel::ChooseAndOpenJob(job_, prompts);
     opened = true;
   });
-  if (opened && !job_.Untitled) NoteRecentJob(job_.JobFileName);
+  if (opened && !job_.Untitled) {
+    NoteRecentJob(job_.JobFileName);
+    ShowOpenedJobAtTop();
+  }
+}
+
+void MainWindow::ShowOpenedJobAtTop() {
+  if (!job_.PointViewShown) return;
+  pointTable_->ShowCurrentCell(job_.Table.currentCol, job_.Table.currentRow);
+  pointTable_->clearSelection();
+  pointTable_->selectionModel()->select(model_->index(job_.Table.currentRow - 1, job_.Table.currentCol),
+                                        QItemSelectionModel::ClearAndSelect);
+  pointTable_->scrollToTop();
+  pointTable_->horizontalScrollBar()->setValue(0);
 }
 
 void MainWindow::saveJob() {
@@ -348,13 +383,20 @@ void MainWindow::printJob() {
 }
 
 void MainWindow::importFile() {
-  bool gisImported = false;
-  RunReplacingCommand([&](JobPrompts& prompts) {
-    ostrel::ChooseAndImport(job_, prompts);
-    gisImported = ImportChosenGisFile(*this, prompts);
+  // The save question first, as a Save: an answer of Yes makes the job as
+  // it was the history's saved state.
+  bool goOn = false;
+  RunSavingCommand([&](JobPrompts& prompts) { goOn = ostrel::ConfirmSaveChanges(job_, prompts); });
+  if (!goOn) return;
+  // The imported points replace the table as one step of the history, so
+  // Undo brings back the points before, and the job is marked changed.
+  RunTableCommand([&] {
+    const std::optional<ImportChoice> choice = Prompts().ChooseImportFile();
+    if (choice) ostrel::ImportFile(job_, Prompts(), choice->path, choice->format);
+    // No file of the program's own formats: a GIS file, if one was chosen.
+    else ImportChosenGisFile(*this, Prompts());
   });
-  // A GIS file replaced the job, although the program's own import ended unchosen.
-  if (gisImported) ResetHistory();
+  ShowOpenedJobAtTop();
 }
 
 void MainWindow::exportFile() {
@@ -420,7 +462,11 @@ void MainWindow::sortPoints() {
 
 void MainWindow::deletePoint() {
   if (!job_.PointViewShown) return;
-  RunTableCommand([&] { ostrel::DeleteCurrentPoint(job_, Prompts()); });
+  const auto [first, last] = SelectedRows();
+  RunTableCommand([&, first = first, last = last] { ostrel::DeletePointRows(job_, Prompts(), first, last); });
+  // The rows are blank now: nothing of them stays selected.
+  pointTable_->selectionModel()->select(model_->index(job_.Table.currentRow - 1, job_.Table.currentCol),
+                                        QItemSelectionModel::ClearAndSelect);
 }
 
 void MainWindow::clearPoints() {

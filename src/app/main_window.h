@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/job.h"
@@ -88,6 +89,12 @@ class MainWindow : public QMainWindow {
   QFileDialog& OpenFileDialog();
   QFileDialog& SaveFileDialog();
   void ShowProgressText(const QString& text);
+  // Where a file dialog starts: the folder of the job's file, else the
+  // folder last chosen in any file dialog (kept in the window state file),
+  // else where the dialog already is. Empty: leave the dialog where it is.
+  QString DialogStartFolder() const;
+  // A file chosen in a file dialog: its folder is the one remembered.
+  void NoteChosenFile(const QString& path);
   void LetEventsRun();
 
   PointTableModel* PointModel() const { return model_; }
@@ -169,6 +176,16 @@ class MainWindow : public QMainWindow {
   void CellEntered(int col, int row);
   bool TableKeyPressed(QKeyEvent* event);
   bool TypedCharacterRefused(QKeyEvent* event);
+  // Escape in the cell editor: the cell gets back the text it had when the
+  // editor opened, and the typing since goes from the history.
+  void CancelCellEdit();
+  void CellEditorOpened(int col, int row);
+  // Copy of a block of cells (tab-separated rows); paste of such a block
+  // from the current cell rightwards and downwards, as one undo step.
+  bool CopySelectedBlock();
+  void PasteBlock(const QString& text);
+  // The rows the table's selection covers (data rows from 1).
+  std::pair<int, int> SelectedRows() const;
 
   // ---- undo history (main_window_history.cpp) ----
   // A command that may replace the whole job (New, Open, Receive, Import):
@@ -184,6 +201,11 @@ class MainWindow : public QMainWindow {
   // Undo (backward) or Redo (forward) one step of the table's history.
   void StepHistory(bool forward);
   void ShowModifiedMarker();
+  // The changed mark follows the history: the job is changed exactly when
+  // the history is away from its saved state.
+  void MarkFromHistory();
+  // A job just opened: row 1, column 0, the view at the top.
+  void ShowOpenedJobAtTop();
 
   // ---- what the window remembers, named jobs (main_window_state.cpp) ----
   void LoadWindowState();
@@ -261,6 +283,13 @@ class MainWindow : public QMainWindow {
   QList<QAction*> recentActions_;
   QAction* recentSeparator_ = nullptr;
   bool splittersRestored_ = false;
+  QString lastChosenFolder_;
+  // The cell editor's cell and its text when it opened, and the history's
+  // place then (what Escape goes back to).
+  int editCol_ = -1;
+  int editRow_ = -1;
+  std::string editOrigin_;
+  int editOriginIndex_ = 0;
   QSplitter* planSplitter_ = nullptr;
 };
 

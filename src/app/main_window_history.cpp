@@ -88,8 +88,7 @@ void MainWindow::StepHistory(bool forward) {
   });
   ++typingSession_;
   // Back at the saved state the job is unchanged again.
-  job_.Modified = !undoStack_->isClean();
-  ShowModifiedMarker();
+  MarkFromHistory();
 }
 
 void MainWindow::ApplyTableChange(const TableChange& change, bool forward) {
@@ -111,6 +110,7 @@ void MainWindow::PushCellChange(int col, int row, const std::string& before, boo
   undoStack_->push(new TableUndoCommand(
       TableChange::OfCell(col, row, before, after),
       [this](const TableChange& change, bool forward) { ApplyTableChange(change, forward); }, session));
+  MarkFromHistory();
 }
 
 void MainWindow::RunTableCommand(const std::function<void()>& command) {
@@ -122,6 +122,7 @@ void MainWindow::RunTableCommand(const std::function<void()>& command) {
   undoStack_->push(new TableUndoCommand(
       std::move(change),
       [this](const TableChange& c, bool forward) { ApplyTableChange(c, forward); }, 0));
+  MarkFromHistory();
 }
 
 namespace {
@@ -149,7 +150,16 @@ void MainWindow::RunReplacingCommand(const std::function<void(JobPrompts& prompt
   WatchingPrompts watch(Prompts());
   const bool failed = RunWatched([this](auto&& c) { RunCommand(c); }, watch, command);
   // A failure may have left the job half replaced: no history fits it then.
-  if (!watch.cancelled || failed) ResetHistory();
+  if (!watch.cancelled || failed) {
+    ResetHistory();
+    return;
+  }
+  // Cancelled after Yes to the save question: the job as written is the
+  // history's saved state.
+  if (watch.saveChosen && !job_.Modified && !job_.Untitled) {
+    undoStack_->setClean();
+    NoteRecentJob(job_.JobFileName);
+  }
 }
 
 void MainWindow::RunSavingCommand(const std::function<void(JobPrompts& prompts)>& command) {
@@ -166,6 +176,12 @@ void MainWindow::ResetHistory() {
   // A job that is changed already (a received listing) has no saved state
   // to come back to.
   if (job_.Modified) undoStack_->resetClean();
+}
+
+void MainWindow::MarkFromHistory() {
+  // Inside a macro the history is not clean: the job is changed.
+  job_.Modified = !undoStack_->isClean();
+  ShowModifiedMarker();
 }
 
 void MainWindow::ShowModifiedMarker() {

@@ -104,6 +104,7 @@ void MainWindow::LoadWindowState() {
     if (recentJobs_.size() < kRecentJobsKept) recentJobs_.push_back(QFile::encodeName(path).toStdString());
   }
   ShowRecentJobs();
+  lastChosenFolder_ = state.value(QStringLiteral("DialogFolder")).toString();
   const QByteArray geometry = state.value(QStringLiteral("Geometry")).toByteArray();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
@@ -129,6 +130,22 @@ void MainWindow::SaveWindowState() {
     if (!splitter->objectName().isEmpty() && splitter->window() == this)
       state.setValue(QStringLiteral("Splitter/") + splitter->objectName(), splitter->saveState());
   }
+}
+
+QString MainWindow::DialogStartFolder() const {
+  if (!job_.Untitled && !job_.JobFileName.empty()) {
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(job_.JobFileName)));
+    if (file.absoluteDir().exists()) return file.absolutePath();
+  }
+  if (!lastChosenFolder_.isEmpty() && QFileInfo(lastChosenFolder_).isDir()) return lastChosenFolder_;
+  return {};
+}
+
+void MainWindow::NoteChosenFile(const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (folder.isEmpty() || folder == lastChosenFolder_) return;
+  lastChosenFolder_ = folder;
+  QSettings(stateFile_, QSettings::IniFormat).setValue(QStringLiteral("DialogFolder"), folder);
 }
 
 QStringList MainWindow::RecentJobs() const {

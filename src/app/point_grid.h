@@ -70,6 +70,9 @@ class PointGridView : public QTableView {
   // the window (a job file to open) rather than text for the cell. Called
   // with drag-enter, drag-move and drop events.
   std::function<bool(QDropEvent* event)> fileDrop;
+  // Escape in the cell editor; the editor opened in (col, row).
+  std::function<void()> editCancelled;
+  std::function<void(int col, int row)> editorOpened;
 
   // The columns' widths at the window's start size. A wider table shares
   // the extra width out among the columns in the same proportions; a

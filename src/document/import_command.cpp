@@ -135,6 +135,9 @@ ImportResult ImportFile(Job& job, JobMessages& messages, const std::string& path
     job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
     SetCurrentCell(job, kColName, 1);
     job.Untitled = true;
+    // The imported points are in the table only: closing or opening another
+    // job must ask before they are thrown away.
+    job.Modified = true;
     WarnOfNonNumberLines(messages, job.JobLines, format);
     return ImportResult::Imported;
   });

@@ -1,5 +1,6 @@
 #include "document/job_commands.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -169,6 +170,9 @@ bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::s
   job.Caption = job.JobTitle + kPointJobSuffix;
   job.Untitled = false;
   job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
+  // The load walked the current row down the table; a job opens at its
+  // first point, as from the menu.
+  SetCurrentCell(job, kColName, 1);
   return true;
 }
 
@@ -202,7 +206,10 @@ std::vector<JobFileKind> SaveAsKinds(const Job& job) {
 }
 
 bool ChooseAndSaveJobAs(Job& job, JobPrompts& prompts) {
-  const std::optional<SaveAsChoice> choice = prompts.ChooseSaveAsFile(SaveAsKinds(job), job.JobTitle);
+  // A job with a file proposes that file itself, so the dialog's Save
+  // writes it in place (after the replace question).
+  const std::string& proposed = job.Untitled || job.JobFileName.empty() ? job.JobTitle : job.JobFileName;
+  const std::optional<SaveAsChoice> choice = prompts.ChooseSaveAsFile(SaveAsKinds(job), proposed);
   if (!choice) return false;
   SaveJobFileAs(job, prompts, choice->path, choice->kind);
   return true;
@@ -241,6 +248,22 @@ void SortPoints(Job& job, JobPrompts& prompts) {
 bool DeleteCurrentPoint(Job& job, JobPrompts& prompts) {
   if (!prompts.AskYesNo(kDeleteQuestion, kConfirmCaption, MessageIcon::Question)) return false;
   ClearCurrentRow(job);
+  job.RecountPending = true;
+  job.Panels[1] = kTotalLabel + std::to_string(CountFilledRows(job.Table));
+  return true;
+}
+
+std::string DeleteRowsQuestion(int count) {
+  return "确定要删除选中的 " + std::to_string(count) + " 条记录吗?";
+}
+
+bool DeletePointRows(Job& job, JobPrompts& prompts, int firstRow, int lastRow) {
+  firstRow = std::max(firstRow, 1);
+  lastRow = std::min(lastRow, job.Table.RowCount() - 1);
+  if (lastRow <= firstRow) return DeleteCurrentPoint(job, prompts);
+  if (!prompts.AskYesNo(DeleteRowsQuestion(lastRow - firstRow + 1), kConfirmCaption, MessageIcon::Question))
+    return false;
+  for (int row = firstRow; row <= lastRow; ++row) job.Table.ClearRow(row);
   job.RecountPending = true;
   job.Panels[1] = kTotalLabel + std::to_string(CountFilledRows(job.Table));
   return true;

@@ -107,6 +107,12 @@ void SortPoints(Job& job, JobPrompts& prompts);
 // recounts. Returns whether the row was blanked.
 bool DeleteCurrentPoint(Job& job, JobPrompts& prompts);
 
+// Delete with the rows firstRow..lastRow selected: more than one row asks
+// once, naming how many (DeleteRowsQuestion), and blanks them all; one row
+// is DeleteCurrentPoint. Returns whether rows were blanked.
+std::string DeleteRowsQuestion(int count);
+bool DeletePointRows(Job& job, JobPrompts& prompts, int firstRow, int lastRow);
+
 // Clear: empties the table and JobLines; panel 1 = "点号总数:0"; current
 // cell row 1, column 0. Asks nothing.
 void ClearPoints(Job& job, JobMessages& messages);

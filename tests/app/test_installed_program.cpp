@@ -165,19 +165,28 @@ class InstalledProgramTest : public QObject {
     }
   }
 
-  void programWithAWritableFolderStartsThereAsAlways() {
+  // A program whose folder can be written starts its dialogs there only
+  // when the user has no documents folder; a job's folder comes first.
+  void programWithAWritableFolderStartsThereWithoutDocuments() {
     TempDir dir;
     SetAppSettingsDirs(SettingsDirs{dir.Path(), dir.Path()});
-    WindowFixture f;
-    QCOMPARE(f.window->OpenFileDialog().directory().absolutePath(),
-             QDir(QCoreApplication::applicationDirPath()).absolutePath());
-    f.job().JobFileName = dir.Path() + "/a.BDT";
-    f.job().Untitled = false;
-    f.window->SetPrompts(nullptr);
-    QString seen;
-    f.answerer.onFileDialog = RecordFolder(seen);
-    f.action("openJobAction")->trigger();
-    QCOMPARE(seen, QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString home = QString::fromStdString(dir.Path() + "/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toUtf8());
+    {
+      WindowFixture f;
+      QCOMPARE(f.window->OpenFileDialog().directory().absolutePath(),
+               QDir(QCoreApplication::applicationDirPath()).absolutePath());
+      f.job().JobFileName = dir.Path() + "/a.BDT";
+      f.job().Untitled = false;
+      f.window->SetPrompts(nullptr);
+      QString seen;
+      f.answerer.onFileDialog = RecordFolder(seen);
+      f.action("openJobAction")->trigger();
+      QCOMPARE(seen, QString::fromStdString(dir.Path()));
+    }
+    qputenv("HOME", oldHome);
   }
 
   // The window's icon is the package's: the same rendered files, every size.

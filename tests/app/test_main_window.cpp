@@ -599,7 +599,7 @@ class TestMainWindow : public QObject {
     QFETCH(bool, closed);
     WindowFixture f;
     f.FocusTable();
-    f.Key(Qt::Key_Down);  // any key marks the job changed
+    f.Type(QStringLiteral("A"));  // a changed cell marks the job changed
     QVERIFY(f.job().Modified);
     f.answerer.Queue(static_cast<QMessageBox::StandardButton>(answer));
     f.window->close();
