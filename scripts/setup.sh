@@ -13,6 +13,7 @@ packages=(
   fonts-wqy-zenhei fonts-arphic-uming qt6-translations-l10n
   xvfb xauth xdotool imagemagick
   librsvg2-bin dpkg-dev desktop-file-utils appstream lintian gdal-bin time valgrind
+  libproj-dev proj-bin libgdal-dev
   # The Windows build of the core and ostrel.exe, tested under Wine.
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
 )

@@ -57,7 +57,7 @@ QPrinter& ProgramPrinter() {
 PrintDialogFn StandardPrintDialog(QWidget* parent) {
   return [parent](QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    dialog.setObjectName(QStringLiteral("printDialog"));
     return dialog.exec() == QDialog::Accepted;
   };
 }

@@ -117,8 +117,4 @@ std::tm LocalTime(std::time_t t);
 // Sets (or with nullopt removes) a variable of the process's environment.
 void SetEnvironment(const char* name, const std::optional<std::string>& value);
 
-// The number at the start of `text` as strtod reads it in the "C" locale,
-// whatever the process's locale.
-double StrtodC(const char* text);
-
 }  // namespace ostrel::platform

@@ -1,6 +1,5 @@
 // The platform seam on Linux and other POSIX systems (platform.h).
 #include <fcntl.h>
-#include <locale.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -264,13 +263,6 @@ void SetEnvironment(const char* name, const std::optional<std::string>& value) {
   } else {
     ::unsetenv(name);
   }
-}
-
-double StrtodC(const char* text) {
-  // The desktop program switches the process to the user's locale, where
-  // strtod may want a decimal comma; files and the wire always use a point.
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return strtod_l(text, nullptr, c);
 }
 
 }  // namespace ostrel::platform

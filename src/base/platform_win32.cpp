@@ -434,8 +434,4 @@ void SetEnvironment(const char* name, const std::optional<std::string>& value) {
   ::_wputenv_s(Wide(name).c_str(), value ? Wide(*value).c_str() : L"");
 }
 
-// mingw-w64's strtod is the C99 one (hexadecimal forms, inf, nan, as glibc
-// reads them), and the tool never leaves the "C" locale.
-double StrtodC(const char* text) { return std::strtod(text, nullptr); }
-
 }  // namespace ostrel::platform

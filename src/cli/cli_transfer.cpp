@@ -1,9 +1,7 @@
 #include "cli/cli_transfer.h"
 
 #include <charconv>
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "cli/console.h"
 #include "cli/tool_serial.h"
@@ -81,13 +79,12 @@ void CliTransferHost::ShowPortWarning() {
        << "\n";
 }
 
-void CliTransferHost::SetStatusText(std::string_view text) {
-  status_ = std::string(text);
+void CliTransferHost::ShowOutcome(TransferOutcome outcome, std::string_view failure) {
+  outcome_ = outcome;
   // The line error, and a record that could not be kept (its journal could
   // not be written), end the transfer: say why.
-  if (text != kTextTransferring && text != kTextReceiveEnded && text != kTextSendDone) {
-    err_ << "ostrel: " << text << "\n";
-  }
+  if (outcome == TransferOutcome::LineError) err_ << "ostrel: " << kTextLineError << "\n";
+  if (outcome == TransferOutcome::RecordNotKept) err_ << "ostrel: " << failure << "\n";
 }
 
 void CliTransferHost::SetRecordCount(std::int32_t count) {
@@ -104,14 +101,6 @@ void CliTransferHost::ProcessEvents() {
   }
 }
 
-void CliTransferHost::Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::int64_t CliTransferHost::NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 void CliTransferHost::PointLimitPassed(std::int32_t points) {
   err_ << "ostrel: 已接收 " << points << " 个点，超过一个工作文件最多可存的 " << kMaxPoints
        << " 个点\n";
@@ -119,9 +108,9 @@ void CliTransferHost::PointLimitPassed(std::int32_t points) {
 
 TransferEnd CliTransferHost::End() const {
   if (portFailed_) return TransferEnd::PortFailed;
-  const std::string_view done = receiving_ ? kTextReceiveEnded : kTextSendDone;
-  if (status_ == done) return TransferEnd::Finished;
-  if (status_ == kTextLineError) return TransferEnd::LineError;
+  const TransferOutcome done = receiving_ ? TransferOutcome::ReceiveEnded : TransferOutcome::SendDone;
+  if (outcome_ == done) return TransferEnd::Finished;
+  if (outcome_ == TransferOutcome::LineError) return TransferEnd::LineError;
   if (cancelled_) return TransferEnd::Cancelled;
   return TransferEnd::Running;
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/cli_job.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
+#include "base/point_record_line.h"
 #include "rawdata/raw_decoder_settings.h"
 #include "rawdata/tsm_file.h"
 
@@ -56,12 +56,9 @@ int RunListing(const std::vector<std::string>& args, Streams io) {
       WriteLineFileFromBytes(output, ReadFileBytes(input));
       return kExitOk;
     }
-    // A point job goes through the point table, whose rules decide which
-    // rows are written and how.
-    Job job;
-    StreamMessages messages(io.err, "ostrel listing: ");
-    OpenJobFileAs(job, messages, input, kind);
-    SaveJobFileAs(job, messages, output, JobFileKind::Text);
+    // A point job: the lines Open reads, written as Save As writes the
+    // table they fill (the points a job keeps), with no table in between.
+    WriteLineFile(output, NormalisePointLines(ReadPointJobLines(input)));
   } catch (const std::exception& e) {
     io.err << "ostrel listing: " << e.what() << "\n";
     return kExitFailure;

@@ -20,28 +20,6 @@ bool IsDxf(ExportFormat format) {
   return format == ExportFormat::Dxf || format == ExportFormat::DxfHeader;
 }
 
-// The export of JobLines as they stand, the DXF answer given.
-bool WritePointsFile(const Job& job, const std::string& path, ExportFormat format,
-                     const UserDefinedFormat& user, NonNumberPoints nonNumbers) {
-  if (IsDxf(format)) {
-    const std::vector<std::string> unfit = PointsWithoutNumberCoordinates(job.JobLines);
-    if (!unfit.empty()) {
-      if (nonNumbers == NonNumberPoints::WriteNothing) return false;
-      std::vector<std::string> numbered;
-      numbered.reserve(job.JobLines.size() - unfit.size());
-      for (const std::string& line : job.JobLines) {
-        if (HasNumberCoordinates(line)) numbered.push_back(line);
-      }
-      WriteFileSafely(path, BuildExportFile(numbered, format, user));
-      return true;
-    }
-  }
-  // The whole file is built first and then replaces the old one in one
-  // step: no old bytes survive, and a failed write leaves the old file.
-  WriteFileSafely(path, BuildExportFile(job.JobLines, format, user));
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::string> PointsWithoutNumberCoordinates(const std::vector<std::string>& lines) {
@@ -90,18 +68,33 @@ bool ChooseAndExport(Job& job, JobPrompts& prompts, const SettingsDirs& dirs) {
       nonNumbers = NonNumberPoints::WriteNothing;
     }
   }
-  return WritePointsFile(job, choice->path, choice->format, user, nonNumbers);
+  return ExportPointsFile(job.JobLines, choice->path, choice->format, user, nonNumbers);
 }
 
 bool ChooseAndExport(Job& job, JobPrompts& prompts) {
   return ChooseAndExport(job, prompts, DefaultSettingsDirs());
 }
 
-bool ExportPointsFile(Job& job, JobMessages& messages, const std::string& path,
+bool ExportPointsFile(const std::vector<std::string>& lines, const std::string& path,
                       ExportFormat format, const UserDefinedFormat& user,
                       NonNumberPoints nonNumbers) {
-  BuildLinesFromTable(job, messages);
-  return WritePointsFile(job, path, format, user, nonNumbers);
+  if (IsDxf(format)) {
+    const std::vector<std::string> unfit = PointsWithoutNumberCoordinates(lines);
+    if (!unfit.empty()) {
+      if (nonNumbers == NonNumberPoints::WriteNothing) return false;
+      std::vector<std::string> numbered;
+      numbered.reserve(lines.size() - unfit.size());
+      for (const std::string& line : lines) {
+        if (HasNumberCoordinates(line)) numbered.push_back(line);
+      }
+      WriteFileSafely(path, BuildExportFile(numbered, format, user));
+      return true;
+    }
+  }
+  // The whole file is built first and then replaces the old one in one
+  // step: no old bytes survive, and a failed write leaves the old file.
+  WriteFileSafely(path, BuildExportFile(lines, format, user));
+  return true;
 }
 
 void ExportPolarListFile(const Job& job, const std::string& path) {

@@ -1,6 +1,8 @@
 #include "document/import_command.h"
 
+#include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/job_commands.h"
@@ -37,47 +39,62 @@ LineReader ReaderOf(ImportFormat format) {
   return nullptr;
 }
 
-// Steps after the table was cleared; any exception leaves here.
-ImportResult ReadInto(Job& job, JobMessages& messages, const std::string& path, ImportFormat format) {
+// Import's reading: `path` read as `format` into `lines`. A refused
+// SCS2002 file shows the format warning and leaves `lines` alone. Line by
+// line in place: a failure leaves the first lines converted and the rest
+// as the file had them. Any exception leaves here.
+ImportResult ReadLines(std::vector<std::string>& lines, JobMessages& messages,
+                       const std::string& path, ImportFormat format) {
   if (format == ImportFormat::Scs2002) {
     std::optional<std::vector<std::string>> points = ReadScs2002Lines(ReadLineFile(path));
     if (!points) {
       messages.ShowMessage(kImportFormatMismatchMessage, kWarningCaption, MessageIcon::Warning);
       return ImportResult::Refused;
     }
-    job.JobLines = std::move(*points);
-  } else {
-    const LineReader reader = ReaderOf(format);
-    if (reader == nullptr) {
-      throw std::invalid_argument("导入格式无效");
-    }
-    job.JobLines = ReadLineFile(path);
-    if (job.JobLines.size() > static_cast<std::size_t>(kMaxPoints)) job.JobLines.resize(kMaxPoints);
-    // Line by line in place: a failure leaves the first lines converted
-    // and the rest as the file had them.
-    for (std::size_t i = 0; i < job.JobLines.size(); ++i) {
-      try {
-        job.JobLines[i] = reader(job.JobLines[i]);
-      } catch (const std::exception& e) {
-        throw ImportLineError(path, i + 1, e.what());
-      }
-    }
+    lines = std::move(*points);
+    return ImportResult::Imported;
   }
-  LoadLinesIntoTable(job, messages);
-  job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
-  SetCurrentCell(job, kColName, 1);
-  job.Untitled = true;
-  // The SCS2002 reader writes every coordinate as a number itself.
-  if (format != ImportFormat::Scs2002) {
-    std::vector<std::size_t> lineNumbers;
-    for (std::size_t i = 0; i < job.JobLines.size(); ++i) {
-      if (!HasNumberCoordinates(job.JobLines[i])) lineNumbers.push_back(i + 1);
-    }
-    if (!lineNumbers.empty()) {
-      messages.ShowMessage(NonNumberLinesMessage(lineNumbers), kWarningCaption, MessageIcon::Warning);
+  const LineReader reader = ReaderOf(format);
+  if (reader == nullptr) {
+    throw std::invalid_argument("导入格式无效");
+  }
+  lines = ReadLineFile(path);
+  if (lines.size() > static_cast<std::size_t>(kMaxPoints)) lines.resize(kMaxPoints);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    try {
+      lines[i] = reader(lines[i]);
+    } catch (const std::exception& e) {
+      throw ImportLineError(path, i + 1, e.what());
     }
   }
   return ImportResult::Imported;
+}
+
+// The one message naming the lines whose coordinates are not numbers, if
+// there are any.
+void WarnOfNonNumberLines(JobMessages& messages, const std::vector<std::string>& lines,
+                          ImportFormat format) {
+  // The SCS2002 reader writes every coordinate as a number itself.
+  if (format == ImportFormat::Scs2002) return;
+  std::vector<std::size_t> lineNumbers;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!HasNumberCoordinates(lines[i])) lineNumbers.push_back(i + 1);
+  }
+  if (!lineNumbers.empty()) {
+    messages.ShowMessage(NonNumberLinesMessage(lineNumbers), kWarningCaption, MessageIcon::Warning);
+  }
+}
+
+// Runs an import's steps; a failure among them shows "导入错误！" and is
+// thrown on.
+template <typename Steps>
+ImportResult ShowingImportError(JobMessages& messages, Steps&& steps) {
+  try {
+    return steps();
+  } catch (const std::exception&) {
+    messages.ShowMessage(kImportErrorMessage, kWarningCaption, MessageIcon::Warning);
+    throw;
+  }
 }
 
 }  // namespace
@@ -99,15 +116,31 @@ std::string NonNumberLinesMessage(const std::vector<std::size_t>& lineNumbers) {
   return text;
 }
 
+ImportResult ImportPointLines(std::vector<std::string>& lines, JobMessages& messages,
+                              const std::string& path, ImportFormat format) {
+  return ShowingImportError(messages, [&] {
+    const ImportResult result = ReadLines(lines, messages, path, format);
+    if (result == ImportResult::Imported) WarnOfNonNumberLines(messages, lines, format);
+    return result;
+  });
+}
+
 ImportResult ImportFile(Job& job, JobMessages& messages, const std::string& path,
                         ImportFormat format) {
-  try {
+  return ShowingImportError(messages, [&] {
     ClearTable(job);
-    return ReadInto(job, messages, path, format);
-  } catch (const std::exception&) {
-    messages.ShowMessage(kImportErrorMessage, kWarningCaption, MessageIcon::Warning);
-    throw;
-  }
+    const ImportResult result = ReadLines(job.JobLines, messages, path, format);
+    if (result != ImportResult::Imported) return result;
+    LoadLinesIntoTable(job, messages);
+    job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
+    SetCurrentCell(job, kColName, 1);
+    job.Untitled = true;
+    // The imported points are in the table only: closing or opening another
+    // job must ask before they are thrown away.
+    job.Modified = true;
+    WarnOfNonNumberLines(messages, job.JobLines, format);
+    return ImportResult::Imported;
+  });
 }
 
 ImportResult ChooseAndImport(Job& job, JobPrompts& prompts) {

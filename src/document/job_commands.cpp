@@ -1,5 +1,6 @@
 #include "document/job_commands.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -13,12 +14,6 @@
 namespace ostrel {
 
 namespace {
-
-std::vector<std::string> ReadPointLines(const std::string& path) {
-  std::vector<std::string> lines = ReadLineFile(path);
-  if (lines.size() > static_cast<std::size_t>(kMaxPoints)) lines.resize(kMaxPoints);
-  return lines;
-}
 
 std::string DefaultTitle(std::int32_t number) { return "Job" + std::to_string(number); }
 
@@ -50,6 +45,12 @@ std::string FileExtension(std::string_view path) {
   const std::string name = FileNamePart(path);
   const std::size_t dot = name.find_last_of('.');
   return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::vector<std::string> ReadPointJobLines(const std::string& path) {
+  std::vector<std::string> lines = ReadLineFile(path);
+  if (lines.size() > static_cast<std::size_t>(kMaxPoints)) lines.resize(kMaxPoints);
+  return lines;
 }
 
 JobFileKind JobFileKindOf(std::string_view path) {
@@ -119,7 +120,7 @@ void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
   std::vector<std::string> lines;
   std::string rawBytes;
   if (kind == JobFileKind::CoordinateRecord) {
-    lines = ReadPointLines(path);
+    lines = ReadPointJobLines(path);
   } else if (kind == JobFileKind::MeasurementData) {
     rawBytes = ReadFileBytes(path);
   } else {
@@ -159,7 +160,7 @@ void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
 bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::string>& args) {
   if (args.size() != 1 || FileExtension(args[0]) != ".BDT") return false;
   const std::string& path = args[0];
-  std::vector<std::string> lines = ReadPointLines(path);
+  std::vector<std::string> lines = ReadPointJobLines(path);
   job.JobFileName = path;
   job.JobTitle = FileNamePart(path);
   job.JobLines = std::move(lines);
@@ -167,6 +168,9 @@ bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::s
   job.Caption = job.JobTitle + kPointJobSuffix;
   job.Untitled = false;
   job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
+  // The load walked the current row down the table; a job opens at its
+  // first point, as from the menu.
+  SetCurrentCell(job, kColName, 1);
   return true;
 }
 
@@ -200,7 +204,10 @@ std::vector<JobFileKind> SaveAsKinds(const Job& job) {
 }
 
 bool ChooseAndSaveJobAs(Job& job, JobPrompts& prompts) {
-  const std::optional<SaveAsChoice> choice = prompts.ChooseSaveAsFile(SaveAsKinds(job), job.JobTitle);
+  // A job with a file proposes that file itself, so the dialog's Save
+  // writes it in place (after the replace question).
+  const std::string& proposed = job.Untitled || job.JobFileName.empty() ? job.JobTitle : job.JobFileName;
+  const std::optional<SaveAsChoice> choice = prompts.ChooseSaveAsFile(SaveAsKinds(job), proposed);
   if (!choice) return false;
   SaveJobFileAs(job, prompts, choice->path, choice->kind);
   return true;
@@ -239,6 +246,22 @@ void SortPoints(Job& job, JobPrompts& prompts) {
 bool DeleteCurrentPoint(Job& job, JobPrompts& prompts) {
   if (!prompts.AskYesNo(kDeleteQuestion, kConfirmCaption, MessageIcon::Question)) return false;
   ClearCurrentRow(job);
+  job.RecountPending = true;
+  job.Panels[1] = kTotalLabel + std::to_string(CountFilledRows(job.Table));
+  return true;
+}
+
+std::string DeleteRowsQuestion(int count) {
+  return "确定要删除选中的 " + std::to_string(count) + " 条记录吗?";
+}
+
+bool DeletePointRows(Job& job, JobPrompts& prompts, int firstRow, int lastRow) {
+  firstRow = std::max(firstRow, 1);
+  lastRow = std::min(lastRow, job.Table.RowCount() - 1);
+  if (lastRow <= firstRow) return DeleteCurrentPoint(job, prompts);
+  if (!prompts.AskYesNo(DeleteRowsQuestion(lastRow - firstRow + 1), kConfirmCaption, MessageIcon::Question))
+    return false;
+  for (int row = firstRow; row <= lastRow; ++row) job.Table.ClearRow(row);
   job.RecountPending = true;
   job.Panels[1] = kTotalLabel + std::to_string(CountFilledRows(job.Table));
   return true;

@@ -23,12 +23,13 @@ TransferProtocol::TransferProtocol(TransferDirectionKind direction, bool pointMo
 
 void TransferProtocol::Start(const PortSettings& initial) {
   settings_ = initial;
-  host_.SetStatusText(kTextTransferring);
+  Report(TransferOutcome::UnderWay);
   host_.SetRecordCount(0);
   if (direction_ == TransferDirectionKind::Send && records_.LineCount() == 0) {
     // Nothing to send: the dialog closes again without asking for the port
     // settings, opening the port or exchanging a byte.
     phase_ = TransferPhase::WithoutPort;
+    Report(TransferOutcome::NothingToSend);
     RequestClose();
     return;
   }
@@ -39,6 +40,7 @@ void TransferProtocol::Start(const PortSettings& initial) {
     // Nothing is being read or sent, so the dialog may close; without this
     // the close query would refuse and the dialog could never be left.
     phase_ = TransferPhase::WithoutPort;
+    Report(TransferOutcome::PortNotOpened);
     RequestClose();
     return;
   }
@@ -68,7 +70,7 @@ void TransferProtocol::OnRxChar(int count) {
 
 void TransferProtocol::OnLineError() {
   if (Closed()) return;
-  host_.SetStatusText(kTextLineError);
+  Report(TransferOutcome::LineError);
   host_.DisplayWait(kDisplayWaitMs);
   RequestClose();
 }
@@ -89,9 +91,16 @@ void TransferProtocol::ProcessCloseRequest() {
   closeRequested_ = false;
   if (!CloseAllowed()) return;  // refused, and not remembered
   phase_ = PortOpened() ? TransferPhase::Closed : TransferPhase::ClosedWithoutPort;
+  // A cancel tells its outcome only when nothing else ended the transfer.
+  if (cancelRequested_ && outcome_ == TransferOutcome::UnderWay) Report(TransferOutcome::Cancelled);
   host_.ProcessEvents();
   host_.DisplayWait(kDisplayWaitMs);
   records_.Finished(pointModeCopy_);
+}
+
+void TransferProtocol::Report(TransferOutcome outcome, std::string_view failure) {
+  outcome_ = outcome;
+  host_.ShowOutcome(outcome, failure);
 }
 
 void TransferProtocol::Count() {
@@ -113,7 +122,7 @@ void TransferProtocol::HeaderStep(int count) {
     return;
   }
   if (type == kEndByte) {
-    host_.SetStatusText(kTextReceiveEnded);
+    Report(TransferOutcome::ReceiveEnded);
     RequestClose();
     return;
   }
@@ -149,7 +158,7 @@ void TransferProtocol::RecordStep(const TransferKind& kind) {
       // The record could not be kept as promised (its journal cannot be
       // written): it is not acknowledged, and the receive ends here.
       port_.WriteByte(kAnswerRejected);
-      host_.SetStatusText(error.what());
+      Report(TransferOutcome::RecordNotKept, error.what());
       host_.DisplayWait(kDisplayWaitMs);
       phase_ = TransferPhase::Open;
       state_ = TransferState::AwaitHeader;
@@ -185,7 +194,7 @@ bool TransferProtocol::EndedByCancel() {
 void TransferProtocol::Burst() {
   port_.ClearBuffer(true, true);
   port_.WriteByte(kAnswerRejected);
-  host_.Pause(kRetryPauseMs);
+  host_.Clock().Sleep(kRetryPauseMs);
   port_.WriteByte(kPollByte);
   state_ = TransferState::AwaitRequest;
 }
@@ -220,7 +229,7 @@ void TransferProtocol::SendPoint(int length) {
     // A request with no line left to answer it (the job was emptied under
     // the transfer): the end byte tells the instrument there is no more.
     port_.WriteByte(kEndByte);
-    host_.SetStatusText(kTextSendDone);
+    Report(TransferOutcome::SendDone);
     RequestClose();
     return;
   }
@@ -258,14 +267,14 @@ void TransferProtocol::ChecksumStep(int count) {
     Count();
     if (static_cast<std::size_t>(sendIndex_) >= records_.LineCount()) {
       port_.WriteByte(kEndByte);
-      host_.SetStatusText(kTextSendDone);
+      Report(TransferOutcome::SendDone);
       host_.DisplayWait(kDisplayWaitMs);
       RequestClose();
       return;
     }
   } else {
     port_.WriteByte(kAnswerRejected);
-    host_.Pause(kRetryPauseMs);
+    host_.Clock().Sleep(kRetryPauseMs);
   }
   host_.ProcessEvents();
   if (cancelRequested_) {
@@ -283,7 +292,7 @@ void RunTransfer(TransferProtocol& protocol, SerialPort& port, TransferHost& hos
   host.Attach(&protocol);
   port.SetNotices(&protocol);
   protocol.Start(initial);
-  std::int64_t nextTick = host.NowMs() + kPollIntervalMs;
+  std::int64_t nextTick = host.Clock().NowMs() + kPollIntervalMs;
   while (true) {
     protocol.ProcessCloseRequest();
     if (protocol.Closed()) break;
@@ -293,7 +302,7 @@ void RunTransfer(TransferProtocol& protocol, SerialPort& port, TransferHost& hos
 
     int wait = kIdleWaitMs;
     if (protocol.PollTimerRunning()) {
-      const std::int64_t now = host.NowMs();
+      const std::int64_t now = host.Clock().NowMs();
       if (now >= nextTick) {
         protocol.OnPollTick();
         nextTick = now + kPollIntervalMs;

@@ -5,6 +5,7 @@
 #include <QSerialPortInfo>
 #include <QThread>
 #include <algorithm>
+#include <stdexcept>
 
 #include "serial/qt_serial_platform.h"
 
@@ -74,7 +75,10 @@ void QtSerialPort::SettleBrokenLine() {
 }
 
 bool QtSerialPort::Open(const PortSettings& settings) {
-  EnsureQtApplication();
+  // QSerialPort's notifiers need the program's application object; the
+  // programs' main functions make it, this adapter never does.
+  if (QCoreApplication::instance() == nullptr)
+    throw std::logic_error("the serial port needs a Qt application object, and none exists");
   Close();
   broken_ = false;
   lineErrorPending_ = false;
@@ -210,15 +214,6 @@ std::vector<std::string> SystemSerialPorts() {
     names.push_back(info.portName().toStdString());
   }
   return names;
-}
-
-void EnsureQtApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "ostrel";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  (void)app;
 }
 
 }  // namespace ostrel

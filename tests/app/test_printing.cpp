@@ -11,11 +11,13 @@
 
 #include "app/main_window.h"
 #include "app/printing.h"
-#include "base/point_record_line.h"
 #include "base/gbk.h"
+#include "base/point_record_line.h"
+#include "support/controls.h"
 #include "support/temp_dir.h"
 
 using namespace ostrel;
+using ostrel::test::Control;
 
 namespace {
 
@@ -169,7 +171,7 @@ class PrintingTest : public QObject {
       }
     });
     answer.start();
-    window.MenuJobPrint->trigger();
+    Control<QAction>(window, "printAction")->trigger();
     QCOMPARE(title, QStringLiteral("打印全站仪坐标文件Job1--全站仪坐标记录文件"));
     const QList<QStringList> pages = PdfPages(path.toStdString());
     QCOMPARE(pages.size(), 1);
@@ -204,7 +206,7 @@ class PrintingTest : public QObject {
           QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       });
       answer.start();
-      window.MenuJobPrint->trigger();
+      Control<QAction>(window, "printAction")->trigger();
       const QList<QStringList> pages = PdfPages(path.toStdString());
       QVERIFY2(pages.size() == 1, c.name);
       QCOMPARE(pages[0].size(), 4 + c.loaded + 1);

@@ -25,7 +25,7 @@ class ProtocolFixture : public ::testing::Test {
   FakeRecords records{job};
   std::unique_ptr<TransferProtocol> protocol;
 
-  void SetUp() override { port.clock = &host.now; }
+  void SetUp() override { port.clock = &host.clock; }
 
   void Begin(TransferDirection direction) {
     job.Direction = direction;
@@ -64,7 +64,7 @@ TEST_F(ReceiveStart, PortOpenedDiscardsBothQueuesEmptiesRawStreamAndAwaitsHeader
   EXPECT_FALSE(protocol->CancelRequested());
   EXPECT_TRUE(job.RawStream.empty());
   EXPECT_TRUE(job.HasRawData);
-  EXPECT_EQ(host.statusTexts.front(), kTextTransferring);
+  EXPECT_EQ(host.outcomes.front(), TransferOutcome::UnderWay);
   EXPECT_EQ(host.shownCount, 0);
 }
 
@@ -77,6 +77,7 @@ TEST_F(ReceiveStart, PortThatFailsToOpenWarnsClosesAndKeepsEverything) {
   RunTransfer(*protocol, port, host, PortSettings{});
   EXPECT_EQ(host.portWarnings, 1);
   EXPECT_TRUE(protocol->Closed());
+  EXPECT_EQ(protocol->Outcome(), TransferOutcome::PortNotOpened);
   EXPECT_EQ(port.written, "");
   EXPECT_EQ(job.RawStream, "old blocks");
   EXPECT_FALSE(job.PointMode);
@@ -143,7 +144,7 @@ TEST_F(ProtocolFixture, EndByteFirstShowsEndTextAndLeavesPointModeAsItWas) {
   job.PointMode = false;
   Begin(TransferDirection::Receive);
   Arrive(Bytes({0xEE}));
-  EXPECT_EQ(host.statusTexts.back(), kTextReceiveEnded);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::ReceiveEnded);
   EXPECT_EQ(host.displayWaits, std::vector<int>{kDisplayWaitMs});
   EXPECT_FALSE(job.PointMode);
   EXPECT_TRUE(job.JobLines.empty());
@@ -201,12 +202,24 @@ TEST_F(ProtocolFixture, LineErrorShowsTextWaitsAndCloses) {
   Begin(TransferDirection::Receive);
   protocol->OnLineError();
   protocol->ProcessCloseRequest();
-  EXPECT_EQ(host.statusTexts.back(), kTextLineError);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::LineError);
   // The notice's own wait, then the close's wait.
   EXPECT_EQ(host.displayWaits, (std::vector<int>{kDisplayWaitMs, kDisplayWaitMs}));
   EXPECT_TRUE(protocol->Closed());
   EXPECT_EQ(protocol->State(), TransferState::AwaitHeader);  // unchanged by the error
   EXPECT_EQ(port.written, "");
+}
+
+// What ended the transfer stays its outcome: a cancel pressed before the
+// dialog closes does not replace it.
+TEST_F(ProtocolFixture, CancelAfterTheEndKeepsTheEnd) {
+  Begin(TransferDirection::Receive);
+  protocol->OnLineError();
+  protocol->CancelButton();
+  protocol->ProcessCloseRequest();
+  EXPECT_TRUE(protocol->Closed());
+  EXPECT_EQ(protocol->Outcome(), TransferOutcome::LineError);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::LineError);
 }
 
 TEST_F(ProtocolFixture, CloseRefusedInsideRecordStepIsDropped) {
@@ -361,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SendFixture, BurstPausesBeforeOfferingAgain) {
   BeginSend(1);
   Arrive(Bytes({0xBB, 0x00}));
-  EXPECT_EQ(host.pauses, std::vector<int>{kRetryPauseMs});
+  EXPECT_EQ(host.clock.sleeps, std::vector<int>{kRetryPauseMs});
 }
 
 TEST_F(SendFixture, RecordsCarryChecksumBehindThemAndSentLength) {
@@ -423,7 +436,7 @@ TEST_F(SendFixture, LastPointShowsDoneTextAndWaits) {
   BeginSend(1);
   Arrive(Bytes({0xBB}));
   Arrive(AnswerFor(32));
-  EXPECT_EQ(host.statusTexts.back(), kTextSendDone);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::SendDone);
   // The step's own wait, then the close's wait.
   EXPECT_EQ(host.displayWaits, (std::vector<int>{kDisplayWaitMs, kDisplayWaitMs}));
 }
@@ -432,7 +445,7 @@ TEST_F(SendFixture, WrongChecksumPausesAndTheSamePointGoesAgain) {
   BeginSend(2);
   Arrive(Bytes({0xBB}));
   Arrive(AnswerFor(32, 5));
-  EXPECT_EQ(host.pauses, std::vector<int>{kRetryPauseMs});
+  EXPECT_EQ(host.clock.sleeps, std::vector<int>{kRetryPauseMs});
   port.written.clear();
   Arrive(Bytes({0xBB}));
   EXPECT_EQ(port.written, FakeRecords::Record("P1", 32));
@@ -459,6 +472,8 @@ TEST_F(SendFixture, EmptyJobEndsAtStartWithoutAByte) {
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(protocol->RecordCount(), 0);
   EXPECT_EQ(host.portWarnings, 0);
+  EXPECT_EQ(host.outcomes,
+            (std::vector<TransferOutcome>{TransferOutcome::UnderWay, TransferOutcome::NothingToSend}));
 }
 
 // A request that finds no line left (the lines went while the transfer ran)
@@ -469,7 +484,7 @@ TEST_F(SendFixture, RequestWithNoLineLeftGetsTheEndByte) {
   Arrive(Bytes({0xBB}));
   EXPECT_EQ(Log(), "R 1, C in out, W EE");
   EXPECT_TRUE(protocol->Closed());
-  EXPECT_EQ(host.statusTexts.back(), kTextSendDone);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::SendDone);
   EXPECT_EQ(protocol->RecordCount(), 0);
 }
 
@@ -497,7 +512,7 @@ TEST_F(RunFixture, ReceivesOnePointAsTheTypicalExchangeGoes) {
   EXPECT_FALSE(port.open);
   EXPECT_TRUE(job.PointMode);
   EXPECT_EQ(job.JobLines.size(), 1u);
-  EXPECT_EQ(host.statusTexts.back(), kTextReceiveEnded);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::ReceiveEnded);
 }
 
 TEST_F(RunFixture, SendsThreePointsPollingUntilAsked) {
@@ -539,6 +554,8 @@ TEST_F(RunFixture, CancelWhileWaitingClosesWithoutAByte) {
     host.processEventsCalls = 0;
     Run(direction);
     EXPECT_TRUE(protocol->Closed());
+    EXPECT_EQ(protocol->Outcome(), TransferOutcome::Cancelled);
+    EXPECT_EQ(host.outcomes.back(), TransferOutcome::Cancelled);
     // Sending may have polled before the press; no 0xEE either way.
     EXPECT_EQ(port.written.find(static_cast<char>(0xEE)), std::string::npos);
   }
@@ -552,7 +569,7 @@ TEST_F(RunFixture, LineErrorKeepsWhatWasReceived) {
   };
   Run(TransferDirection::Receive);
   EXPECT_EQ(job.JobLines.size(), 1u);
-  EXPECT_EQ(host.statusTexts.back(), kTextLineError);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::LineError);
   EXPECT_TRUE(job.PointMode);
 }
 

@@ -61,7 +61,9 @@ cases.append(("listing chinese names", {"测量 点.BDT": points}, ["listing", "
 cases.append(("export chinese names", {"测量.BDT": points}, ["export", "dxf", "测量.BDT", "图.dxf"], ["图.dxf"]))
 # Refusals and usage.
 cases.append(("missing input", {}, ["listing", "missing.BDT", "out.TXT"], ["out.TXT"]))
-cases.append(("unknown format", {"job.BDT": points}, ["export", "shp", "job.BDT", "out"], ["out"]))
+# Not "shp" or another GIS format: ostrel.exe is built without them, and the
+# Linux ostrel hands them to ostrel-gis.
+cases.append(("unknown format", {"job.BDT": points}, ["export", "xls", "job.BDT", "out"], ["out"]))
 cases.append(("unknown command", {}, ["convert", "a", "b"], []))
 cases.append(("no arguments", {}, [], []))
 cases.append(("version", {}, ["--version"], []))
