@@ -2,6 +2,7 @@
 // `ports` and `plan` to (see qt_companion.h). It takes the same arguments as
 // `ostrel` and works as `ostrel` would, settings included: they are looked
 // up beside the `ostrel` that started it, not beside this program.
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -10,6 +11,8 @@
 #include "cli/qt_companion.h"
 
 int main(int argc, char** argv) {
+  // As in ostrel: a closed standard output or error never ends a command.
+  std::signal(SIGPIPE, SIG_IGN);
   if (const char* dir = std::getenv(ostrel::cli::kCompanionProgramDirVariable)) {
     ostrel::UseProgramDir(dir);
     ::unsetenv(ostrel::cli::kCompanionProgramDirVariable);

@@ -105,9 +105,10 @@ bool ExportPointsFile(Job& job, JobMessages& messages, const std::string& path,
 }
 
 void ExportPolarListFile(const Job& job, const std::string& path) {
-  std::vector<std::string> list;
-  BuildPolarList(job.RawStream, job.RawSettings, list);
-  WriteLineFile(path, list);
+  // Written as it is made: the list may be many times the size of the raw data.
+  LineFileWriter writer(path);
+  ForEachPolarLine(job.RawStream, job.RawSettings, [&](std::string_view line) { writer.Line(line); });
+  writer.Commit();
 }
 
 }  // namespace ostrel
