@@ -138,12 +138,14 @@ void TransferDialog::ShowWaiting() {
                        protocol_->PortOpened() && !protocol_->Closed() &&
                        protocol_->RecordCount() == 0 &&
                        Label1->text() == FromUtf8(kTextTransferring);
-  if (!waiting) {
+  const bool quiet = !waitNotice_.empty() && protocol_ != nullptr && !protocol_->Closed();
+  if (!waiting && !quiet) {
     if (LabelWaiting->isVisible()) LabelWaiting->hide();
     return;
   }
-  if (waitingSince_ < 0) waitingSince_ = NowMs();
-  const QString text = FromUtf8(ReceiveWaitingText(NowMs() - waitingSince_));
+  if (waiting && waitingSince_ < 0) waitingSince_ = NowMs();
+  const QString text =
+      FromUtf8(waiting ? ReceiveWaitingText(NowMs() - waitingSince_) : waitNotice_);
   if (LabelWaiting->text() != text) LabelWaiting->setText(text);
   if (!LabelWaiting->isVisible()) {
     LabelWaiting->show();
@@ -174,6 +176,13 @@ void TransferDialog::DisplayWait(int ms) { WaitPainted(ms); }
 std::int64_t TransferDialog::NowMs() { return clock_.NowMs(); }
 
 void TransferDialog::Attach(TransferProtocol* protocol) { protocol_ = protocol; }
+
+void TransferDialog::WaitNotice(TransferWait what, std::int64_t silentMs) {
+  waitNotice_ = what == TransferWait::None ? std::string() : WaitNoticeText(what, silentMs);
+  ShowWaiting();
+  // Also told inside a record step, where no events run.
+  LabelWaiting->repaint();
+}
 
 void TransferDialog::Button1Click() {
   if (protocol_ != nullptr) protocol_->CancelButton();

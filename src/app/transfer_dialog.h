@@ -59,7 +59,8 @@ class TransferDialog : public QDialog, public TransferHost {
   QLabel* Label3 = nullptr;  // record count
   QPushButton* Button1 = nullptr;  // cancel
   // While a receive waits for the first record: what to do on the
-  // instrument, and the time waited.
+  // instrument, and the time waited; later, whenever the line has been
+  // quiet a while, what the transfer waits for (WaitNoticeText).
   QLabel* LabelWaiting = nullptr;
 
   // ---- TransferHost ----
@@ -72,6 +73,7 @@ class TransferDialog : public QDialog, public TransferHost {
   void DisplayWait(int ms) override;
   std::int64_t NowMs() override;
   void Attach(TransferProtocol* protocol) override;
+  void WaitNotice(TransferWait what, std::int64_t silentMs) override;
 
  signals:
   // Emitted each time the dialog lets pending events run, just before they
@@ -101,6 +103,7 @@ class TransferDialog : public QDialog, public TransferHost {
   TransferProtocol* protocol_ = nullptr;
   bool finished_ = false;
   std::int64_t waitingSince_ = -1;
+  std::string waitNotice_;  // the last word about a quiet line, until it ends
 };
 
 // How the desktop program's Receive and Send open their dialog: a port over

@@ -8,14 +8,16 @@ namespace ostrel::cli {
 
 void PrintUsage(std::ostream& err) {
   err << "usage:\n"
-         "  ostrel listing INPUT OUTPUT\n"
-         "  ostrel export FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv dxf user polar"
-         " dxf-header)\n"
-         "  ostrel import FORMAT INPUT OUTPUT   (FORMAT: pts scs2002 sv300 cass csv)\n"
-         "  ostrel receive [--port NAME] [--baud RATE] OUTPUT\n"
-         "  ostrel send [--port NAME] [--baud RATE] INPUT\n"
+         "  ostrel listing INPUT OUTPUT [--fail-past-limit]\n"
+         "  ostrel export FORMAT INPUT OUTPUT [--fail-past-limit]   (FORMAT: pts scs2002 sv300 cass"
+         " csv dxf user polar dxf-header)\n"
+         "  ostrel import FORMAT INPUT OUTPUT [--fail-past-limit]   (FORMAT: pts scs2002 sv300 cass"
+         " csv)\n"
+         "  ostrel receive [--port NAME] [--baud RATE] [--idle-timeout SECONDS] OUTPUT\n"
+         "  ostrel send [--port NAME] [--baud RATE] [--idle-timeout SECONDS] [--fail-past-limit]"
+         " INPUT\n"
          "  ostrel ports\n"
-         "  ostrel plan INPUT OUTPUT [--size WxH]   (OUTPUT: .svg or .png)\n"
+         "  ostrel plan INPUT OUTPUT [--size WxH] [--fail-past-limit]   (OUTPUT: .svg or .png)\n"
          "  ostrel recover OUTPUT\n"
          "  ostrel --version | --help\n";
 }

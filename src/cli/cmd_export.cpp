@@ -27,7 +27,10 @@ constexpr std::array<FormatName<ExportFormat>, 8> kFormats{{
 
 // ostrel export FORMAT INPUT OUTPUT: the point job INPUT opened as Open
 // does and exported as Export writes it in that format.
-int RunExport(const std::vector<std::string>& args, Streams io) {
+int RunExport(const std::vector<std::string>& given, Streams io) {
+  std::vector<std::string> args = given;
+  // The polar list never leaves points out; the option changes nothing there.
+  const bool failPastLimit = TakeFlag(args, kFailPastLimitOption);
   // The polar list is built from raw measurement data, not from points.
   if (!args.empty() && args[0] == "polar") {
     return RunExportPolar(std::vector<std::string>(args.begin() + 1, args.end()), io);
@@ -48,6 +51,7 @@ int RunExport(const std::vector<std::string>& args, Streams io) {
     Job job;
     StreamMessages messages(io.err);
     if (!OpenPointJob(job, messages, input, io)) return kExitFailure;
+    if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
     // A DXF file leaves out the points whose coordinates are not numbers;
     // they are named here.
     const bool dxf = *format == ExportFormat::Dxf || *format == ExportFormat::DxfHeader;

@@ -26,7 +26,9 @@ constexpr std::array<FormatName<ImportFormat>, 5> kFormats{{
 // the job saved to OUTPUT as Save As writes a point job. On any failure the
 // command's message and the cause go to standard error and OUTPUT is not
 // touched.
-int RunImport(const std::vector<std::string>& args, Streams io) {
+int RunImport(const std::vector<std::string>& given, Streams io) {
+  std::vector<std::string> args = given;
+  const bool failPastLimit = TakeFlag(args, kFailPastLimitOption);
   if (args.size() != 3) {
     PrintUsage(io.err);
     return kExitUsage;
@@ -42,6 +44,7 @@ int RunImport(const std::vector<std::string>& args, Streams io) {
     StreamMessages messages(io.err);
     // The refusal of a file has already been written by the command.
     if (ImportFile(job, messages, args[1], *format) != ImportResult::Imported) return kExitFailure;
+    if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
     SaveJobFileAs(job, messages, args[2], JobFileKind::CoordinateRecord);
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << '\n';

@@ -17,16 +17,20 @@ namespace ostrel::cli {
 namespace {
 
 void PrintListingUsage(std::ostream& err) {
-  err << "usage: ostrel listing INPUT OUTPUT\n"
+  err << "usage: ostrel listing INPUT OUTPUT [--fail-past-limit]\n"
          "  INPUT .BDT/.bdt: a point job (at most its first 15999 lines), written back\n"
          "  as its filled rows; INPUT .TSM/.tsm: raw measurement data, written as its\n"
          "  decoded listing; any other INPUT: a text listing of all its lines.\n"
-         "  OUTPUT is written as a text file (lines ending in CR LF).\n";
+         "  OUTPUT is written as a text file (lines ending in CR LF).\n"
+         "  --fail-past-limit: exit 1 and write nothing when points past the 15999th\n"
+         "  would be left out (they are named on standard error either way).\n";
 }
 
 }  // namespace
 
-int RunListing(const std::vector<std::string>& args, Streams io) {
+int RunListing(const std::vector<std::string>& given, Streams io) {
+  std::vector<std::string> args = given;
+  const bool failPastLimit = TakeFlag(args, kFailPastLimitOption);
   if (args.size() != 2 || args[0].empty() || args[1].empty()) {
     PrintListingUsage(io.err);
     return kExitUsage;
@@ -61,6 +65,7 @@ int RunListing(const std::vector<std::string>& args, Streams io) {
     Job job;
     StreamMessages messages(io.err, "ostrel listing: ");
     OpenJobFileAs(job, messages, input, kind);
+    if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
     SaveJobFileAs(job, messages, output, JobFileKind::Text);
   } catch (const std::exception& e) {
     io.err << "ostrel listing: " << e.what() << "\n";

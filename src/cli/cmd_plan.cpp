@@ -23,7 +23,7 @@ namespace {
 constexpr int kMaxSide = 10000;
 
 void PrintPlanUsage(std::ostream& err) {
-  err << "usage: ostrel plan INPUT OUTPUT [--size WxH]\n"
+  err << "usage: ostrel plan INPUT OUTPUT [--size WxH] [--fail-past-limit]\n"
          "  INPUT: a point job (.BDT/.bdt); OUTPUT ending in .svg or .png\n"
          "  --size: the picture's width and height in pixels (default 1600x1200)\n";
 }
@@ -47,7 +47,9 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 
 }  // namespace
 
-int RunPlan(const std::vector<std::string>& args, Streams io) {
+int RunPlan(const std::vector<std::string>& given, Streams io) {
+  std::vector<std::string> args = given;
+  const bool failPastLimit = TakeFlag(args, kFailPastLimitOption);
   std::vector<std::string> files;
   int width = kPlanDefaultWidth;
   int height = kPlanDefaultHeight;
@@ -78,6 +80,7 @@ int RunPlan(const std::vector<std::string>& args, Streams io) {
     Job job;
     StreamMessages messages(io.err);
     if (!OpenPointJob(job, messages, input, io)) return kExitFailure;
+    if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
     qInstallMessageHandler(QuietQtMessages);
     EnsureGuiApplication();
     WritePlanFile(job.Table, output, QSize(width, height));

@@ -52,21 +52,24 @@ void LoadLines(Job& job, JobMessages* prompts) {
   }
 }
 
+// The record line Save writes for a filled row: numbers fitted into their
+// fields, an empty Z written "0.000".
+std::string RowRecordLine(const PointTable& table, int row) {
+  constexpr std::string_view kEmptyZ = "0.000";
+  const std::string& z = table.Cell(kColZ, row);
+  return BuildPointRecordLine(table.Cell(kColName, row), table.Cell(kColCode, row),
+                              FitNumberText(table.Cell(kColN, row), kNumberFieldWidth),
+                              FitNumberText(table.Cell(kColE, row), kNumberFieldWidth),
+                              FitNumberText(z.empty() ? kEmptyZ : std::string_view(z), kNumberFieldWidth));
+}
+
 void BuildLines(Job& job, JobMessages* prompts) {
   const PointTable& table = job.Table;
   job.JobLines.clear();
   const int last = std::min(kMaxPoints, table.RowCount() - 1);
-  constexpr std::string_view kEmptyZ = "0.000";
   // Rows beyond the last row are blank and add nothing.
   for (int row = 1; row <= last; ++row) {
-    if (table.IsFilledRow(row)) {
-      const std::string& z = table.Cell(kColZ, row);
-      job.JobLines.push_back(BuildPointRecordLine(
-          table.Cell(kColName, row), table.Cell(kColCode, row),
-          FitNumberText(table.Cell(kColN, row), kNumberFieldWidth),
-          FitNumberText(table.Cell(kColE, row), kNumberFieldWidth),
-          FitNumberText(z.empty() ? kEmptyZ : std::string_view(z), kNumberFieldWidth)));
-    }
+    if (table.IsFilledRow(row)) job.JobLines.push_back(RowRecordLine(table, row));
     if (job.JobLines.size() == 1000) {
       job.Panels[0] = kRebuildingProgressText;
       if (prompts) {
@@ -121,6 +124,15 @@ void LoadLinesIntoTable(Job& job, JobMessages& prompts) { LoadLines(job, &prompt
 
 void BuildLinesFromTable(Job& job) { BuildLines(job, nullptr); }
 void BuildLinesFromTable(Job& job, JobMessages& prompts) { BuildLines(job, &prompts); }
+
+std::vector<std::string> LinesPastPointLimit(const Job& job) {
+  const PointTable& table = job.Table;
+  std::vector<std::string> lines;
+  for (int row = kMaxPoints + 1; row < table.RowCount(); ++row) {
+    if (table.IsFilledRow(row)) lines.push_back(RowRecordLine(table, row));
+  }
+  return lines;
+}
 
 void ClearTable(Job& job) { job.Table.ClearDataRows(); }
 
