@@ -86,7 +86,7 @@ void CliTransferHost::RunPortSettings(PortSettings& settings) {
   if (!stored && !args_.port) {
     const std::vector<PortInfo> ports = SystemSerialPortInfos();
     ApplyDefaultPort(settings, ports);
-    err_ << "ostrel: " << ChosenPortText(ports, DefaultPortName(ports))
+    err_ << "ostrel: " << ChosenPortText(ports, settings.port)
          << "可用 --port 指定串口。\n";
   }
   if (args_.port) settings.port = *args_.port;

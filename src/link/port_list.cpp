@@ -68,10 +68,10 @@ std::string ChosenPortText(const std::vector<PortInfo>& orderedPorts, const std:
     if (port.name != chosen) continue;
     const std::string description = PortDescription(port);
     const std::string named = port.name + (description.empty() ? "" : "（" + description + "）");
-    if (IsUsbSerialPort(port)) return head + "，使用第一个 USB 串口适配器 " + named + "。";
-    return head + "，也没有 USB 串口适配器，使用系统列出的第一个串口 " + named + "。";
+    if (IsUsbSerialPort(port)) return head + "，使用 USB 串口适配器 " + named + "。";
+    return head + "，也没有 USB 串口适配器，使用系统列出的串口 " + named + "。";
   }
-  return head + "，系统也没有列出任何串口。";
+  return head + "，系统也没有列出任何串口，使用默认的 " + chosen + "。";
 }
 
 std::string PortDescription(const PortInfo& port) {
