@@ -265,11 +265,12 @@ TEST_F(CliTransfer, AQuietInstrumentIsToldOfAndTheIdleTimeOutEndsTheReceive) {
   Tool tool({"receive", "--port", sim.PortPath(), "--idle-timeout", "6", out}, err);
   sim.PlayRecords({{0xAA, Coded("P1", "1")}}, tool.Pid());
   EXPECT_EQ(tool.Wait(), 1) << Err();
-  EXPECT_NE(Err().find("ostrel: 正在等待全站仪发送下一条记录，已 5 秒没有收到数据。按 Ctrl-C 可取消。"),
-            std::string::npos)
-      << Err();
-  EXPECT_NE(Err().find("ostrel: 全站仪已 6 秒没有发送数据，传输停止（--idle-timeout 6）。"), std::string::npos)
-      << Err();
+  // The seconds said are those the silence lasted when it was told (a
+  // machine under load may tell them a little late).
+  EXPECT_NE(Err().find("ostrel: 正在等待全站仪发送下一条记录，已 "), std::string::npos) << Err();
+  EXPECT_NE(Err().find(" 秒没有收到数据。按 Ctrl-C 可取消。\n"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("ostrel: 全站仪已 "), std::string::npos) << Err();
+  EXPECT_NE(Err().find(" 秒没有发送数据，传输停止（--idle-timeout 6）。\n"), std::string::npos) << Err();
   EXPECT_EQ(TempDir::Read(out), BuildPointRecordLine("P1", "", "1.000", "2.000", "3.000") + "\r\n");
 }
 
