@@ -53,7 +53,9 @@ bool ExportPointsFile(Job& job, JobMessages& messages, const std::string& path,
                       NonNumberPoints nonNumbers);
 
 // Export's work for a measurement job with raw data: its polar-coordinate
-// list written to `path`.
-void ExportPolarListFile(const Job& job, const std::string& path);
+// list written to `path`. `progress` (may be null) follows the blocks, then
+// the lines written; cancelled, it throws WorkCancelled and leaves the file
+// that was at `path` as it was.
+void ExportPolarListFile(const Job& job, const std::string& path, Progress* progress = nullptr);
 
 }  // namespace ostrel
