@@ -33,9 +33,17 @@ void PaintJobListing(const Job& job, QPrinter& printer, Progress* progress) {
   if (!painter.begin(&printer))
     throw std::runtime_error("打印机无法开始打印。");
   const QFontMetrics metrics(painter.font(), &printer);
-  const std::vector<PrintedText> texts =
-      LayoutJobListing(job, PrinterPage(printer), PrinterMeasurer(painter.font(), &printer),
-                       QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+  std::vector<PrintedText> texts;
+  try {
+    if (job.PointMode) StartProgress(progress, "正在排版：行", job.JobLines.size());
+    texts = LayoutJobListing(job, PrinterPage(printer), PrinterMeasurer(painter.font(), &printer),
+                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(),
+                             progress);
+  } catch (const WorkCancelled&) {
+    printer.abort();
+    painter.end();
+    throw;
+  }
   const int pages = PageCount(texts);
   int page = 0;
   try {

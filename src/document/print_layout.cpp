@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/gbk.h"
+#include "base/progress.h"
 #include "base/point_record_line.h"
 
 namespace ostrel {
@@ -81,7 +82,7 @@ int PrintRowsPerPage(PageSize page, const TextMeasurer& measurer) {
 
 std::vector<PrintedText> LayoutPointListing(const std::vector<std::string>& lines, PageSize page,
                                             const TextMeasurer& measurer,
-                                            const PageLine& pageLine) {
+                                            const PageLine& pageLine, Progress* progress) {
   std::vector<PrintedText> out;
   if (lines.empty()) return out;
   const int pitch = PrintPitch(measurer);
@@ -97,7 +98,9 @@ std::vector<PrintedText> LayoutPointListing(const std::vector<std::string>& line
   NumberColumn coords[3];
   for (NumberColumn& c : coords) c.whole = measurer.width("N");
   numberWidth = std::max(numberWidth, measurer.width("NO."));
+  std::size_t measured = 0;
   for (const std::string& line : lines) {
+    StepProgress(progress, ++measured);
     const RecordLineFields f = ReadRecordLineFields(line);
     nameWidth = std::max(nameWidth, measurer.width(f.name));
     codeWidth = std::max(codeWidth, measurer.width(f.code));
@@ -172,12 +175,13 @@ std::vector<PrintedText> LayoutMeasurementListing(const std::vector<std::string>
 }
 
 std::vector<PrintedText> LayoutJobListing(const Job& job, PageSize page,
-                                          const TextMeasurer& measurer, const std::string& date) {
+                                          const TextMeasurer& measurer, const std::string& date,
+                                          Progress* progress) {
   // The job's name: its caption up to the "--" that precedes the kind.
   std::string name = job.Caption;
   if (const std::size_t at = name.find("--"); at != std::string::npos) name.resize(at);
   const PageLine line{Utf8ToGbk(name), Utf8ToGbk(date)};
-  return job.PointMode ? LayoutPointListing(job.JobLines, page, measurer, line)
+  return job.PointMode ? LayoutPointListing(job.JobLines, page, measurer, line, progress)
                        : LayoutMeasurementListing(job.JobLines, page, measurer, line);
 }
 

@@ -11,6 +11,8 @@
 
 namespace ostrel {
 
+class Progress;
+
 // Measures a (GBK) text in the printer's font.
 struct TextMeasurer {
   std::function<int(std::string_view)> width;
@@ -53,7 +55,8 @@ struct PageLine {
 // table is centred on the page. Empty for no lines.
 std::vector<PrintedText> LayoutPointListing(const std::vector<std::string>& lines, PageSize page,
                                             const TextMeasurer& measurer,
-                                            const PageLine& pageLine = {});
+                                            const PageLine& pageLine = {},
+                                            Progress* progress = nullptr);
 
 // The page line in row 0, then the lines as they are, at x = 100.
 std::vector<PrintedText> LayoutMeasurementListing(const std::vector<std::string>& lines,
@@ -61,10 +64,12 @@ std::vector<PrintedText> LayoutMeasurementListing(const std::vector<std::string>
                                                   const PageLine& pageLine = {});
 
 // The layout the Print command uses for the job's view, its page line
-// naming the job by its file's name (or caption) and `date`.
+// naming the job by its file's name (or caption) and `date`. A point
+// listing tells `progress` (may be null) the lines measured.
 std::vector<PrintedText> LayoutJobListing(const Job& job, PageSize page,
                                           const TextMeasurer& measurer,
-                                          const std::string& date = {});
+                                          const std::string& date = {},
+                                          Progress* progress = nullptr);
 
 // The number of pages of a layout.
 int PageCount(const std::vector<PrintedText>& texts);
