@@ -75,11 +75,11 @@ TEST(PointListing, EveryPageHasItsPageLineAndHeadings) {
 // blank before the name, and numbers line up on their decimal points.
 TEST(PointListing, ColumnsFromTheMeasuresNumbersOnTheirPoints) {
   std::vector<std::string> lines = Lines(10000);
-  lines[9999] = BuildPointRecordLine("P9999", "C", "12345.6", "-7.125", "3");
+  lines[9999] = BuildPointRecordLine("LAST", "C", "12345.6", "-7.125", "3");
   const auto texts = LayoutPointListing(lines, PageWithRows(60), kMeasurer);
   const int last = Pages(texts) - 1;
   const PrintedText* row = Find(texts, last, "10000");
-  const PrintedText* name = Find(texts, last, "P9999");
+  const PrintedText* name = Find(texts, last, "LAST");
   ASSERT_TRUE(row && name);
   EXPECT_EQ(row->y, name->y);
   EXPECT_GE(name->x - (row->x + 50), 10);
