@@ -2,7 +2,9 @@
 // during each long task of the real main window (offscreen): a 10 ms timer
 // notes the largest gap between its ticks while the task runs.
 //
-//   ostrel_event_gap [--unwatched] [raw-megabytes-for-export]
+//   ostrel_event_gap [--unwatched] [--keep] [raw-megabytes-for-export]
+//
+// --keep leaves the files made in the temporary folder (the PDF to look at).
 //
 // --unwatched gives the long work no progress, as the window had before it
 // showed one, for the figures before.
@@ -29,6 +31,7 @@
 namespace {
 
 bool unwatched = false;
+bool keep = false;
 
 class FixedFiles : public ostrel::QtJobPrompts {
  public:
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
   int rawMb = 2;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--unwatched") == 0) unwatched = true;
+    else if (std::strcmp(argv[i], "--keep") == 0) keep = true;
     else rawMb = std::atoi(argv[i]);
   }
   ostrel::OstrelApplication app(argc, argv);
@@ -135,6 +139,7 @@ int main(int argc, char** argv) {
   std::snprintf(name, sizeof name, "export polar list of %d MB raw data", rawMb);
   report(name, gap, wall);
 
+  if (keep) return 0;
   for (const std::string& f : {job, raw, raw10, prompts.output, (tmp / "ostrel-gap.pdf").string()})
     std::remove(f.c_str());
   return 0;
