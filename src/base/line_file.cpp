@@ -1,5 +1,7 @@
 #include "base/line_file.h"
 
+#include "base/progress.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -257,6 +259,32 @@ std::vector<std::string> ReadLineFile(const std::string& path) {
 
 void WriteLineFile(const std::string& path, const std::vector<std::string>& lines) {
   WriteFileSafely(path, JoinLinesCrLf(lines));
+}
+
+void WriteLineFile(const std::string& path, const std::vector<std::string>& lines,
+                   Progress* progress, std::string_view what) {
+  if (!progress) {
+    WriteLineFile(path, lines);
+    return;
+  }
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  progress->Start(what, lines.size());
+  SafeFileWriter writer(path);
+  std::string piece;
+  piece.reserve(kPiece);
+  std::size_t done = 0;
+  for (const std::string& line : lines) {
+    AppendLineCrLf(piece, line);
+    ++done;
+    if (piece.size() >= kPiece) {
+      writer.Write(piece);
+      piece.clear();
+    }
+    progress->SetDone(done);
+  }
+  writer.Write(piece);
+  progress->ThrowIfCancelled();
+  writer.Commit();
 }
 
 void WriteLineFileFromBytes(const std::string& path, std::string_view bytes) {

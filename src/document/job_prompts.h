@@ -22,6 +22,8 @@
 
 namespace ostrel {
 
+class Progress;
+
 enum class SaveAnswer { Yes, No, Cancel };
 enum class MessageIcon { None, Information, Question, Warning, Error };
 
@@ -59,6 +61,9 @@ class JobMessages {
   virtual void ShowProgress(std::string_view text) = 0;
   // Let pending window events run during long work.
   virtual void ProcessEvents() = 0;
+  // What long work reports its steps to, and learns from that the user
+  // stopped it (WorkCancelled); null when nobody watches.
+  virtual Progress* WorkProgress() { return nullptr; }
 };
 
 class JobPrompts : public JobMessages {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/progress.h"
 #include "rawdata/raw_listing.h"
 #include "rawdata/raw_number_format.h"
 
@@ -30,7 +31,7 @@ std::string FormatPolarDistLine(std::string_view block, const RawDecoderSettings
 }
 
 void BuildPolarList(std::string_view rawStream, const RawDecoderSettings& settings,
-                    std::vector<std::string>& list) {
+                    std::vector<std::string>& list, Progress* progress) {
   const std::size_t count = rawStream.size() / kRawBlockSize;
   const auto blockAt = [&](std::size_t i) {
     return rawStream.substr(i * kRawBlockSize, kRawBlockSize);
@@ -52,6 +53,7 @@ void BuildPolarList(std::string_view rawStream, const RawDecoderSettings& settin
   std::vector<std::string> backsights;
   for (std::size_t i = 0; i < count; ++i) {
     if (kind(i) != RawBlockKind::Stn) continue;
+    StepProgress(progress, i);
     if (!list.empty()) list.emplace_back();
     list.push_back(FormatPolarStationLine(blockAt(i), settings));
     const std::size_t stationPos = list.size() - 1;

@@ -15,11 +15,15 @@
 
 namespace ostrel {
 
+class Progress;
+
 // Appends the list to `list` (which is normally empty). Bytes after the
 // last whole 42-byte block are ignored. Export writes every line followed
 // by CR LF; an empty list makes an empty file.
+// `progress` (may be null) is told the blocks gone through, station by
+// station; cancelled, it throws WorkCancelled.
 void BuildPolarList(std::string_view rawStream, const RawDecoderSettings& settings,
-                    std::vector<std::string>& list);
+                    std::vector<std::string>& list, Progress* progress = nullptr);
 
 // name,L(length A),C(coordinate 2),C(coordinate 1),C(coordinate 3)[,code]
 // for an STN or BS block.
