@@ -1,5 +1,6 @@
 // The two conversions between the point table and JobLines on a full job
-// (15999 points). Goal: each well under 10 ms.
+// (15999 points), and the same normalising straight over the lines as the
+// command-line tool does it. Goal: each well under 10 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,5 +50,17 @@ void BM_BuildLinesFromTable(benchmark::State& state) {
   if (job.JobLines.size() != static_cast<std::size_t>(kMaxPoints)) state.SkipWithError("lost points");
 }
 BENCHMARK(BM_BuildLinesFromTable)->Unit(benchmark::kMillisecond);
+
+void BM_NormalisePointLines(benchmark::State& state) {
+  const std::vector<std::string> lines = FullJobLines();
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    const std::vector<std::string> normalised = NormalisePointLines(lines);
+    kept = normalised.size();
+    benchmark::DoNotOptimize(normalised.data());
+  }
+  if (kept != static_cast<std::size_t>(kMaxPoints)) state.SkipWithError("lost points");
+}
+BENCHMARK(BM_NormalisePointLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/number_text.h"
 #include "exchange/comma_reader.h"
+#include "link/wire_records.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ostrel::Sv300LineError&) {
     if (line.find(',') != std::string_view::npos) __builtin_trap();
   }
-  (void)ostrel::LeadingNumberValue(line);
+  (void)ostrel::LeadingNumberValue(line, ostrel::kPlainNumber);
+  (void)ostrel::LeadingNumberValue(line, ostrel::kStrtodNumber);
   return 0;
 }

@@ -53,17 +53,24 @@ class FuzzPort : public ostrel::SerialPort {
   ostrel::SerialNotices* notices_ = nullptr;
 };
 
+// Time moves on by sleeps, waits, and 10 ms at every look.
+class FuzzClock : public ostrel::TransferClock {
+ public:
+  std::int64_t NowMs() override { return now += 10; }
+  void Sleep(int ms) override { now += ms; }
+  std::int64_t now = 0;
+};
+
 class FuzzHost : public ostrel::TransferHost {
  public:
   void RunPortSettings(ostrel::PortSettings&) override {}
   void ShowPortWarning() override {}
-  void SetStatusText(std::string_view) override {}
+  void ShowOutcome(ostrel::TransferOutcome, std::string_view) override {}
   void SetRecordCount(std::int32_t) override {}
   void ProcessEvents() override {}
-  void Pause(int ms) override { now += ms; }
-  void DisplayWait(int ms) override { now += ms; }
-  std::int64_t NowMs() override { return now += 10; }
-  std::int64_t now = 0;
+  void DisplayWait(int ms) override { clock.now += ms; }
+  ostrel::TransferClock& Clock() override { return clock; }
+  FuzzClock clock;
 };
 
 }  // namespace

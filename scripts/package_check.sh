@@ -32,6 +32,7 @@ expected=(
   /usr/bin/ostrel
   /usr/bin/ostrel-com
   /usr/libexec/ostrel-com/ostrel-qt
+  /usr/libexec/ostrel-com/ostrel-gis
   /usr/share/applications/com.ostrel.OstrelCom.desktop
   /usr/share/metainfo/com.ostrel.OstrelCom.metainfo.xml
   /usr/share/icons/hicolor/scalable/apps/ostrel-com.svg
@@ -52,6 +53,8 @@ extra=$(grep -vxF -f <(printf '%s\n' "${expected[@]}") <<<"$files" || true)
 grep -q '^-rwxr-xr-x .*/usr/bin/ostrel$' <<<"$contents" || fail "ostrel is not executable"
 grep -q '^-rwxr-xr-x .*/usr/libexec/ostrel-com/ostrel-qt$' <<<"$contents" ||
   fail "ostrel-qt is not executable"
+grep -q '^-rwxr-xr-x .*/usr/libexec/ostrel-com/ostrel-gis$' <<<"$contents" ||
+  fail "ostrel-gis is not executable"
 
 echo "-- dependencies"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -59,7 +62,7 @@ echo "Depends: $depends"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 depends_names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 \
-  libqt6printsupport6 libqt6svg6; do
+  libqt6printsupport6 libqt6svg6 libgdal32 libproj25; do
   grep -qxF "$lib" <<<"$depends_names" || fail "Depends lacks $lib"
 done
 
@@ -80,6 +83,15 @@ LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/libs" "$root/usr/bin/ostrel" export dxf "$w
   "$work/job.dxf" || fail "ostrel export dxf"
 [[ -s $work/job.dxf ]] || fail "ostrel export dxf wrote nothing"
 ! grep -hE 'find library=lib(Qt6|icu)' "$work"/libs.* || fail "ostrel export loads Qt"
+# Nor PROJ or GDAL: only the GIS formats need them, in the installed
+# companion ostrel-gis.
+! grep -hE 'find library=lib(gdal|proj)\.' "$work"/libs.* || fail "ostrel export dxf loads GDAL or PROJ"
+"$root/usr/bin/ostrel" export geojson "$work/job.BDT" "$work/job.geojson" --crs local 2>/dev/null &&
+  fail "ostrel export geojson without a system"
+cp tests/data/gis/points_4547.BDT "$work/gis.BDT"
+"$root/usr/bin/ostrel" export geojson "$work/gis.BDT" "$work/gis.geojson" --crs EPSG:4547 2>/dev/null ||
+  fail "ostrel export geojson"
+ogrinfo -ro -al -q "$work/gis.geojson" | grep -q '控制点1' || fail "ostrel export geojson wrote no names"
 "$root/usr/bin/ostrel" plan "$work/job.BDT" "$work/job.svg" || fail "ostrel plan"
 grep -q '<svg' "$work/job.svg" || fail "ostrel plan wrote no SVG"
 man -l "$root/usr/share/man/man1/ostrel.1.gz" 2>&1 >/dev/null | grep . && fail "man page warnings"

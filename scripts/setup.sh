@@ -13,6 +13,7 @@ packages=(
   fonts-wqy-zenhei fonts-arphic-uming qt6-translations-l10n
   xvfb xauth xdotool imagemagick
   librsvg2-bin dpkg-dev desktop-file-utils appstream lintian gdal-bin time valgrind
+  libproj-dev proj-bin libgdal-dev
 )
 # The fuzz replays of the test suite build with g++ and take only LLVM's
 # FuzzedDataProvider header from libclang-rt-14-dev; clang itself is for

@@ -46,23 +46,9 @@ std::string WriteJob(int points) {
   return path;
 }
 
-ostrel::OstrelApplication& App() {
-  static int argc = 1;
-  static char name[] = "ostrel_app_bench";
-  static char* argv[] = {name, nullptr};
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static auto* app = [] {
-    auto* a = new ostrel::OstrelApplication(argc, argv);
-    ostrel::SetUpApplication(*a);
-    return a;
-  }();
-  return *app;
-}
-
 // Opens `path` in a fresh window per iteration and paints what it shows.
 // Returns the number of JobLines of the last open.
 std::size_t OpenInFreshWindows(benchmark::State& state, const std::string& path) {
-  App();
   std::size_t lines = 0;
   for (auto _ : state) {
     // A fresh window each time: its table still has the 3000 rows of the
@@ -77,9 +63,9 @@ std::size_t OpenInFreshWindows(benchmark::State& state, const std::string& path)
     QCoreApplication::processEvents();
     state.ResumeTiming();
 
-    window->ChooseAndOpenJob();
-    window->StringGrid1->viewport()->repaint();
-    window->RichEdit1->viewport()->repaint();
+    window->openJob();
+    window->findChild<ostrel::PointGridView*>(QStringLiteral("pointTable"))->viewport()->repaint();
+    window->findChild<QPlainTextEdit*>(QStringLiteral("listingView"))->viewport()->repaint();
     QCoreApplication::processEvents();
 
     state.PauseTiming();
@@ -111,4 +97,15 @@ BENCHMARK(BM_OpenRawDataUntilListingShown)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The windows need the program's application object, on the offscreen
+// platform unless another is asked for.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ostrel::OstrelApplication app(argc, argv);
+  ostrel::SetUpApplication(app);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

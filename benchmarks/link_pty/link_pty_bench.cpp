@@ -12,13 +12,14 @@
 // instrument's reason and how far it got.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include "serial/qt_serial_port.h"
 #include "base/point_record_line.h"
@@ -26,39 +27,11 @@
 #include "document/transfer_commands.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"
+#include "support/pty_host.h"
 
 namespace {
 
 using namespace ostrel;
-
-class QuietHost : public TransferHost {
- public:
-  explicit QuietHost(std::string path) : path_(std::move(path)) {}
-  void RunPortSettings(PortSettings& s) override {
-    s.port = path_;
-    s.baudRate = 115200;
-  }
-  void ShowPortWarning() override { failed = true; }
-  void SetStatusText(std::string_view) override {}
-  void SetRecordCount(std::int32_t) override {}
-  void ProcessEvents() override {
-    if (onEvents && protocol_ != nullptr) onEvents(*protocol_);
-  }
-  void Pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void DisplayWait(int) override {}
-  std::int64_t NowMs() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-  void Attach(TransferProtocol* protocol) override { protocol_ = protocol; }
-  bool failed = false;
-  std::function<void(TransferProtocol&)> onEvents;
-
- private:
-  std::string path_;
-  TransferProtocol* protocol_ = nullptr;
-};
 
 // How long the line stays quiet after the instrument's play ended before
 // the host cancels the receive.
@@ -93,7 +66,6 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void BM_ReceiveFullJobOverPty(benchmark::State& state) {
-  EnsureQtApplication();
   const int count = static_cast<int>(state.range(0));
   std::vector<test::SimRecord> records;
   records.reserve(static_cast<std::size_t>(count));
@@ -117,7 +89,7 @@ void BM_ReceiveFullJobOverPty(benchmark::State& state) {
     // instead of giving up the run.
     sim.answerTimeoutMs = 30000;
     QtSerialPort port;
-    QuietHost host(sim.PortPath());
+    test::PtyHost host(sim.PortPath());
     Job job;
     job.Direction = TransferDirection::Receive;
     std::string folder;
@@ -182,4 +154,12 @@ BENCHMARK(BM_ReceiveFullJobOverPty)->Args({15999, 1, 1})->Iterations(1)->UseManu
 BENCHMARK(BM_ReceiveFullJobOverPty)->Args({300, 1, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ReceiveFullJobOverPty)->Args({300, 1, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-BENCHMARK_MAIN();
+// The Qt serial adapter needs the program's application object.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  QCoreApplication app(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

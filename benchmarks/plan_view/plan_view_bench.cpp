@@ -1,5 +1,6 @@
 // The plan drawing with a full job of 15999 points at 1280x1024: a full
-// repaint of the fitted view, and the frames of zooming and panning (each
+// repaint of the fitted view (labels with halos, marks in code colours),
+// placing the labels alone, and the frames of zooming and panning (each
 // frame: move the view, then paint all of it). Every frame is timed on its
 // own, and the median and the slowest frame are reported as counters, since
 // the goal is about single frames, not the average.
@@ -57,8 +58,6 @@ const ostrel::PointTable& Survey() {
   return table;
 }
 
-void Setup() { ostrel::EnsureGuiApplication(); }
-
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -104,16 +103,17 @@ void PaintInto(QImage& image, const ostrel::PlanRenderer& renderer, const ostrel
   painter.end();
 }
 
-// A full repaint of the fitted view, labels thinned and drawn.
+// A full repaint of the fitted view, labels placed and drawn with their
+// halos: names only, names and codes, names and codes with the marks in
+// their codes' colours.
 void BM_PlanFullRepaint(benchmark::State& state) {
-  Setup();
   ostrel::PlanRenderer renderer;
   renderer.SetPoints(Survey());
-  const ostrel::PlanView view =
-      ostrel::FitAll(renderer.Points().points, kWidth, kHeight, ostrel::PlanRenderer::kFitMargin);
   ostrel::PlanPaintOptions options;
   options.showCodes = state.range(0) != 0;
+  options.colourByCode = state.range(1) != 0;
   options.selectedRow = 5000;
+  const ostrel::PlanView view = renderer.FitAll(kWidth, kHeight, options);
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   Frames frames;
   std::size_t labels = 0;
@@ -127,20 +127,41 @@ void BM_PlanFullRepaint(benchmark::State& state) {
   state.counters["labels"] = static_cast<double>(labels);
   state.counters["points"] = static_cast<double>(renderer.Points().points.size());
 }
-BENCHMARK(BM_PlanFullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanFullRepaint)
+    ->ArgNames({"codes", "colours"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Placing the labels alone, the part of a repaint that decides which
+// labels show and where: every point of the fitted job asks for one.
+void BM_PlanPlaceLabels(benchmark::State& state) {
+  Setup();
+  ostrel::PlanRenderer renderer;
+  renderer.SetPoints(Survey());
+  const ostrel::PlanView view = renderer.FitAll(kWidth, kHeight);
+  Frames frames;
+  for (auto _ : state) {
+    const FrameClock start;
+    benchmark::DoNotOptimize(renderer.PlaceLabels(view, {}));
+    frames.Add(start);
+  }
+  Report(state, frames);
+}
+BENCHMARK(BM_PlanPlaceLabels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first paint after a new job (open, sort): every label on the screen
 // is measured once, then kept.
 void BM_PlanFirstPaint(benchmark::State& state) {
-  Setup();
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   Frames frames;
   for (auto _ : state) {
     state.PauseTiming();
     ostrel::PlanRenderer renderer;
     renderer.SetPoints(Survey());
-    const ostrel::PlanView view =
-        ostrel::FitAll(renderer.Points().points, kWidth, kHeight, ostrel::PlanRenderer::kFitMargin);
+    const ostrel::PlanView view = renderer.FitAll(kWidth, kHeight);
     state.ResumeTiming();
     const FrameClock start;
     PaintInto(image, renderer, view);
@@ -153,11 +174,9 @@ BENCHMARK(BM_PlanFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 // Zooming in step by step about points of the job down to a few metres
 // across, and out again to the whole job; every step is a frame.
 void BM_PlanZoomFrames(benchmark::State& state) {
-  Setup();
   ostrel::PlanRenderer renderer;
   renderer.SetPoints(Survey());
-  const ostrel::PlanView fitted =
-      ostrel::FitAll(renderer.Points().points, kWidth, kHeight, ostrel::PlanRenderer::kFitMargin);
+  const ostrel::PlanView fitted = renderer.FitAll(kWidth, kHeight);
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   Frames frames;
   for (auto _ : state) {
@@ -184,11 +203,9 @@ BENCHMARK(BM_PlanZoomFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 // Dragging across the job at three zoom levels, 15 px per frame.
 void BM_PlanPanFrames(benchmark::State& state) {
-  Setup();
   ostrel::PlanRenderer renderer;
   renderer.SetPoints(Survey());
-  const ostrel::PlanView fitted =
-      ostrel::FitAll(renderer.Points().points, kWidth, kHeight, ostrel::PlanRenderer::kFitMargin);
+  const ostrel::PlanView fitted = renderer.FitAll(kWidth, kHeight);
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   Frames frames;
   for (auto _ : state) {
@@ -210,7 +227,6 @@ BENCHMARK(BM_PlanPanFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 // Reading the table into the drawing: once for a new job (every label new),
 // and again after one cell changed (labels reused), as after a keystroke.
 void BM_PlanSetPoints(benchmark::State& state) {
-  Setup();
   const bool warm = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -225,5 +241,18 @@ BENCHMARK(BM_PlanSetPoints)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
-BENCHMARK_MAIN();
-
+// Drawing text needs the program's GUI application, on the offscreen
+// platform so that no display is needed.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  int qtArgc = 3;
+  char name[] = "ostrel_plan_bench";
+  char platformFlag[] = "-platform";
+  char platform[] = "offscreen";
+  char* qtArgv[] = {name, platformFlag, platform, nullptr};
+  QGuiApplication app(qtArgc, qtArgv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -15,13 +15,12 @@ class AboutBox : public QDialog {
   explicit AboutBox(QWidget* parent = nullptr);
   // The splash form: the timer closes the window after 1500 ms.
   void EnableSplashTimer();
-  QTimer* Timer1() const { return timer1_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
-  QTimer* timer1_;
+  QTimer* splashTimer_;  // object name "splashTimer"
 };
 
 }  // namespace ostrel

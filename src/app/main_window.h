@@ -1,7 +1,7 @@
 #pragma once
 // MainWindow: the main window. It owns the job for the life of the program and
-// shows it: the point table (StringGrid1) or the measurement listing
-// (RichEdit1), the caption and the status bar. Every command runs the core
+// shows it: the point table or the measurement listing, the caption and the
+// status bar. Every command runs the core
 // command on the job and then shows the job again; the rules live in the
 // core (document/), the window only shows, asks and passes keys on.
 #include <QElapsedTimer>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/job.h"
@@ -30,6 +31,8 @@ class QUndoStack;
 namespace ostrel {
 
 class PlanWidget;
+class Progress;
+class WindowProgress;
 class PointGridView;
 class PointTableModel;
 class TableChange;
@@ -85,60 +88,26 @@ class MainWindow : public QMainWindow {
   void RunCommand(const std::function<void()>& command);
 
   // Used by the window's prompts.
-  QFileDialog& OpenDialog1();
-  QFileDialog& SaveDialog1();
+  QFileDialog& OpenFileDialog();
+  QFileDialog& SaveFileDialog();
   void ShowProgressText(const QString& text);
+  // Where a file dialog starts: the folder of the job's file, else the
+  // folder last chosen in any file dialog (kept in the window state file),
+  // else where the dialog already is. Empty: leave the dialog where it is.
+  QString DialogStartFolder() const;
+  // A file chosen in a file dialog: its folder is the one remembered.
+  void NoteChosenFile(const QString& path);
   void LetEventsRun();
+  // The progress of the command running now (null between commands): its
+  // long work shows a progress dialog with a Cancel button.
+  Progress* WorkProgress();
 
   PointTableModel* PointModel() const { return model_; }
-
-  // ---- controls (their designer names) ----
-  PointGridView* StringGrid1 = nullptr;
-  QPlainTextEdit* RichEdit1 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QStatusBar* StatusBar1 = nullptr;
-  // The plan view beside the table, hidden until asked for.
-  PlanWidget* PlanView1 = nullptr;
-
-  QMenu* JOB = nullptr;
-  QMenu* MenuRecord = nullptr;
-  QMenu* COMM = nullptr;
-  QMenu* MenuTools = nullptr;
-  QMenu* HELP = nullptr;
-  QAction* MenuJobNew = nullptr;
-  QAction* MenuJobOpen = nullptr;
-  QAction* MenuJobSave = nullptr;
-  QAction* MenuJobSaveAs = nullptr;
-  QAction* MenuJobPrint = nullptr;
-  QAction* MenuJobImport = nullptr;
-  QAction* MenuJobExport = nullptr;
-  QAction* MenuJobExit = nullptr;
-  QAction* MenuSortRec = nullptr;
-  QAction* MenuDelRec = nullptr;
-  QAction* MenuClearRec = nullptr;
-  QAction* MenuReceive = nullptr;
-  QAction* Menu_Send = nullptr;
-  QAction* MenuDefDataForm = nullptr;
-  QAction* MenuPlanView = nullptr;
-  QAction* HelpAbout = nullptr;
-  // Added after the given menu entries: undo and redo at the end of the
-  // record menu, the recent jobs at the end of the file menu.
-  QAction* MenuUndoRec = nullptr;
-  QAction* MenuRedoRec = nullptr;
+  // The recent jobs as the file menu lists them (newest first), and the
+  // table's undo history.
   QList<QAction*> RecentJobActions() const { return recentActions_; }
   QStringList RecentJobs() const;
   QUndoStack* UndoStack() const { return undoStack_; }
-
-  QToolButton* Button_New = nullptr;
-  QToolButton* Button_Save = nullptr;
-  QToolButton* Button_Open = nullptr;
-  QToolButton* Button_Print = nullptr;
-  QToolButton* Button_Sort = nullptr;
-  QToolButton* Button_Del = nullptr;
-  QToolButton* Button_Clear = nullptr;
-  QToolButton* Button_Find = nullptr;
-  QToolButton* Button_Import = nullptr;
-  QToolButton* Button_Export = nullptr;
 
  public slots:
   // ---- job commands ----
@@ -147,7 +116,6 @@ class MainWindow : public QMainWindow {
   void saveJob();
   void saveJobAs();
   void exitProgram();
-  // ---- commands that later parts of the program fill in ----
   void printJob();
   void importFile();
   void exportFile();
@@ -158,28 +126,28 @@ class MainWindow : public QMainWindow {
   void showPlanView(bool shown);
   // A point clicked in the plan view: its row becomes the current one,
   // through the same check as a click in the table.
-  void PlanPointClicked(int row);
+  void selectPlanPoint(int row);
   // ---- record commands ----
   void sortPoints();
   void deletePoint();
   void clearPoints();
+  // Finds the point named in the search box (its button, or Enter in it).
   void findPoint();
-  void Edit1KeyDown();
   void showAbout();
-  // ---- added commands ----
+  // ---- undo history, recent jobs ----
   void undoTableChange();
   void redoTableChange();
   // Opens a job named without the file dialog (a recent job, a dropped
   // file) as Open does, save question included.
-  void OpenNamedJob(const QString& path);
-  void OpenRecentJob(const QString& path);
+  void openNamedJob(const QString& path);
+  void openRecentJob(const QString& path);
 
   // The application's hint handler: a control's status text goes to panel 0
   // (the simple text in the measurement view).
-  void ShowAppHint(const QString& statusText);
+  void showAppHint(const QString& statusText);
   // The application's idle handler: the point total once the user has
   // moved to another row.
-  void RecountOnIdle();
+  void recountOnIdle();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -191,23 +159,40 @@ class MainWindow : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void BuildMenus();
-  void BuildToolBar(QWidget* bar);
-  void BuildStatusBar();
   void ApplyView();
   void ShowListing();
   void ShowStatus();
   bool TableHasFocus() const;
 
-  // The table's rules.
-  bool StringGrid1SelectCell(int col, int row);
-  void StringGrid1Click(int col, int row);
-  bool StringGrid1KeyDown(QKeyEvent* event);
-  bool StringGrid1KeyPress(QKeyEvent* event);
+  // ---- menus, tool bar and status bar (main_window_menus.cpp) ----
+  void BuildMenus();
+  void BuildToolBar(QWidget* bar);
+  void BuildStatusBar();
+  // Keys of the menu commands, which they keep while a cell is edited; the
+  // undo history's keys.
   bool IsCommandShortcut(const QKeyEvent* event) const;
   bool IsHistoryShortcut(const QKeyEvent* event) const;
 
-  // ---- undo history ----
+  // ---- the table's rules (main_window_table.cpp) ----
+  // The gate before the current cell moves (false refuses the move), the
+  // current cell having moved, a key going down in the table (true when it
+  // was used up), a typed character the column refuses.
+  bool LeaveCell(int col, int row);
+  void CellEntered(int col, int row);
+  bool TableKeyPressed(QKeyEvent* event);
+  bool TypedCharacterRefused(QKeyEvent* event);
+  // Escape in the cell editor: the cell gets back the text it had when the
+  // editor opened, and the typing since goes from the history.
+  void CancelCellEdit();
+  void CellEditorOpened(int col, int row);
+  // Copy of a block of cells (tab-separated rows); paste of such a block
+  // from the current cell rightwards and downwards, as one undo step.
+  bool CopySelectedBlock();
+  void PasteBlock(const QString& text);
+  // The rows the table's selection covers (data rows from 1).
+  std::pair<int, int> SelectedRows() const;
+
+  // ---- undo history (main_window_history.cpp) ----
   // A command that may replace the whole job (New, Open, Receive, Import):
   // unless the user cancelled it, the history starts afresh.
   void RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command);
@@ -221,28 +206,81 @@ class MainWindow : public QMainWindow {
   // Undo (backward) or Redo (forward) one step of the table's history.
   void StepHistory(bool forward);
   void ShowModifiedMarker();
-  // A job file dragged over or dropped on the window (or its cell editor).
-  bool FileDrop(QDropEvent* event);
+  // The changed mark follows the history: the job is changed exactly when
+  // the history is away from its saved state.
+  void MarkFromHistory();
+  // A job just opened: row 1, column 0, the view at the top.
+  void ShowOpenedJobAtTop();
 
-  // ---- what the window remembers ----
+  // ---- what the window remembers, named jobs (main_window_state.cpp) ----
   void LoadWindowState();
   void SaveWindowState();
   void NoteRecentJob(const std::string& path);
   void ForgetRecentJob(const std::string& path);
   void ShowRecentJobs();
+  // A job file dragged over or dropped on the window (or its cell editor).
+  bool FileDrop(QDropEvent* event);
 
   Job job_;
   std::unique_ptr<JobPrompts> ownPrompts_;
+
+  // ---- controls; each has an object name of the same words (tests find
+  // them by it): the member pointTable_ is "pointTable" ----
+  PointGridView* pointTable_ = nullptr;
+  QPlainTextEdit* listingView_ = nullptr;
+  QLineEdit* searchBox_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
+  // The plan view beside the table, hidden until asked for.
+  PlanWidget* planView_ = nullptr;
+
+  QMenu* fileMenu_ = nullptr;
+  QMenu* recordMenu_ = nullptr;
+  QMenu* transferMenu_ = nullptr;
+  QMenu* toolsMenu_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
+  QAction* newJobAction_ = nullptr;
+  QAction* openJobAction_ = nullptr;
+  QAction* saveJobAction_ = nullptr;
+  QAction* saveJobAsAction_ = nullptr;
+  QAction* printAction_ = nullptr;
+  QAction* importAction_ = nullptr;
+  QAction* exportAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QAction* sortAction_ = nullptr;
+  QAction* deletePointAction_ = nullptr;
+  QAction* clearPointsAction_ = nullptr;
+  QAction* receiveAction_ = nullptr;
+  QAction* sendAction_ = nullptr;
+  QAction* userFormatAction_ = nullptr;
+  QAction* planViewAction_ = nullptr;
+  QAction* aboutAction_ = nullptr;
+  // Added after the given menu entries: undo and redo at the end of the
+  // record menu, the recent jobs at the end of the file menu.
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+
+  QToolButton* newJobButton_ = nullptr;
+  QToolButton* saveJobButton_ = nullptr;
+  QToolButton* openJobButton_ = nullptr;
+  QToolButton* printButton_ = nullptr;
+  QToolButton* sortButton_ = nullptr;
+  QToolButton* deletePointButton_ = nullptr;
+  QToolButton* clearPointsButton_ = nullptr;
+  QToolButton* findButton_ = nullptr;
+  QToolButton* receiveButton_ = nullptr;
+  QToolButton* sendButton_ = nullptr;
+
   JobPrompts* prompts_ = nullptr;
   PointTableModel* model_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
-  QLabel* panels_[3] = {nullptr, nullptr, nullptr};
-  QLabel* simpleText_ = nullptr;
+  QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
+  QLabel* simpleStatusText_ = nullptr;
   QWidget* panelBox_ = nullptr;
   std::vector<std::string> shownListing_;
   bool listingShown_ = false;
   int commandDepth_ = 0;
+  std::unique_ptr<WindowProgress> workProgress_;
   QElapsedTimer eventsLastRun_;
   QUndoStack* undoStack_ = nullptr;
   int typingSession_ = 1;
@@ -251,6 +289,13 @@ class MainWindow : public QMainWindow {
   QList<QAction*> recentActions_;
   QAction* recentSeparator_ = nullptr;
   bool splittersRestored_ = false;
+  QString lastChosenFolder_;
+  // The cell editor's cell and its text when it opened, and the history's
+  // place then (what Escape goes back to).
+  int editCol_ = -1;
+  int editRow_ = -1;
+  std::string editOrigin_;
+  int editOriginIndex_ = 0;
   QSplitter* planSplitter_ = nullptr;
 };
 

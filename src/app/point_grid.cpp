@@ -25,6 +25,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (cell.isValid()) model->setData(cell, text, Qt::EditRole);
   });
   view_->EditorCreated(editor);
+  if (view_->editorOpened) view_->editorOpened(index.column(), index.row() + 1);
   return editor;
 }
 
@@ -47,8 +48,12 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
       view_->NavigateFromEditor(key);
       return true;
     }
-    // Escape would close the editor; the editor stays open in a grid.
-    if (key->key() == Qt::Key_Escape) return true;
+    // Escape would close the editor; the editor stays open in a grid and
+    // its cell gets back what it held.
+    if (key->key() == Qt::Key_Escape) {
+      if (view_->editCancelled) view_->editCancelled();
+      return true;
+    }
     if (view_->keyPressRefused && view_->keyPressRefused(key)) return true;
     return false;  // the line edit takes the key
   }

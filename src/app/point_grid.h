@@ -1,5 +1,5 @@
 #pragma once
-// StringGrid1: the point table view. A QTableView over PointTableModel with
+// PointGridView: the point table view. A QTableView over PointTableModel with
 // the cell editor always open in the current cell, and one gate in front of
 // every move of the current cell (mouse, keys, Enter, commands), so the
 // window can check the cell being left and refuse the move.
@@ -70,6 +70,9 @@ class PointGridView : public QTableView {
   // the window (a job file to open) rather than text for the cell. Called
   // with drag-enter, drag-move and drop events.
   std::function<bool(QDropEvent* event)> fileDrop;
+  // Escape in the cell editor; the editor opened in (col, row).
+  std::function<void()> editCancelled;
+  std::function<void(int col, int row)> editorOpened;
 
   // The columns' widths at the window's start size. A wider table shares
   // the extra width out among the columns in the same proportions; a

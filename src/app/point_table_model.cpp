@@ -38,7 +38,12 @@ Qt::ItemFlags PointTableModel::flags(const QModelIndex& index) const {
 
 bool PointTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  const QString text = value.toString();
+  // A cell is one field of a record line: tabs and line breaks (text of
+  // several cells dropped or pasted into the editor) become spaces.
+  QString text = value.toString();
+  for (QChar& c : text) {
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+  }
   const int row = DataRow(index);
   if (text == FromGbk(table_.Cell(index.column(), row))) return true;
   const std::string before = table_.Cell(index.column(), row);

@@ -1,6 +1,8 @@
 #include "app/qt_job_prompts.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <stdexcept>
 #include <utility>
 
@@ -28,14 +30,30 @@ std::optional<FileChoice> RunFileDialog(QFileDialog& dialog, const FileDialogReq
   // (the command's default extension while no entry names one).
   const QString fallback = PatternExtension(FromUtf8(request.defaultExtension));
   const std::string pairs = request.filter;
-  auto suffixFor = [&dialog, pairs, fallback, filters](const QString& filter) {
+  auto suffixFor = [&dialog, pairs, fallback, filters, save](const QString& filter) {
     const QString ext = PatternExtension(PatternOfEntry(pairs, FilterEntryIndex(filters, filter)));
+    const QString before = dialog.defaultSuffix();
     dialog.setDefaultSuffix(ext.isEmpty() ? fallback : ext);
+    // A proposed name with the extension of the entry left takes the one
+    // of the entry chosen.
+    if (!save || ext.isEmpty() || before.isEmpty() || before == ext) return;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return;
+    const QFileInfo file(files.first());
+    if (file.suffix().compare(before, Qt::CaseInsensitive) == 0)
+      dialog.selectFile(file.completeBaseName() + QLatin1Char('.') + ext);
   };
   suffixFor(dialog.selectedNameFilter());
   const QMetaObject::Connection link =
       QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffixFor);
-  if (save) dialog.selectFile(FromUtf8(request.fileName));
+  // A save dialog proposes the request's name (a full path puts the dialog
+  // in its folder); an open dialog proposes none, so no name of another
+  // kind is left over from the last time.
+  if (save) {
+    dialog.selectFile(FromUtf8(request.fileName));
+  } else if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    name->clear();
+  }
   const int result = dialog.exec();
   QObject::disconnect(link);
   if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -59,21 +77,24 @@ SaveAnswer QtJobPrompts::AskSaveChanges() {
   }
 }
 
-// An installed program's dialogs follow the job: they open in the folder of
-// its file, else where they were last.
-static void StartInJobFolder(QFileDialog& dialog, const Job& job) {
-  const QString folder = JobDialogFolder(job.JobFileName, job.Untitled);
+// The dialogs follow the user's work: they open in the folder of the job's
+// file, else in the folder last chosen in any of them, else where they were.
+// The folder of the file chosen is remembered.
+static std::optional<FileChoice> RunWindowFileDialog(MainWindow& window, QFileDialog& dialog,
+                                                     const FileDialogRequest& request, bool save) {
+  const QString folder = window.DialogStartFolder();
   if (!folder.isEmpty()) dialog.setDirectory(folder);
+  std::optional<FileChoice> choice = RunFileDialog(dialog, request, save);
+  if (choice) window.NoteChosenFile(QFile::decodeName(QByteArray::fromStdString(choice->path)));
+  return choice;
 }
 
 std::optional<FileChoice> QtJobPrompts::ChooseOpenFile(const FileDialogRequest& request) {
-  StartInJobFolder(window_.OpenDialog1(), window_.CurrentJob());
-  return RunFileDialog(window_.OpenDialog1(), request, false);
+  return RunWindowFileDialog(window_, window_.OpenFileDialog(), request, false);
 }
 
 std::optional<FileChoice> QtJobPrompts::ChooseSaveFile(const FileDialogRequest& request) {
-  StartInJobFolder(window_.SaveDialog1(), window_.CurrentJob());
-  return RunFileDialog(window_.SaveDialog1(), request, true);
+  return RunWindowFileDialog(window_, window_.SaveFileDialog(), request, true);
 }
 
 std::optional<std::string> QtJobPrompts::ChooseJobFile() {
@@ -90,16 +111,37 @@ std::optional<SaveAsChoice> QtJobPrompts::ChooseSaveAsFile(const std::vector<Job
 }
 
 std::optional<ImportChoice> QtJobPrompts::ChooseImportFile() {
-  std::optional<FileChoice> choice = ChooseOpenFile(ImportDialogRequest());
+  gisChoice_.reset();
+  std::optional<FileChoice> choice = ChooseOpenFile(ImportDialogOfferingGis());
   if (!choice) return std::nullopt;
+  if (const std::optional<int> gis = GisImportEntry(choice->filterIndex)) {
+    gisChoice_ = GisFileChoice{std::move(choice->path), *gis};
+    return std::nullopt;
+  }
   const std::optional<ImportFormat> format = ImportFormatOfEntry(choice->filterIndex);
   if (!format) throw std::invalid_argument("导入格式编号无效: " + std::to_string(choice->filterIndex));
   return ImportChoice{std::move(choice->path), *format};
 }
 
 std::optional<ExportChoice> QtJobPrompts::ChooseExportFile(const UserDefinedFormat& user) {
-  std::optional<FileChoice> choice = ChooseSaveFile(ExportDialogRequest(user));
+  gisChoice_.reset();
+  FileDialogRequest request = ExportDialogOfferingGis(user);
+  // The job's name with the extension of the first format; the dialog
+  // changes the extension with the chosen format.
+  const Job& job = window_.CurrentJob();
+  if (request.fileName.empty() && !job.JobTitle.empty()) {
+    const QString title = FromUtf8(job.JobTitle);
+    const int dot = title.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? title.left(dot) : title;
+    const QString ext = PatternExtension(PatternOfEntry(request.filter, 0));
+    request.fileName = ToUtf8(base + (ext.isEmpty() ? QString() : QStringLiteral(".") + ext));
+  }
+  std::optional<FileChoice> choice = ChooseSaveFile(request);
   if (!choice) return std::nullopt;
+  if (const std::optional<int> gis = GisExportEntry(choice->filterIndex)) {
+    gisChoice_ = GisFileChoice{std::move(choice->path), *gis};
+    return std::nullopt;
+  }
   const std::optional<ExportFormat> format = ExportFormatOfEntry(choice->filterIndex);
   if (!format) throw std::invalid_argument("导出格式编号无效: " + std::to_string(choice->filterIndex));
   return ExportChoice{std::move(choice->path), *format};
@@ -123,5 +165,7 @@ void QtJobPrompts::ShowMessage(std::string_view text, std::string_view caption, 
 void QtJobPrompts::ShowProgress(std::string_view text) { window_.ShowProgressText(FromUtf8(text)); }
 
 void QtJobPrompts::ProcessEvents() { window_.LetEventsRun(); }
+
+Progress* QtJobPrompts::WorkProgress() { return window_.WorkProgress(); }
 
 }  // namespace ostrel

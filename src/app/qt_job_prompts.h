@@ -3,8 +3,10 @@
 // boxes with the commands' texts, captions, icons and buttons, the window's
 // open and save dialogs, and the status bar for progress.
 #include <optional>
+#include <utility>
 
 #include "app/file_filters.h"
+#include "app/gis_exchange.h"
 #include "document/job_prompts.h"
 
 class QFileDialog;
@@ -33,14 +35,24 @@ class QtJobPrompts : public JobPrompts {
   void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
   void ShowProgress(std::string_view text) override;
   void ProcessEvents() override;
+  Progress* WorkProgress() override;
 
   // The window's open and save dialogs, configured from `request`; the
   // choices above are read from what they return.
   virtual std::optional<FileChoice> ChooseOpenFile(const FileDialogRequest& request);
   virtual std::optional<FileChoice> ChooseSaveFile(const FileDialogRequest& request);
 
+  // Import's and Export's dialogs also offer the GIS formats after the
+  // program's own entries. Such a choice is no choice of the program's own
+  // command (which then ends as if cancelled): it is kept here until the
+  // window takes it for the GIS command (gis_exchange.h).
+  std::optional<GisFileChoice> TakeGisChoice() { return std::exchange(gisChoice_, std::nullopt); }
+
  protected:
   MainWindow& window_;
+
+ private:
+  std::optional<GisFileChoice> gisChoice_;
 };
 
 }  // namespace ostrel

@@ -24,51 +24,53 @@ SerialSettingsDialog::SerialSettingsDialog(PortSettings& port, const SettingsDir
                QWidget* parent)
     : QDialog(parent),
       logic_(std::make_unique<PortSettingsDialog>(port, dirs, std::move(systemPorts))) {
-  setObjectName(QStringLiteral("Form3"));
+  setObjectName(QStringLiteral("serialSettingsDialog"));
   setWindowTitle(QStringLiteral("通讯设置"));
   // A dialog border with the close box only.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setModal(true);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("设  置"), this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  ComboBox1 = new QComboBox(GroupBox1);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox2 = new QComboBox(GroupBox1);
-  ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-  auto* form = new QFormLayout(GroupBox1);
-  form->addRow(QStringLiteral("串  口"), ComboBox1);
-  form->addRow(QStringLiteral("波特率"), ComboBox2);
+  settingsGroup_ = new QGroupBox(QStringLiteral("设  置"), this);
+  settingsGroup_->setObjectName(QStringLiteral("settingsGroup"));
+  portBox_ = new QComboBox(settingsGroup_);
+  portBox_->setObjectName(QStringLiteral("portBox"));
+  baudBox_ = new QComboBox(settingsGroup_);
+  baudBox_->setObjectName(QStringLiteral("baudBox"));
+  auto* form = new QFormLayout(settingsGroup_);
+  form->addRow(QStringLiteral("串  口"), portBox_);
+  form->addRow(QStringLiteral("波特率"), baudBox_);
 
   // Each port with what the system says about it; a stored port the system
   // does not report is marked. A device path can be typed in.
-  ComboBox1->setEditable(true);
-  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  ComboBox1->setMinimumContentsLength(12);
+  portBox_->setEditable(true);
+  portBox_->setInsertPolicy(QComboBox::NoInsert);
+  portBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  portBox_->setMinimumContentsLength(12);
   for (const PortEntry& entry : logic_->Entries())
-    ComboBox1->addItem(QString::fromStdString(entry.label), QString::fromStdString(entry.name));
+    portBox_->addItem(QString::fromStdString(entry.label), QString::fromStdString(entry.name));
   for (const PortSettingsDialog::BaudEntry& entry : PortSettingsDialog::kBaudEntries)
-    ComboBox2->addItem(QString::fromLatin1(entry.text));
+    baudBox_->addItem(QString::fromLatin1(entry.text));
   // Showing the loaded settings is not a change of them.
-  ComboBox1->setCurrentIndex(logic_->SelectedPort());
-  ComboBox2->setCurrentIndex(logic_->SelectedBaud());
-  connect(ComboBox1, &QComboBox::activated, this, &SerialSettingsDialog::ComboBox1Change);
-  connect(ComboBox2, &QComboBox::activated, this, &SerialSettingsDialog::ComboBox1Change);
-  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &SerialSettingsDialog::ComboBox1Typed);
+  portBox_->setCurrentIndex(logic_->SelectedPort());
+  baudBox_->setCurrentIndex(logic_->SelectedBaud());
+  // A long device path shows from its start.
+  portBox_->lineEdit()->setCursorPosition(0);
+  connect(portBox_, &QComboBox::activated, this, &SerialSettingsDialog::settingsChosen);
+  connect(baudBox_, &QComboBox::activated, this, &SerialSettingsDialog::settingsChosen);
+  connect(portBox_->lineEdit(), &QLineEdit::textEdited, this, &SerialSettingsDialog::portTyped);
 
-  Button1 = new QPushButton(QStringLiteral("确 定"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, &SerialSettingsDialog::Button1Click);
+  okButton_ = new QPushButton(QStringLiteral("确 定"), this);
+  okButton_->setObjectName(QStringLiteral("okButton"));
+  okButton_->setDefault(true);
+  connect(okButton_, &QPushButton::clicked, this, &SerialSettingsDialog::storeSettings);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(Button1);
+  buttons->addWidget(okButton_);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(GroupBox1);
+  layout->addWidget(settingsGroup_);
   layout->addLayout(buttons);
 
   adjustSize();
@@ -77,22 +79,20 @@ SerialSettingsDialog::SerialSettingsDialog(PortSettings& port, const SettingsDir
 
 SerialSettingsDialog::~SerialSettingsDialog() = default;
 
-void SerialSettingsDialog::ComboBox1Change() {
+void SerialSettingsDialog::settingsChosen() {
   // The box shows either an entry as listed or a port the user typed.
-  const int index = ComboBox1->currentIndex();
-  if (index >= 0 && ComboBox1->currentText() == ComboBox1->itemText(index)) {
+  const int index = portBox_->currentIndex();
+  if (index >= 0 && portBox_->currentText() == portBox_->itemText(index)) {
     logic_->SelectPort(index);
   } else {
-    logic_->TypePort(ComboBox1->currentText().toStdString());
+    logic_->TypePort(portBox_->currentText().toStdString());
   }
-  logic_->SelectBaud(ComboBox2->currentIndex());
+  logic_->SelectBaud(baudBox_->currentIndex());
 }
 
-void SerialSettingsDialog::ComboBox1Typed(const QString& text) {
-  logic_->TypePort(text.toStdString());
-}
+void SerialSettingsDialog::portTyped(const QString& text) { logic_->TypePort(text.toStdString()); }
 
-void SerialSettingsDialog::Button1Click() {
+void SerialSettingsDialog::storeSettings() {
   try {
     logic_->Ok();
   } catch (const std::exception& failure) {

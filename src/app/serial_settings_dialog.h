@@ -31,19 +31,21 @@ class SerialSettingsDialog : public QDialog {
          QWidget* parent = nullptr);
   ~SerialSettingsDialog() override;
 
-  // ---- controls (their designer names) ----
-  QGroupBox* GroupBox1 = nullptr;
-  QComboBox* ComboBox1 = nullptr;  // port
-  QComboBox* ComboBox2 = nullptr;  // baud rate
-  QPushButton* Button1 = nullptr;  // OK
-
  public slots:
-  void ComboBox1Change();
+  // A port or baud rate chosen from its list.
+  void settingsChosen();
   // A port typed into the port list's box.
-  void ComboBox1Typed(const QString& text);
-  void Button1Click();
+  void portTyped(const QString& text);
+  // OK: stores the settings and closes, or says why they could not be
+  // stored and stays open.
+  void storeSettings();
 
  private:
+  // Controls; tests find them by their object names, the same words.
+  QGroupBox* settingsGroup_ = nullptr;
+  QComboBox* portBox_ = nullptr;
+  QComboBox* baudBox_ = nullptr;
+  QPushButton* okButton_ = nullptr;
   std::unique_ptr<PortSettingsDialog> logic_;
 };
 

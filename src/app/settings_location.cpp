@@ -24,16 +24,15 @@ void SetAppSettingsDirs(std::optional<SettingsDirs> dirs) { Override() = std::mo
 bool InstalledProgram() { return !AppSettingsDirs().userDir.empty(); }
 
 QString FirstDialogFolder() {
-  if (!InstalledProgram()) return QFile::decodeName(QByteArray::fromStdString(ProgramDir()));
+  // The user's documents; the program's own folder only without them, and
+  // only when the user may write there.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  if (!InstalledProgram()) {
+    const QString programDir = QFile::decodeName(QByteArray::fromStdString(ProgramDir()));
+    if (QFileInfo(programDir).isWritable()) return programDir;
+  }
   return QDir::homePath();
-}
-
-QString JobDialogFolder(const std::string& jobFileName, bool untitled) {
-  if (!InstalledProgram() || untitled || jobFileName.empty()) return {};
-  const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(jobFileName)));
-  return file.absoluteDir().exists() ? file.absolutePath() : QString();
 }
 
 }  // namespace ostrel

@@ -19,13 +19,9 @@ void SetAppSettingsDirs(std::optional<SettingsDirs> dirs);
 // in the user's folder (AppSettingsDirs().userDir is set).
 bool InstalledProgram();
 
-// Where the open and save dialogs start: the program's folder, or for an
-// installed program the user's documents folder (home when there is none).
+// Where the open and save dialogs start when nothing else is known: the
+// user's documents folder, else the program's folder when it can be written
+// (never an installed program's), else home.
 QString FirstDialogFolder();
-
-// The folder an installed program's dialogs open in at a later use: the
-// folder of the job's file, or empty to keep the last folder used. Always
-// empty for a program whose folder can be written.
-QString JobDialogFolder(const std::string& jobFileName, bool untitled);
 
 }  // namespace ostrel

@@ -4,11 +4,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 
 #include "app/gbk_text.h"
 #include "app/message_box.h"
@@ -21,20 +19,10 @@ namespace ostrel {
 
 namespace {
 
-class RealClock : public TransferClock {
- public:
-  RealClock() { started_.start(); }
-  std::int64_t NowMs() override { return started_.elapsed(); }
-  void Sleep(int ms) override { QThread::msleep(static_cast<unsigned long>(ms)); }
-
- private:
-  QElapsedTimer started_;
-};
-
 TransferClock* chosenClock = nullptr;
 
 TransferClock& CurrentClock() {
-  static RealClock real;
+  static SteadyClock real;
   return chosenClock != nullptr ? *chosenClock : real;
 }
 
@@ -55,37 +43,38 @@ TransferDialog::TransferDialog(Job& job, SerialPort& port, SettingsDirs dirs, st
       dirs_(std::move(dirs)),
       systemPorts_(std::move(systemPorts)),
       clock_(CurrentClock()) {
-  setObjectName(QStringLiteral("Form2"));
+  setObjectName(QStringLiteral("transferDialog"));
   setWindowTitle(FromUtf8(kTransferCaption));
   // Always on top, a title but no system buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowStaysOnTopHint);
   setWindowModality(Qt::ApplicationModal);
 
-  Label1 = new QLabel(FromUtf8(kTextTransferring), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label2 = new QLabel(FromUtf8(kTextRecordsLabel), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label3 = new QLabel(QStringLiteral("0"), this);
-  Label3->setObjectName(QStringLiteral("Label3"));
-  Label3->setMinimumWidth(Label3->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
-  Button1 = new QPushButton(QStringLiteral("取 消"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  connect(Button1, &QPushButton::clicked, this, &TransferDialog::Button1Click);
+  statusLabel_ = new QLabel(FromUtf8(kTextTransferring), this);
+  statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+  recordCountCaption_ = new QLabel(FromUtf8(kTextRecordsLabel), this);
+  recordCountCaption_->setObjectName(QStringLiteral("recordCountCaption"));
+  recordCountLabel_ = new QLabel(QStringLiteral("0"), this);
+  recordCountLabel_->setObjectName(QStringLiteral("recordCountLabel"));
+  recordCountLabel_->setMinimumWidth(
+      recordCountLabel_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+  cancelButton_ = new QPushButton(QStringLiteral("取 消"), this);
+  cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+  connect(cancelButton_, &QPushButton::clicked, this, &TransferDialog::cancelTransfer);
 
-  LabelWaiting = new QLabel(this);
-  LabelWaiting->setObjectName(QStringLiteral("LabelWaiting"));
-  LabelWaiting->setWordWrap(true);
-  LabelWaiting->hide();
+  waitingLabel_ = new QLabel(this);
+  waitingLabel_->setObjectName(QStringLiteral("waitingLabel"));
+  waitingLabel_->setWordWrap(true);
+  waitingLabel_->hide();
 
   auto* layout = new QGridLayout(this);
-  layout->addWidget(Label1, 0, 0, 1, 3);
-  layout->addWidget(LabelWaiting, 1, 0, 1, 3);
-  layout->addWidget(Label2, 2, 0);
-  layout->addWidget(Label3, 2, 1);
-  layout->addWidget(Button1, 3, 1, Qt::AlignHCenter);
+  layout->addWidget(statusLabel_, 0, 0, 1, 3);
+  layout->addWidget(waitingLabel_, 1, 0, 1, 3);
+  layout->addWidget(recordCountCaption_, 2, 0);
+  layout->addWidget(recordCountLabel_, 2, 1);
+  layout->addWidget(cancelButton_, 3, 1, Qt::AlignHCenter);
   layout->setColumnStretch(2, 1);
-  setMinimumWidth(Label1->sizeHint().width() + 60);
+  setMinimumWidth(statusLabel_->sizeHint().width() + 60);
 
   adjustSize();
   CentreOnScreen(*this);
@@ -114,21 +103,35 @@ void TransferDialog::ShowPortWarning() {
                  FromUtf8(kCaptionWarning), MessageIcon::Warning, QMessageBox::Ok);
 }
 
-void TransferDialog::SetStatusText(std::string_view text) {
-  Label1->setText(FromUtf8(text));
+void TransferDialog::ShowOutcome(TransferOutcome outcome, std::string_view failure) {
+  std::string_view text = kTextTransferring;
+  switch (outcome) {
+    case TransferOutcome::ReceiveEnded: text = kTextReceiveEnded; break;
+    case TransferOutcome::SendDone: text = kTextSendDone; break;
+    case TransferOutcome::LineError: text = kTextLineError; break;
+    case TransferOutcome::RecordNotKept: text = failure; break;
+    // The label goes on saying the transfer runs until it closes.
+    case TransferOutcome::UnderWay:
+    case TransferOutcome::Cancelled:
+    // The dialog sets no idle time-out: the user ends a quiet wait.
+    case TransferOutcome::TimedOut:
+    case TransferOutcome::PortNotOpened:
+    case TransferOutcome::NothingToSend: break;
+  }
+  statusLabel_->setText(FromUtf8(text));
   ShowWaiting();
-  Label1->repaint();
+  statusLabel_->repaint();
 }
 
 void TransferDialog::SetRecordCount(std::int32_t count) {
   if (job_.Direction == TransferDirection::Send) {
-    Label3->setText(FromUtf8(SendCountText(count, job_.JobLines.size())));
+    recordCountLabel_->setText(FromUtf8(SendCountText(count, job_.JobLines.size())));
   } else {
-    Label3->setText(QString::number(count));
+    recordCountLabel_->setText(QString::number(count));
   }
   if (count > 0) ShowWaiting();
   // The count moves while records arrive, even where no events run.
-  Label3->repaint();
+  recordCountLabel_->repaint();
 }
 
 void TransferDialog::ShowWaiting() {
@@ -137,18 +140,18 @@ void TransferDialog::ShowWaiting() {
   const bool waiting = job_.Direction == TransferDirection::Receive && protocol_ != nullptr &&
                        protocol_->PortOpened() && !protocol_->Closed() &&
                        protocol_->RecordCount() == 0 &&
-                       Label1->text() == FromUtf8(kTextTransferring);
+                       protocol_->Outcome() == TransferOutcome::UnderWay;
   const bool quiet = !waitNotice_.empty() && protocol_ != nullptr && !protocol_->Closed();
   if (!waiting && !quiet) {
-    if (LabelWaiting->isVisible()) LabelWaiting->hide();
+    if (waitingLabel_->isVisible()) waitingLabel_->hide();
     return;
   }
   if (waiting && waitingSince_ < 0) waitingSince_ = NowMs();
   const QString text =
       FromUtf8(waiting ? ReceiveWaitingText(NowMs() - waitingSince_) : waitNotice_);
-  if (LabelWaiting->text() != text) LabelWaiting->setText(text);
-  if (!LabelWaiting->isVisible()) {
-    LabelWaiting->show();
+  if (waitingLabel_->text() != text) waitingLabel_->setText(text);
+  if (!waitingLabel_->isVisible()) {
+    waitingLabel_->show();
     adjustSize();
   }
 }
@@ -159,7 +162,7 @@ void TransferDialog::ProcessEvents() {
   QCoreApplication::processEvents();
 }
 
-void TransferDialog::WaitPainted(int ms) {
+void TransferDialog::Sleep(int ms) {
   const std::int64_t deadline = clock_.NowMs() + ms;
   auto left = [&] { return std::max<std::int64_t>(deadline - clock_.NowMs(), 0); };
   while (left() > 0) {
@@ -169,9 +172,7 @@ void TransferDialog::WaitPainted(int ms) {
   }
 }
 
-void TransferDialog::Pause(int ms) { WaitPainted(ms); }
-
-void TransferDialog::DisplayWait(int ms) { WaitPainted(ms); }
+void TransferDialog::DisplayWait(int ms) { Sleep(ms); }
 
 std::int64_t TransferDialog::NowMs() { return clock_.NowMs(); }
 
@@ -181,10 +182,10 @@ void TransferDialog::WaitNotice(TransferWait what, std::int64_t silentMs) {
   waitNotice_ = what == TransferWait::None ? std::string() : WaitNoticeText(what, silentMs);
   ShowWaiting();
   // Also told inside a record step, where no events run.
-  LabelWaiting->repaint();
+  waitingLabel_->repaint();
 }
 
-void TransferDialog::Button1Click() {
+void TransferDialog::cancelTransfer() {
   if (protocol_ != nullptr) protocol_->CancelButton();
 }
 

@@ -17,24 +17,15 @@ class QPushButton;
 
 namespace ostrel {
 
-// The transfer dialog's time: the clock of its poll timer and the sleeps of
-// its waits (the 2-second waits that let the user read the status text, the
-// protocol's pauses). The program runs on real time; a test may hand in a
-// clock whose sleeps only move its own time on, so the waits pass at once
-// while the dialog still goes through them.
-class TransferClock {
- public:
-  virtual ~TransferClock() = default;
-  // Monotonic milliseconds.
-  virtual std::int64_t NowMs() = 0;
-  virtual void Sleep(int ms) = 0;
-};
-
-// The clock of every transfer dialog made from now on: `clock`, or the real
-// one when null. The caller keeps `clock` alive while dialogs use it.
+// The clock of every transfer dialog made from now on (its poll timer, the
+// 2-second waits that let the user read the outcome, the protocol's pauses):
+// `clock`, or real time when null. The caller keeps `clock` alive while
+// dialogs use it.
 void SetTransferClock(TransferClock* clock);
 
-class TransferDialog : public QDialog, public TransferHost {
+// As the protocol's host the dialog is also its clock: that clock's time,
+// with sleeps that keep the window painted.
+class TransferDialog : public QDialog, public TransferHost, private TransferClock {
   Q_OBJECT
 
  public:
@@ -53,25 +44,14 @@ class TransferDialog : public QDialog, public TransferHost {
   // The protocol while it runs (null before and after).
   const TransferProtocol* Protocol() const { return protocol_; }
 
-  // ---- controls (their designer names) ----
-  QLabel* Label1 = nullptr;  // status text
-  QLabel* Label2 = nullptr;  // "已传输记录数"
-  QLabel* Label3 = nullptr;  // record count
-  QPushButton* Button1 = nullptr;  // cancel
-  // While a receive waits for the first record: what to do on the
-  // instrument, and the time waited; later, whenever the line has been
-  // quiet a while, what the transfer waits for (WaitNoticeText).
-  QLabel* LabelWaiting = nullptr;
-
   // ---- TransferHost ----
   void RunPortSettings(PortSettings& settings) override;
   void ShowPortWarning() override;
-  void SetStatusText(std::string_view text) override;
+  void ShowOutcome(TransferOutcome outcome, std::string_view failure) override;
   void SetRecordCount(std::int32_t count) override;
   void ProcessEvents() override;
-  void Pause(int ms) override;
   void DisplayWait(int ms) override;
-  std::int64_t NowMs() override;
+  TransferClock& Clock() override { return *this; }
   void Attach(TransferProtocol* protocol) override;
   void WaitNotice(TransferWait what, std::int64_t silentMs) override;
 
@@ -82,7 +62,8 @@ class TransferDialog : public QDialog, public TransferHost {
   void EventsLetRun(bool inStep);
 
  public slots:
-  void Button1Click();
+  // The cancel button: the protocol ends the transfer at its next step.
+  void cancelTransfer();
 
  protected:
   // The dialog has no close box and ignores Escape: only the protocol (or
@@ -91,9 +72,21 @@ class TransferDialog : public QDialog, public TransferHost {
   void reject() override;
 
  private:
+  // ---- TransferClock ----
+  std::int64_t NowMs() override;
   // Keeps the window painted for `ms` without taking the user's input.
-  void WaitPainted(int ms);
+  void Sleep(int ms) override;
   void ShowWaiting();
+
+  // Controls; tests find them by their object names, the same words.
+  QLabel* statusLabel_ = nullptr;
+  QLabel* recordCountCaption_ = nullptr;  // "已传输记录数"
+  QLabel* recordCountLabel_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  // While a receive waits for the first record: what to do on the
+  // instrument, and the time waited; later, whenever the line has been
+  // quiet a while, what the transfer waits for (WaitNoticeText).
+  QLabel* waitingLabel_ = nullptr;
 
   Job& job_;
   SerialPort& port_;

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/progress.h"
+
 namespace ostrel {
 
 namespace {
@@ -401,6 +403,31 @@ void LineFileWriter::Commit() {
   writer_.Write(piece_);
   piece_.clear();
   writer_.Commit();
+}
+
+void WriteLineFile(const std::string& path, const std::vector<std::string>& lines,
+                   Progress* progress, std::string_view what) {
+  if (!progress) {
+    WriteLineFile(path, lines);
+    return;
+  }
+  progress->Start(what, lines.size());
+  SafeFileWriter writer(path);
+  std::string piece;
+  piece.reserve(kPiece);
+  std::size_t done = 0;
+  for (const std::string& line : lines) {
+    AppendLineCrLf(piece, line);
+    ++done;
+    if (piece.size() >= kPiece) {
+      writer.Write(piece);
+      piece.clear();
+    }
+    progress->SetDone(done);
+  }
+  writer.Write(piece);
+  progress->ThrowIfCancelled();
+  writer.Commit();
 }
 
 void WriteLineFileFromBytes(const std::string& path, std::string_view bytes) {

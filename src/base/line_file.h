@@ -17,6 +17,8 @@
 
 namespace ostrel {
 
+class Progress;
+
 // A file that could not be read or written. what() is a UTF-8 sentence for
 // the user that names the file and the system's reason.
 class FileError : public std::runtime_error {
@@ -123,6 +125,11 @@ class LineFileWriter {
 
 std::vector<std::string> ReadLineFile(const std::string& path);
 void WriteLineFile(const std::string& path, const std::vector<std::string>& lines);
+// The same in pieces, with `progress` (may be null) told the lines written
+// under `what`. Cancelled, it throws WorkCancelled and the file is as it
+// was: the temporary file is removed.
+void WriteLineFile(const std::string& path, const std::vector<std::string>& lines,
+                   Progress* progress, std::string_view what);
 // WriteLineFile(path, SplitLines(bytes)) without the lines in between: the
 // text is written in pieces as it is rebuilt.
 void WriteLineFileFromBytes(const std::string& path, std::string_view bytes);

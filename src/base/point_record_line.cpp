@@ -1,12 +1,24 @@
 #include "base/point_record_line.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/bytes.h"
+#include "base/number_text.h"
 
 namespace ostrel {
 
 namespace {
+
+// A field is filled when something other than blanks and control bytes
+// is in it.
+bool HasContent(std::string_view field) {
+  for (const char c : field) {
+    if (static_cast<unsigned char>(c) > 32) return true;
+  }
+  return false;
+}
 
 // Field read ranges as (0-based first byte, width).
 std::string_view FieldView(std::string_view line, std::size_t first, std::size_t width) {
@@ -62,6 +74,29 @@ std::string RecordLineZ(std::string_view line) { return ReadField(line, 42, 11);
 RecordLineFields ReadRecordLineFields(std::string_view line) {
   return {FieldView(line, 0, 8), FieldView(line, 9, 8), FieldView(line, 18, 11),
           FieldView(line, 30, 11), FieldView(line, 42, 11)};
+}
+
+bool IsFilledPoint(const RecordLineFields& fields) {
+  return HasContent(fields.name) && HasContent(fields.n) && HasContent(fields.e);
+}
+
+std::optional<std::string> KeptPointRecordLine(const RecordLineFields& fields) {
+  if (!IsFilledPoint(fields)) return std::nullopt;
+  constexpr std::string_view kEmptyZ = "0.000";
+  return BuildPointRecordLine(fields.name, fields.code, FitNumberText(fields.n, kNumberFieldWidth),
+                              FitNumberText(fields.e, kNumberFieldWidth),
+                              FitNumberText(fields.z.empty() ? kEmptyZ : fields.z, kNumberFieldWidth));
+}
+
+std::vector<std::string> NormalisePointLines(const std::vector<std::string>& lines) {
+  const std::size_t count = std::min(lines.size(), static_cast<std::size_t>(kMaxPoints));
+  std::vector<std::string> kept;
+  kept.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::optional<std::string> line = KeptPointRecordLine(ReadRecordLineFields(lines[i]));
+    if (line) kept.push_back(std::move(*line));
+  }
+  return kept;
 }
 
 }  // namespace ostrel

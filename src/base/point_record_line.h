@@ -3,8 +3,10 @@
 // Name in bytes 1-9, code 10-18, N 19-30, E 31-42, Z 43-54 (1-based), each
 // value left-aligned and padded with spaces. This is the only place that
 // knows the columns; every producer and consumer goes through it.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -50,5 +52,34 @@ struct RecordLineFields {
   std::string_view name, code, n, e, z;
 };
 RecordLineFields ReadRecordLineFields(std::string_view line);
+
+// ---- The points a job keeps ----
+//
+// A point job keeps a point only when its name, N and E are filled, and
+// keeps it in one form: that is how Save and Export write the point table,
+// and how the command-line tool writes the points of a file it converts.
+// The rule lives here once, over fields (the window's table cells) and over
+// lines (a file's lines).
+
+// Whether a point is filled: its name, N and E each hold a byte above 32
+// (a field of blanks and control bytes is empty). Code and Z may be empty.
+bool IsFilledPoint(const RecordLineFields& fields);
+
+// The record line a job keeps for `fields`, or nothing when the point is not
+// filled. Name and code are written as they are; N, E and Z are fitted into
+// kNumberFieldWidth bytes (FitNumberText: a number with an exponent is
+// rounded, any other longer text is cut), and an empty Z is written as
+// "0.000" (a Z of blanks is not empty and stays).
+std::optional<std::string> KeptPointRecordLine(const RecordLineFields& fields);
+
+// Point record lines as a point job keeps them: of the first kMaxPoints
+// lines (the rest are dropped), each read by ReadRecordLineFields and
+// written by KeptPointRecordLine, in order. Lines that are no filled point
+// (blank, shorter than the E field, a name without N or E) leave no line
+// and no gap. A line of another file kind (a name of more than 8 bytes, a
+// coordinate running into the next field) is read by the fixed ranges all
+// the same, as the table would show it. Bytes are kept as they are: a GBK
+// name cut in half at byte 8 stays cut.
+std::vector<std::string> NormalisePointLines(const std::vector<std::string>& lines);
 
 }  // namespace ostrel

@@ -1,7 +1,9 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <ostream>
 
+#include "ostrel_qt_commands.h"
 #include "ostrel_version.h"
 
 namespace ostrel::cli {
@@ -13,11 +15,17 @@ void PrintUsage(std::ostream& err) {
          " csv dxf user polar dxf-header)\n"
          "  ostrel import FORMAT INPUT OUTPUT [--fail-past-limit]   (FORMAT: pts scs2002 sv300 cass"
          " csv)\n"
+         "  ostrel export GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN|local]\n"
+         "      (GISFORMAT: geojson kml gpx gpkg shp csv-lonlat)\n"
+         "  ostrel import GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN|local] [--name-field FIELD]\n"
+         "      [--code-field FIELD]   (GISFORMAT: geojson kml gpx gpkg shp)\n"
          "  ostrel receive [--port NAME] [--baud RATE] [--idle-timeout SECONDS] OUTPUT\n"
          "  ostrel send [--port NAME] [--baud RATE] [--idle-timeout SECONDS] [--fail-past-limit]"
          " INPUT\n"
          "  ostrel ports\n"
          "  ostrel plan INPUT OUTPUT [--size WxH] [--fail-past-limit]   (OUTPUT: .svg or .png)\n"
+         "  ostrel plan INPUT OUTPUT.pdf [--scale 1:N] [--paper A4|A3] [--fail-past-limit]\n"
+         "  ostrel measure INPUT NAME NAME...\n"
          "  ostrel recover OUTPUT\n"
          "  ostrel --version | --help\n";
 }
@@ -38,13 +46,14 @@ int Main(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt
     return kExitOk;
   }
   const std::vector<std::string> rest(argv.begin() + 2, argv.end());
+  if (IsGisCommand(argv)) return ExecGisCompanion(argv, io);
   if (command == "listing") return RunListing(rest, io);
   if (command == "export") return RunExport(rest, io);
   if (command == "import") return RunImport(rest, io);
-  if (command == "receive" || command == "send" || command == "ports" || command == "plan") {
+  if (std::ranges::any_of(kQtCommands, [&](const QtCommand& qt) { return qt.name == command; }))
     return runQt(argv, io);
-  }
   if (command == "recover") return RunRecover(rest, io);
+  if (command == "measure") return RunMeasure(rest, io);
   PrintUsage(io.err);
   return kExitUsage;
 }

@@ -21,11 +21,14 @@ bool StopForPointsLeftOut(const StreamMessages& messages, bool failPastLimit, st
   return true;
 }
 
+bool IsPointJobInput(const std::string& input, Streams io) {
+  if (JobFileKindOf(input) == JobFileKind::CoordinateRecord) return true;
+  io.err << "ostrel: " << input << " is not a point job (.BDT or .bdt)\n";
+  return false;
+}
+
 bool OpenPointJob(Job& job, JobMessages& messages, const std::string& input, Streams io) {
-  if (JobFileKindOf(input) != JobFileKind::CoordinateRecord) {
-    io.err << "ostrel: " << input << " is not a point job (.BDT or .bdt)\n";
-    return false;
-  }
+  if (!IsPointJobInput(input, io)) return false;
   OpenJobFile(job, messages, input);
   return true;
 }

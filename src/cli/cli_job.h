@@ -48,9 +48,12 @@ bool TakeFlag(std::vector<std::string>& args, std::string_view flag);
 // says so on `err`.
 bool StopForPointsLeftOut(const StreamMessages& messages, bool failPastLimit, std::ostream& err);
 
-// Opens `input` as Open opens a point job. A file not named as one
-// (".BDT" or ".bdt") is refused on standard error: false. Errors reading
-// the file are thrown.
+// Whether `input` is named as a point job (".BDT" or ".bdt"); any other
+// name is refused on standard error.
+bool IsPointJobInput(const std::string& input, Streams io);
+
+// Opens `input` as Open opens a point job. A file not named as one is
+// refused (IsPointJobInput): false. Errors reading the file are thrown.
 bool OpenPointJob(Job& job, JobMessages& messages, const std::string& input, Streams io);
 
 // A subcommand's name of a format.

@@ -2,9 +2,7 @@
 
 #include <csignal>
 #include <charconv>
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "serial/qt_serial_port.h"
 #include "document/job.h"
@@ -103,13 +101,12 @@ void CliTransferHost::ShowPortWarning() {
        << "\n";
 }
 
-void CliTransferHost::SetStatusText(std::string_view text) {
-  status_ = std::string(text);
+void CliTransferHost::ShowOutcome(TransferOutcome outcome, std::string_view failure) {
+  outcome_ = outcome;
   // The line error, and a record that could not be kept (its journal could
   // not be written), end the transfer: say why.
-  if (text != kTextTransferring && text != kTextReceiveEnded && text != kTextSendDone) {
-    err_ << "ostrel: " << text << "\n";
-  }
+  if (outcome == TransferOutcome::LineError) err_ << "ostrel: " << kTextLineError << "\n";
+  if (outcome == TransferOutcome::RecordNotKept) err_ << "ostrel: " << failure << "\n";
 }
 
 void CliTransferHost::SetRecordCount(std::int32_t count) {
@@ -124,14 +121,6 @@ void CliTransferHost::ProcessEvents() {
     cancelled_ = true;
     if (protocol_ != nullptr) protocol_->CancelButton();
   }
-}
-
-void CliTransferHost::Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::int64_t CliTransferHost::NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 void CliTransferHost::PointLimitPassed(std::int32_t points) {
@@ -156,10 +145,10 @@ void CliTransferHost::IdleTimedOut(TransferWait what, std::int64_t silentMs) {
 
 TransferEnd CliTransferHost::End() const {
   if (portFailed_) return TransferEnd::PortFailed;
-  if (timedOut_) return TransferEnd::TimedOut;
-  const std::string_view done = receiving_ ? kTextReceiveEnded : kTextSendDone;
-  if (status_ == done) return TransferEnd::Finished;
-  if (status_ == kTextLineError) return TransferEnd::LineError;
+  if (timedOut_ || outcome_ == TransferOutcome::TimedOut) return TransferEnd::TimedOut;
+  const TransferOutcome done = receiving_ ? TransferOutcome::ReceiveEnded : TransferOutcome::SendDone;
+  if (outcome_ == done) return TransferEnd::Finished;
+  if (outcome_ == TransferOutcome::LineError) return TransferEnd::LineError;
   if (cancelled_) return TransferEnd::Cancelled;
   return TransferEnd::Running;
 }

@@ -40,12 +40,11 @@ class CliTransferHost : public TransferHost {
 
   void RunPortSettings(PortSettings& settings) override;
   void ShowPortWarning() override;
-  void SetStatusText(std::string_view text) override;
+  void ShowOutcome(TransferOutcome outcome, std::string_view failure) override;
   void SetRecordCount(std::int32_t count) override;
   void ProcessEvents() override;
-  void Pause(int ms) override;
   void DisplayWait(int) override {}
-  std::int64_t NowMs() override;
+  TransferClock& Clock() override { return clock_; }
   void PointLimitPassed(std::int32_t points) override;
   void Attach(TransferProtocol* protocol) override { protocol_ = protocol; }
   // Waits are told on standard error; an idle time-out ends as a cancel,
@@ -69,7 +68,8 @@ class CliTransferHost : public TransferHost {
   TransferArgs args_;
   bool receiving_;
   TransferProtocol* protocol_ = nullptr;
-  std::string status_;
+  SteadyClock clock_;
+  TransferOutcome outcome_ = TransferOutcome::UnderWay;
   std::string portName_;
   bool portFailed_ = false;
   bool cancelled_ = false;

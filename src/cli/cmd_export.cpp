@@ -1,12 +1,16 @@
 #include <array>
 #include <exception>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/gbk.h"
+#include "base/point_record_line.h"
 #include "cli/cli.h"
 #include "cli/cli_job.h"
-#include "base/gbk.h"
 #include "document/export_command.h"
+#include "document/job_commands.h"
 
 namespace ostrel::cli {
 
@@ -48,17 +52,19 @@ int RunExport(const std::vector<std::string>& given, Streams io) {
   const std::string& input = args[1];
   const std::string& output = args[2];
   try {
-    Job job;
+    if (!IsPointJobInput(input, io)) return kExitFailure;
+    // The points as Open reads them and Export writes them from the table,
+    // with no table in between; those past the limit are told.
     StreamMessages messages(io.err);
-    if (!OpenPointJob(job, messages, input, io)) return kExitFailure;
+    const std::vector<std::string> lines = NormalisePointLines(ReadPointJobLines(input, messages));
     if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
     // A DXF file leaves out the points whose coordinates are not numbers;
     // they are named here.
     const bool dxf = *format == ExportFormat::Dxf || *format == ExportFormat::DxfHeader;
-    ExportPointsFile(job, messages, output, *format, ExportUserFormat(DefaultSettingsDirs()),
+    ExportPointsFile(lines, output, *format, ExportUserFormat(DefaultSettingsDirs()),
                      NonNumberPoints::LeaveOut);
     if (dxf) {
-      const std::vector<std::string> left = PointsWithoutNumberCoordinates(job.JobLines);
+      const std::vector<std::string> left = PointsWithoutNumberCoordinates(lines);
       if (!left.empty()) {
         io.err << "ostrel: 下列点的坐标不是数值，未写入 DXF 文件：";
         for (std::size_t i = 0; i < left.size(); ++i) io.err << (i > 0 ? "、" : "") << GbkToUtf8(left[i]);

@@ -1,11 +1,14 @@
 #include <array>
 #include <exception>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/line_file.h"
+#include "base/point_record_line.h"
 #include "cli/cli.h"
 #include "cli/cli_job.h"
-#include "document/job_commands.h"
 #include "document/import_command.h"
 
 namespace ostrel::cli {
@@ -23,9 +26,9 @@ constexpr std::array<FormatName<ImportFormat>, 5> kFormats{{
 }  // namespace
 
 // ostrel import FORMAT INPUT OUTPUT: INPUT imported as Import does, then
-// the job saved to OUTPUT as Save As writes a point job. On any failure the
-// command's message and the cause go to standard error and OUTPUT is not
-// touched.
+// the points saved to OUTPUT as Save As writes a point job, with no table
+// in between. On any failure the command's message and the cause go to
+// standard error and OUTPUT is not touched.
 int RunImport(const std::vector<std::string>& given, Streams io) {
   std::vector<std::string> args = given;
   const bool failPastLimit = TakeFlag(args, kFailPastLimitOption);
@@ -40,12 +43,15 @@ int RunImport(const std::vector<std::string>& given, Streams io) {
     return kExitUsage;
   }
   try {
-    Job job;
     StreamMessages messages(io.err);
+    std::vector<std::string> lines;
     // The refusal of a file has already been written by the command.
-    if (ImportFile(job, messages, args[1], *format) != ImportResult::Imported) return kExitFailure;
+    if (ImportPointLines(lines, messages, args[1], *format) != ImportResult::Imported) {
+      return kExitFailure;
+    }
     if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
-    SaveJobFileAs(job, messages, args[2], JobFileKind::CoordinateRecord);
+    // The points as Save As writes them from the table the import fills.
+    WriteLineFile(args[2], NormalisePointLines(lines));
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << '\n';
     return kExitFailure;

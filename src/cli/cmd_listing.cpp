@@ -9,6 +9,7 @@
 #include "cli/cli_job.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
+#include "base/point_record_line.h"
 #include "rawdata/raw_decoder_settings.h"
 #include "rawdata/tsm_file.h"
 
@@ -60,13 +61,13 @@ int RunListing(const std::vector<std::string>& given, Streams io) {
       WriteLineFileFromBytes(output, ReadFileBytes(input));
       return kExitOk;
     }
-    // A point job goes through the point table, whose rules decide which
-    // rows are written and how.
-    Job job;
+    // A point job: the lines Open reads, written as Save As writes the
+    // table they fill (the points a job keeps), with no table in between;
+    // those past the limit are told.
     StreamMessages messages(io.err, "ostrel listing: ");
-    OpenJobFileAs(job, messages, input, kind);
+    const std::vector<std::string> lines = ReadPointJobLines(input, messages);
     if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
-    SaveJobFileAs(job, messages, output, JobFileKind::Text);
+    WriteLineFile(output, NormalisePointLines(lines));
   } catch (const std::exception& e) {
     io.err << "ostrel listing: " << e.what() << "\n";
     return kExitFailure;

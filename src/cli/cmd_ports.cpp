@@ -15,7 +15,6 @@ int RunPorts(const std::vector<std::string>& args, Streams io) {
     PrintUsage(io.err);
     return kExitUsage;
   }
-  EnsureQtApplication();
   for (const PortInfo& port : SystemSerialPortInfos()) io.out << PortListLine(port) << "\n";
   return kExitOk;
 }

@@ -35,7 +35,6 @@ int RunReceive(const std::vector<std::string>& args, Streams io) {
     return kExitUsage;
   }
   try {
-    EnsureQtApplication();
     Job job;
     StreamMessages messages(io.err, "ostrel: ");
     QtSerialPort port;

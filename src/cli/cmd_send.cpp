@@ -28,7 +28,6 @@ int RunSend(const std::vector<std::string>& args, Streams io) {
     OpenJobFileAs(job, messages, parsed->file, JobFileKind::CoordinateRecord);
     if (StopForPointsLeftOut(messages, parsed->failPastLimit, io.err)) return kExitFailure;
 
-    EnsureQtApplication();
     QtSerialPort port;
     CliTransferHost host(io.err, *parsed, /*receiving=*/false);
     host.openFailure = [&port] { return port.OpenFailure(); };

@@ -7,7 +7,9 @@
 #include "base/gbk.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
+#include "base/progress.h"
 #include "rawdata/polar_list.h"
+#include "rawdata/raw_listing.h"
 
 namespace ostrel {
 
@@ -18,28 +20,6 @@ constexpr std::size_t kNamesShown = 20;
 
 bool IsDxf(ExportFormat format) {
   return format == ExportFormat::Dxf || format == ExportFormat::DxfHeader;
-}
-
-// The export of JobLines as they stand, the DXF answer given.
-bool WritePointsFile(const Job& job, const std::string& path, ExportFormat format,
-                     const UserDefinedFormat& user, NonNumberPoints nonNumbers) {
-  if (IsDxf(format)) {
-    const std::vector<std::string> unfit = PointsWithoutNumberCoordinates(job.JobLines);
-    if (!unfit.empty()) {
-      if (nonNumbers == NonNumberPoints::WriteNothing) return false;
-      std::vector<std::string> numbered;
-      numbered.reserve(job.JobLines.size() - unfit.size());
-      for (const std::string& line : job.JobLines) {
-        if (HasNumberCoordinates(line)) numbered.push_back(line);
-      }
-      WriteFileSafely(path, BuildExportFile(numbered, format, user));
-      return true;
-    }
-  }
-  // The whole file is built first and then replaces the old one in one
-  // step: no old bytes survive, and a failed write leaves the old file.
-  WriteFileSafely(path, BuildExportFile(job.JobLines, format, user));
-  return true;
 }
 
 }  // namespace
@@ -73,7 +53,9 @@ bool ChooseAndExport(Job& job, JobPrompts& prompts, const SettingsDirs& dirs) {
   if (!job.PointMode && job.HasRawData) {
     const std::optional<std::string> path = prompts.ChoosePolarExportFile();
     if (!path) return false;
-    ExportPolarListFile(job, *path);
+    Progress* progress = prompts.WorkProgress();
+    ProgressScope scope(progress);
+    ExportPolarListFile(job, *path, progress);
     return true;
   }
 
@@ -90,24 +72,44 @@ bool ChooseAndExport(Job& job, JobPrompts& prompts, const SettingsDirs& dirs) {
       nonNumbers = NonNumberPoints::WriteNothing;
     }
   }
-  return WritePointsFile(job, choice->path, choice->format, user, nonNumbers);
+  return ExportPointsFile(job.JobLines, choice->path, choice->format, user, nonNumbers);
 }
 
 bool ChooseAndExport(Job& job, JobPrompts& prompts) {
   return ChooseAndExport(job, prompts, DefaultSettingsDirs());
 }
 
-bool ExportPointsFile(Job& job, JobMessages& messages, const std::string& path,
+bool ExportPointsFile(const std::vector<std::string>& lines, const std::string& path,
                       ExportFormat format, const UserDefinedFormat& user,
                       NonNumberPoints nonNumbers) {
-  BuildLinesFromTable(job, messages);
-  return WritePointsFile(job, path, format, user, nonNumbers);
+  if (IsDxf(format)) {
+    const std::vector<std::string> unfit = PointsWithoutNumberCoordinates(lines);
+    if (!unfit.empty()) {
+      if (nonNumbers == NonNumberPoints::WriteNothing) return false;
+      std::vector<std::string> numbered;
+      numbered.reserve(lines.size() - unfit.size());
+      for (const std::string& line : lines) {
+        if (HasNumberCoordinates(line)) numbered.push_back(line);
+      }
+      WriteFileSafely(path, BuildExportFile(numbered, format, user));
+      return true;
+    }
+  }
+  // The whole file is built first and then replaces the old one in one
+  // step: no old bytes survive, and a failed write leaves the old file.
+  WriteFileSafely(path, BuildExportFile(lines, format, user));
+  return true;
 }
 
-void ExportPolarListFile(const Job& job, const std::string& path) {
-  // Written as it is made: the list may be many times the size of the raw data.
+void ExportPolarListFile(const Job& job, const std::string& path, Progress* progress) {
+  // Written as it is made: the list may be many times the size of the raw
+  // data. Cancelled, the temporary file goes and the old file stays.
+  const std::size_t blocks = job.RawStream.size() / kRawBlockSize;
+  StartProgress(progress, "正在生成极坐标表：记录", blocks);
   LineFileWriter writer(path);
-  ForEachPolarLine(job.RawStream, job.RawSettings, [&](std::string_view line) { writer.Line(line); });
+  ForEachPolarLine(job.RawStream, job.RawSettings, [&](std::string_view line) { writer.Line(line); },
+                   false, progress);
+  StepProgress(progress, blocks);  // a cancel at the last moment still leaves the old file
   writer.Commit();
 }
 

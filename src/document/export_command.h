@@ -42,18 +42,21 @@ bool ChooseAndExport(Job& job, JobPrompts& prompts, const SettingsDirs& dirs);
 // and the program's directory.
 bool ChooseAndExport(Job& job, JobPrompts& prompts);
 
-// Export's work for a point job after its questions: JobLines rebuilt from
-// the table, then written to `path` in `format` (`user` only for
+// Export's work for points after its questions, with no job: `lines`,
+// point record lines as a job keeps them (the JobLines that
+// BuildLinesFromTable makes, or a file's lines through
+// NormalisePointLines), written to `path` in `format` (`user` only for
 // ExportFormat::UserDefined), replacing the file completely. For a DXF
 // format, points whose coordinates are not numbers are left out, or
-// (WriteNothing) nothing is written. JobLines keep every point either way.
-// Returns whether a file was written.
-bool ExportPointsFile(Job& job, JobMessages& messages, const std::string& path,
+// (WriteNothing) nothing is written. Returns whether a file was written.
+bool ExportPointsFile(const std::vector<std::string>& lines, const std::string& path,
                       ExportFormat format, const UserDefinedFormat& user,
                       NonNumberPoints nonNumbers);
 
 // Export's work for a measurement job with raw data: its polar-coordinate
-// list written to `path`.
-void ExportPolarListFile(const Job& job, const std::string& path);
+// list written to `path`. `progress` (may be null) follows the blocks, then
+// the lines written; cancelled, it throws WorkCancelled and leaves the file
+// that was at `path` as it was.
+void ExportPolarListFile(const Job& job, const std::string& path, Progress* progress = nullptr);
 
 }  // namespace ostrel

@@ -1,6 +1,8 @@
 #include "document/import_command.h"
 
+#include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/job_commands.h"
@@ -37,7 +39,6 @@ LineReader ReaderOf(ImportFormat format) {
   return nullptr;
 }
 
-// Steps after the table was cleared; any exception leaves here.
 // The file's lines, without a UTF-8 byte order mark at its start: that mark
 // says the file is UTF-8, whose Chinese names come out garbled when read as
 // GBK, so the user is told.
@@ -50,7 +51,13 @@ std::vector<std::string> ReadImportLines(JobMessages& messages, const std::strin
   return SplitLines(bytes);
 }
 
-ImportResult ReadInto(Job& job, JobMessages& messages, const std::string& path, ImportFormat format) {
+// Import's reading: `path` read as `format` into `lines`. A refused
+// SCS2002 file shows the format warning and leaves `lines` alone. Line by
+// line in place: a failure leaves the first lines converted and the rest
+// as the file had them. Points past the limit are told (PointsLeftOut).
+// Any exception leaves here.
+ImportResult ReadLines(std::vector<std::string>& lines, JobMessages& messages,
+                       const std::string& path, ImportFormat format) {
   if (format == ImportFormat::Scs2002) {
     const std::vector<std::string> fileLines = ReadImportLines(messages, path);
     std::optional<std::vector<std::string>> points = ReadScs2002Lines(fileLines);
@@ -61,39 +68,50 @@ ImportResult ReadInto(Job& job, JobMessages& messages, const std::string& path, 
     // The reader keeps the first 15999 of the file's groups of five lines.
     const std::size_t groups = (fileLines.size() - 2) / 5;
     if (groups > points->size()) messages.PointsLeftOut(path, groups - points->size());
-    job.JobLines = std::move(*points);
-  } else {
-    const LineReader reader = ReaderOf(format);
-    if (reader == nullptr) {
-      throw std::invalid_argument("导入格式无效");
-    }
-    job.JobLines = ReadImportLines(messages, path);
-    KeepPointLimit(job.JobLines, messages, path);
-    // Line by line in place: a failure leaves the first lines converted
-    // and the rest as the file had them.
-    for (std::size_t i = 0; i < job.JobLines.size(); ++i) {
-      try {
-        job.JobLines[i] = reader(job.JobLines[i]);
-      } catch (const std::exception& e) {
-        throw ImportLineError(path, i + 1, e.what());
-      }
-    }
+    lines = std::move(*points);
+    return ImportResult::Imported;
   }
-  LoadLinesIntoTable(job, messages);
-  job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
-  SetCurrentCell(job, kColName, 1);
-  job.Untitled = true;
-  // The SCS2002 reader writes every coordinate as a number itself.
-  if (format != ImportFormat::Scs2002) {
-    std::vector<std::size_t> lineNumbers;
-    for (std::size_t i = 0; i < job.JobLines.size(); ++i) {
-      if (!HasNumberCoordinates(job.JobLines[i])) lineNumbers.push_back(i + 1);
-    }
-    if (!lineNumbers.empty()) {
-      messages.ShowMessage(NonNumberLinesMessage(lineNumbers), kWarningCaption, MessageIcon::Warning);
+  const LineReader reader = ReaderOf(format);
+  if (reader == nullptr) {
+    throw std::invalid_argument("导入格式无效");
+  }
+  lines = ReadImportLines(messages, path);
+  KeepPointLimit(lines, messages, path);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    try {
+      lines[i] = reader(lines[i]);
+    } catch (const std::exception& e) {
+      throw ImportLineError(path, i + 1, e.what());
     }
   }
   return ImportResult::Imported;
+}
+
+// The one message naming the lines whose coordinates are not numbers, if
+// there are any.
+void WarnOfNonNumberLines(JobMessages& messages, const std::vector<std::string>& lines,
+                          ImportFormat format) {
+  // The SCS2002 reader writes every coordinate as a number itself.
+  if (format == ImportFormat::Scs2002) return;
+  std::vector<std::size_t> lineNumbers;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!HasNumberCoordinates(lines[i])) lineNumbers.push_back(i + 1);
+  }
+  if (!lineNumbers.empty()) {
+    messages.ShowMessage(NonNumberLinesMessage(lineNumbers), kWarningCaption, MessageIcon::Warning);
+  }
+}
+
+// Runs an import's steps; a failure among them shows "导入错误！" and is
+// thrown on.
+template <typename Steps>
+ImportResult ShowingImportError(JobMessages& messages, Steps&& steps) {
+  try {
+    return steps();
+  } catch (const std::exception&) {
+    messages.ShowMessage(kImportErrorMessage, kWarningCaption, MessageIcon::Warning);
+    throw;
+  }
 }
 
 }  // namespace
@@ -121,15 +139,31 @@ std::string NonNumberLinesMessage(const std::vector<std::size_t>& lineNumbers) {
   return text;
 }
 
+ImportResult ImportPointLines(std::vector<std::string>& lines, JobMessages& messages,
+                              const std::string& path, ImportFormat format) {
+  return ShowingImportError(messages, [&] {
+    const ImportResult result = ReadLines(lines, messages, path, format);
+    if (result == ImportResult::Imported) WarnOfNonNumberLines(messages, lines, format);
+    return result;
+  });
+}
+
 ImportResult ImportFile(Job& job, JobMessages& messages, const std::string& path,
                         ImportFormat format) {
-  try {
+  return ShowingImportError(messages, [&] {
     ClearTable(job);
-    return ReadInto(job, messages, path, format);
-  } catch (const std::exception&) {
-    messages.ShowMessage(kImportErrorMessage, kWarningCaption, MessageIcon::Warning);
-    throw;
-  }
+    const ImportResult result = ReadLines(job.JobLines, messages, path, format);
+    if (result != ImportResult::Imported) return result;
+    LoadLinesIntoTable(job, messages);
+    job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
+    SetCurrentCell(job, kColName, 1);
+    job.Untitled = true;
+    // The imported points are in the table only: closing or opening another
+    // job must ask before they are thrown away.
+    job.Modified = true;
+    WarnOfNonNumberLines(messages, job.JobLines, format);
+    return ImportResult::Imported;
+  });
 }
 
 ImportResult ChooseAndImport(Job& job, JobPrompts& prompts) {

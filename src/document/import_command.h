@@ -60,4 +60,14 @@ ImportResult ChooseAndImport(Job& job, JobPrompts& prompts);
 ImportResult ImportFile(Job& job, JobMessages& messages, const std::string& path,
                         ImportFormat format);
 
+// The same reading and messages with no job: `path` read as `format` into
+// `lines`, at most 15999 point record lines as the format's reader makes
+// them (not yet as a job keeps them: NormalisePointLines). A refused
+// SCS2002 file shows "数据格式不符，无法导入！" and leaves `lines` as they
+// were. Any failure shows "导入错误！" and is thrown on; `lines` then hold
+// what the import had reached. Lines whose coordinates are not numbers are
+// named in one NonNumberLinesMessage (caption "警告"). Never Cancelled.
+ImportResult ImportPointLines(std::vector<std::string>& lines, JobMessages& messages,
+                              const std::string& path, ImportFormat format);
+
 }  // namespace ostrel

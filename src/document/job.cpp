@@ -1,12 +1,12 @@
 #include "document/job.h"
 
 #include <algorithm>
-#include <string_view>
+#include <optional>
+#include <utility>
 
 #include "base/point_record_line.h"
 #include "base/bytes.h"
 #include "document/job_prompts.h"
-#include "base/number_text.h"
 
 namespace ostrel {
 
@@ -14,13 +14,10 @@ namespace {
 
 const std::string kEmpty;
 
-// A cell counts as filled when something other than blanks and control
-// bytes is left after trimming.
-bool HasContent(const std::string& cell) {
-  for (const char c : cell) {
-    if (static_cast<unsigned char>(c) > 32) return true;
-  }
-  return false;
+// A row's cells as the fields of a point.
+RecordLineFields RowFields(const PointTable& table, int row) {
+  return {table.Cell(kColName, row), table.Cell(kColCode, row), table.Cell(kColN, row),
+          table.Cell(kColE, row), table.Cell(kColZ, row)};
 }
 
 void LoadLines(Job& job, JobMessages* prompts) {
@@ -52,24 +49,17 @@ void LoadLines(Job& job, JobMessages* prompts) {
   }
 }
 
-// The record line Save writes for a filled row: numbers fitted into their
-// fields, an empty Z written "0.000".
-std::string RowRecordLine(const PointTable& table, int row) {
-  constexpr std::string_view kEmptyZ = "0.000";
-  const std::string& z = table.Cell(kColZ, row);
-  return BuildPointRecordLine(table.Cell(kColName, row), table.Cell(kColCode, row),
-                              FitNumberText(table.Cell(kColN, row), kNumberFieldWidth),
-                              FitNumberText(table.Cell(kColE, row), kNumberFieldWidth),
-                              FitNumberText(z.empty() ? kEmptyZ : std::string_view(z), kNumberFieldWidth));
-}
-
 void BuildLines(Job& job, JobMessages* prompts) {
   const PointTable& table = job.Table;
   job.JobLines.clear();
   const int last = std::min(kMaxPoints, table.RowCount() - 1);
-  // Rows beyond the last row are blank and add nothing.
+  // Rows beyond the last row are blank and add nothing. Which rows are kept
+  // and how is the rule of the points a job keeps (KeptPointRecordLine),
+  // the same as for a file's lines.
   for (int row = 1; row <= last; ++row) {
-    if (table.IsFilledRow(row)) job.JobLines.push_back(RowRecordLine(table, row));
+    if (std::optional<std::string> line = KeptPointRecordLine(RowFields(table, row))) {
+      job.JobLines.push_back(std::move(*line));
+    }
     if (job.JobLines.size() == 1000) {
       job.Panels[0] = kRebuildingProgressText;
       if (prompts) {
@@ -103,10 +93,7 @@ void PointTable::SetCell(int col, int row, std::string text) {
   rows_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col)] = std::move(text);
 }
 
-bool PointTable::IsFilledRow(int row) const {
-  return HasContent(Cell(kColName, row)) && HasContent(Cell(kColN, row)) &&
-         HasContent(Cell(kColE, row));
-}
+bool PointTable::IsFilledRow(int row) const { return IsFilledPoint(RowFields(*this, row)); }
 
 void PointTable::ClearDataRows() {
   for (auto& row : rows_) {
@@ -129,7 +116,9 @@ std::vector<std::string> LinesPastPointLimit(const Job& job) {
   const PointTable& table = job.Table;
   std::vector<std::string> lines;
   for (int row = kMaxPoints + 1; row < table.RowCount(); ++row) {
-    if (table.IsFilledRow(row)) lines.push_back(RowRecordLine(table, row));
+    if (std::optional<std::string> line = KeptPointRecordLine(RowFields(table, row))) {
+      lines.push_back(std::move(*line));
+    }
   }
   return lines;
 }

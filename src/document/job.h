@@ -55,7 +55,8 @@ class PointTable {
   const std::string& Cell(int col, int row) const;
   // Writes outside the data rows are ignored.
   void SetCell(int col, int row, std::string text);
-  // Name, N and E all non-empty after trimming.
+  // The row is a point a job keeps (IsFilledPoint): name, N and E each
+  // hold a byte above blank.
   bool IsFilledRow(int row) const;
   void ClearDataRows();
   void ClearRow(int row);
@@ -122,10 +123,12 @@ void LoadLinesIntoTable(Job& job);
 void LoadLinesIntoTable(Job& job, JobMessages& prompts);
 
 // Replaces JobLines with one record line per filled row among rows 1 to
-// 15999: name and code as they are, N, E and Z fitted into 11 bytes
+// 15999, in row order, each as KeptPointRecordLine (base/point_record_line.h)
+// makes it: name and code as they are, N, E and Z fitted into 11 bytes
 // (FitNumberText: a number with an exponent is rounded, any other text is
-// cut), an empty Z written as "0.000". Shows kRebuildingProgressText while the lines number
-// exactly 1000; clears panel 0 at the end.
+// cut), an empty Z written as "0.000". Loading lines and building them back
+// gives NormalisePointLines of those lines. Shows kRebuildingProgressText
+// while the lines number exactly 1000; clears panel 0 at the end.
 void BuildLinesFromTable(Job& job);
 void BuildLinesFromTable(Job& job, JobMessages& prompts);
 

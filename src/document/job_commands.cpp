@@ -1,5 +1,6 @@
 #include "document/job_commands.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -12,12 +13,6 @@
 namespace ostrel {
 
 namespace {
-
-std::vector<std::string> ReadPointLines(const std::string& path, JobMessages& messages) {
-  std::vector<std::string> lines = ReadLineFile(path);
-  KeepPointLimit(lines, messages, path);
-  return lines;
-}
 
 // The points past the limit written to further files, each checked on its
 // way (the safe writer); returns their paths.
@@ -153,6 +148,18 @@ std::string FileExtension(std::string_view path) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+std::vector<std::string> ReadPointJobLines(const std::string& path) {
+  std::vector<std::string> lines = ReadLineFile(path);
+  if (lines.size() > static_cast<std::size_t>(kMaxPoints)) lines.resize(kMaxPoints);
+  return lines;
+}
+
+std::vector<std::string> ReadPointJobLines(const std::string& path, JobMessages& messages) {
+  std::vector<std::string> lines = ReadLineFile(path);
+  KeepPointLimit(lines, messages, path);
+  return lines;
+}
+
 JobFileKind JobFileKindOf(std::string_view path) {
   const std::string ext = FileExtension(path);
   if (ext == ".BDT" || ext == ".bdt") return JobFileKind::CoordinateRecord;
@@ -220,7 +227,7 @@ void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
   std::vector<std::string> lines;
   std::string rawBytes;
   if (kind == JobFileKind::CoordinateRecord) {
-    lines = ReadPointLines(path, messages);
+    lines = ReadPointJobLines(path, messages);
   } else if (kind == JobFileKind::MeasurementData) {
     rawBytes = ReadFileBytes(path);
   } else {
@@ -260,7 +267,7 @@ void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
 bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::string>& args) {
   if (args.size() != 1 || FileExtension(args[0]) != ".BDT") return false;
   const std::string& path = args[0];
-  std::vector<std::string> lines = ReadPointLines(path, prompts);
+  std::vector<std::string> lines = ReadPointJobLines(path, prompts);
   job.JobFileName = path;
   job.JobTitle = FileNamePart(path);
   job.JobLines = std::move(lines);
@@ -268,6 +275,9 @@ bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::s
   job.Caption = job.JobTitle + kPointJobSuffix;
   job.Untitled = false;
   job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
+  // The load walked the current row down the table; a job opens at its
+  // first point, as from the menu.
+  SetCurrentCell(job, kColName, 1);
   return true;
 }
 
@@ -300,7 +310,10 @@ std::vector<JobFileKind> SaveAsKinds(const Job& job) {
 }
 
 bool ChooseAndSaveJobAs(Job& job, JobPrompts& prompts) {
-  const std::optional<SaveAsChoice> choice = prompts.ChooseSaveAsFile(SaveAsKinds(job), job.JobTitle);
+  // A job with a file proposes that file itself, so the dialog's Save
+  // writes it in place (after the replace question).
+  const std::string& proposed = job.Untitled || job.JobFileName.empty() ? job.JobTitle : job.JobFileName;
+  const std::optional<SaveAsChoice> choice = prompts.ChooseSaveAsFile(SaveAsKinds(job), proposed);
   if (!choice) return false;
   SaveJobFileAs(job, prompts, choice->path, choice->kind, AskPointsPastLimit(job, prompts, choice->path));
   return true;
@@ -343,6 +356,22 @@ void SortPoints(Job& job, JobPrompts& prompts) {
 bool DeleteCurrentPoint(Job& job, JobPrompts& prompts) {
   if (!prompts.AskYesNo(kDeleteQuestion, kConfirmCaption, MessageIcon::Question)) return false;
   ClearCurrentRow(job);
+  job.RecountPending = true;
+  job.Panels[1] = kTotalLabel + std::to_string(CountFilledRows(job.Table));
+  return true;
+}
+
+std::string DeleteRowsQuestion(int count) {
+  return "确定要删除选中的 " + std::to_string(count) + " 条记录吗?";
+}
+
+bool DeletePointRows(Job& job, JobPrompts& prompts, int firstRow, int lastRow) {
+  firstRow = std::max(firstRow, 1);
+  lastRow = std::min(lastRow, job.Table.RowCount() - 1);
+  if (lastRow <= firstRow) return DeleteCurrentPoint(job, prompts);
+  if (!prompts.AskYesNo(DeleteRowsQuestion(lastRow - firstRow + 1), kConfirmCaption, MessageIcon::Question))
+    return false;
+  for (int row = firstRow; row <= lastRow; ++row) job.Table.ClearRow(row);
   job.RecountPending = true;
   job.Panels[1] = kTotalLabel + std::to_string(CountFilledRows(job.Table));
   return true;

@@ -68,6 +68,13 @@ enum class PointsPastLimit {
 std::string FurtherFilesQuestion(std::size_t points, std::size_t past, std::string_view firstPart,
                                  bool journalKept);
 
+// The lines of a point job as Open reads them: at most the first 15999
+// lines of the file, as they stand. Throws FileError.
+std::vector<std::string> ReadPointJobLines(const std::string& path);
+// The same, telling `messages` how many lines past the limit were left out
+// (KeepPointLimit).
+std::vector<std::string> ReadPointJobLines(const std::string& path, JobMessages& messages);
+
 // ---- job commands ------------------------------------------------------------
 
 // Offers to save a changed job. Returns true when the calling command goes
@@ -138,6 +145,12 @@ void SortPoints(Job& job, JobPrompts& prompts);
 // Delete: after "确定要删除该记录吗?" (Yes/No), blanks the current row and
 // recounts. Returns whether the row was blanked.
 bool DeleteCurrentPoint(Job& job, JobPrompts& prompts);
+
+// Delete with the rows firstRow..lastRow selected: more than one row asks
+// once, naming how many (DeleteRowsQuestion), and blanks them all; one row
+// is DeleteCurrentPoint. Returns whether rows were blanked.
+std::string DeleteRowsQuestion(int count);
+bool DeletePointRows(Job& job, JobPrompts& prompts, int firstRow, int lastRow);
 
 // Clear: empties the table and JobLines; panel 1 = "点号总数:0"; current
 // cell row 1, column 0. Asks nothing.

@@ -23,6 +23,8 @@
 
 namespace ostrel {
 
+class Progress;
+
 enum class SaveAnswer { Yes, No, Cancel };
 enum class MessageIcon { None, Information, Question, Warning, Error };
 
@@ -64,6 +66,9 @@ class JobMessages {
   // the most a job holds, and they were left out. The desktop program, as
   // it always did, says nothing; the command-line tool says how many.
   virtual void PointsLeftOut(std::string_view /*source*/, std::size_t /*dropped*/) {}
+  // What long work reports its steps to, and learns from that the user
+  // stopped it (WorkCancelled); null when nobody watches.
+  virtual Progress* WorkProgress() { return nullptr; }
 };
 
 class JobPrompts : public JobMessages {

@@ -58,6 +58,38 @@ PlanPoints CollectPlanPoints(const PointTable& table) {
   return result;
 }
 
+PlaceGroups GroupByPlace(const std::vector<PlanPoint>& points) {
+  const std::size_t n = points.size();
+  PlaceGroups groups;
+  groups.first.resize(n);
+  groups.count.assign(n, 0);
+  // Millimetres as whole numbers held in doubles (no overflow for any
+  // finite coordinate), sorted with the table order as the last key, so the
+  // first of a place is the first in the table.
+  struct Key {
+    double n, e;
+    int index;
+  };
+  std::vector<Key> keys(n);
+  for (std::size_t i = 0; i < n; ++i)
+    keys[i] = {std::round(points[i].at.n * 1000), std::round(points[i].at.e * 1000), static_cast<int>(i)};
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.n != b.n) return a.n < b.n;
+    if (a.e != b.e) return a.e < b.e;
+    return a.index < b.index;
+  });
+  std::size_t start = 0;
+  while (start < n) {
+    std::size_t end = start + 1;
+    while (end < n && keys[end].n == keys[start].n && keys[end].e == keys[start].e) ++end;
+    const int lead = keys[start].index;
+    for (std::size_t k = start; k < end; ++k) groups.first[static_cast<std::size_t>(keys[k].index)] = lead;
+    groups.count[static_cast<std::size_t>(lead)] = static_cast<int>(end - start);
+    start = end;
+  }
+  return groups;
+}
+
 PlanView::PlanView(double width, double height, GroundPos centre, double scale)
     : width_(width), height_(height), centre_(centre), scale_(ClampScale(scale)) {}
 
@@ -107,6 +139,38 @@ PlanView FitAll(const std::vector<PlanPoint>& points, double width, double heigh
   return PlanView(width, height, {(minN + maxN) / 2, (minE + maxE) / 2}, scale);
 }
 
+PlanView FitAll(const std::vector<PlanPoint>& points, double width, double height, double margin,
+                const std::vector<LabelBox>& reserved) {
+  PlanView view = FitAll(points, width, height, margin);
+  if (points.size() < 2 || reserved.empty()) return view;
+  double minN = points.front().at.n, maxN = minN;
+  double minE = points.front().at.e, maxE = minE;
+  for (const PlanPoint& p : points) {
+    minN = std::min(minN, p.at.n);
+    maxN = std::max(maxN, p.at.n);
+    minE = std::min(minE, p.at.e);
+    maxE = std::max(maxE, p.at.e);
+  }
+  const double halfE = (maxE - minE) / 2;
+  const double halfN = (maxN - minN) / 2;
+  const double inf = std::numeric_limits<double>::infinity();
+  // The largest scale at which the extent, centred in the view, ends at
+  // least `margin` before `room` pixels from the middle on one side: all
+  // scales when it has no size that way, none when there is no room.
+  auto bound = [&](double room, double half) {
+    if (room - margin < 0) return 0.0;
+    return half > 0 ? (room - margin) / half : inf;
+  };
+  double scale = view.Scale();
+  for (const LabelBox& box : reserved) {
+    // Clear of the box on any one side is enough.
+    const double clear = std::max({bound(width / 2 - (box.x + box.w), halfE), bound(box.x - width / 2, halfE),
+                                   bound(height / 2 - (box.y + box.h), halfN), bound(box.y - height / 2, halfN)});
+    if (clear > 0) scale = std::min(scale, clear);
+  }
+  return PlanView(width, height, view.Centre(), scale);
+}
+
 int NearestPoint(const PlanView& view, const std::vector<PlanPoint>& points, ScreenPos at,
                  double radius) {
   int best = -1;
@@ -122,66 +186,6 @@ int NearestPoint(const PlanView& view, const std::vector<PlanPoint>& points, Scr
     }
   }
   return best;
-}
-
-std::vector<char> ThinLabels(const std::vector<LabelBox>& boxes, double gap) {
-  std::vector<char> kept(boxes.size(), 0);
-  if (boxes.empty()) return kept;
-  // Kept boxes are filed in a grid of buckets over their extent, so each
-  // new box is checked only against its neighbours.
-  double minX = boxes.front().x, minY = boxes.front().y;
-  double maxX = minX, maxY = minY;
-  double largest = 1;
-  for (const LabelBox& b : boxes) {
-    minX = std::min(minX, b.x);
-    minY = std::min(minY, b.y);
-    maxX = std::max(maxX, b.x + b.w);
-    maxY = std::max(maxY, b.y + b.h);
-    largest = std::max({largest, b.w, b.h});
-  }
-  minX -= gap;
-  minY -= gap;
-  // Buckets about the size of a label, at most a few hundred thousand.
-  double cell = std::max(largest + gap, 8.0);
-  const double spanX = maxX - minX + gap + 1;
-  const double spanY = maxY - minY + gap + 1;
-  while ((spanX / cell) * (spanY / cell) > 250000.0) cell *= 2;
-  const int cols = static_cast<int>(spanX / cell) + 1;
-  const int rows = static_cast<int>(spanY / cell) + 1;
-  std::vector<std::vector<int>> buckets(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
-
-  auto range = [&](double from, double to, double origin, int count, int& first, int& last) {
-    first = std::clamp(static_cast<int>((from - origin) / cell), 0, count - 1);
-    last = std::clamp(static_cast<int>((to - origin) / cell), 0, count - 1);
-  };
-  auto overlaps = [gap](const LabelBox& a, const LabelBox& b) {
-    return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap &&
-           b.y < a.y + a.h + gap;
-  };
-
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    const LabelBox& b = boxes[i];
-    int c0, c1, r0, r1;
-    range(b.x - gap, b.x + b.w + gap, minX, cols, c0, c1);
-    range(b.y - gap, b.y + b.h + gap, minY, rows, r0, r1);
-    bool clear = true;
-    for (int r = r0; r <= r1 && clear; ++r) {
-      for (int c = c0; c <= c1 && clear; ++c) {
-        for (const int other : buckets[static_cast<std::size_t>(r) * cols + c]) {
-          if (overlaps(b, boxes[static_cast<std::size_t>(other)])) {
-            clear = false;
-            break;
-          }
-        }
-      }
-    }
-    if (!clear) continue;
-    kept[i] = 1;
-    for (int r = r0; r <= r1; ++r) {
-      for (int c = c0; c <= c1; ++c) buckets[static_cast<std::size_t>(r) * cols + c].push_back(static_cast<int>(i));
-    }
-  }
-  return kept;
 }
 
 ScaleBar ChooseScaleBar(double scale, double maxPixels) {
@@ -206,6 +210,19 @@ ScaleBar ChooseScaleBar(double scale, double maxPixels) {
   }
   bar.text = text;
   return bar;
+}
+
+double StandardScaleDenominator(double least) {
+  if (!(least > 1)) return 1;
+  if (!std::isfinite(least)) return least;
+  double power = std::pow(10.0, std::floor(std::log10(least)));
+  for (;;) {
+    for (const double step : {1.0, 2.0, 5.0}) {
+      // A hair of tolerance: 1:2000 asked as 1999.9999999 is 1:2000.
+      if (step * power >= least * (1 - 1e-12)) return step * power;
+    }
+    power *= 10;
+  }
 }
 
 }  // namespace ostrel

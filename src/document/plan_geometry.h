@@ -2,7 +2,7 @@
 // The plan view's geometry, free of any drawing: which rows of the point
 // table are points, where ground coordinates land on the screen (north up,
 // east right, one scale on both axes), fitting all points, zooming about a
-// point, thinning labels that would overlap, and the scale bar's length.
+// point, picking a point and the scale bar's length (labels: plan_labels.h).
 // Screen coordinates are pixels with y growing downwards.
 #include <optional>
 #include <string>
@@ -41,6 +41,16 @@ std::optional<double> ParseCoordinate(std::string_view cell);
 // Every data row with anything in it: a point when N and E are numbers,
 // otherwise counted as left out. Empty rows are neither.
 PlanPoints CollectPlanPoints(const PointTable& table);
+
+// Points at the same place (N and E equal to the millimetre) share one
+// mark. For every point: the index of the first point at its place, in
+// table order (its own index when it is that first one); for such a first
+// point, how many points are at its place.
+struct PlaceGroups {
+  std::vector<int> first;
+  std::vector<int> count;  // by point; 0 for points that are not first
+};
+PlaceGroups GroupByPlace(const std::vector<PlanPoint>& points);
 
 class PlanView {
  public:
@@ -84,17 +94,7 @@ class PlanView {
   double scale_ = 1;
 };
 
-// The view of the given size that shows every point, `margin` pixels clear
-// of the edges, centred on their extent. One point (or points all in one
-// place) shows a 10 m square around it; no points, the ground origin.
-PlanView FitAll(const std::vector<PlanPoint>& points, double width, double height, double margin);
-
-// The index of the point nearest to `at` on the screen within `radius`
-// pixels; the first in table order on a tie; -1 when none is that close.
-int NearestPoint(const PlanView& view, const std::vector<PlanPoint>& points, ScreenPos at,
-                 double radius);
-
-// A label's box on the screen: top left corner and size, in pixels.
+// A box on the screen: top left corner and size, in pixels.
 struct LabelBox {
   double x = 0;
   double y = 0;
@@ -102,11 +102,21 @@ struct LabelBox {
   double h = 0;
 };
 
-// Which labels to draw so that none overlaps another: taken greedily in
-// the given order (put the ones that matter most first), a label is kept
-// when it keeps at least `gap` pixels clear of every label kept before it.
-// Returns one flag per box.
-std::vector<char> ThinLabels(const std::vector<LabelBox>& boxes, double gap = 0);
+// The view of the given size that shows every point, `margin` pixels clear
+// of the edges, centred on their extent. One point (or points all in one
+// place) shows a 10 m square around it; no points, the ground origin.
+PlanView FitAll(const std::vector<PlanPoint>& points, double width, double height, double margin);
+// The same, zoomed out where needed so that the points' extent, `margin`
+// pixels around it included, keeps clear of every `reserved` box (the
+// scale bar and the north arrow in their corners). A box that no scale
+// could clear (one across the middle) is not considered.
+PlanView FitAll(const std::vector<PlanPoint>& points, double width, double height, double margin,
+                const std::vector<LabelBox>& reserved);
+
+// The index of the point nearest to `at` on the screen within `radius`
+// pixels; the first in table order on a tie; -1 when none is that close.
+int NearestPoint(const PlanView& view, const std::vector<PlanPoint>& points, ScreenPos at,
+                 double radius);
 
 // The scale bar: the longest length of 1, 2 or 5 times a power of ten
 // metres that is at most `maxPixels` long at `scale`, its length on the
@@ -117,5 +127,9 @@ struct ScaleBar {
   std::string text;
 };
 ScaleBar ChooseScaleBar(double scale, double maxPixels);
+
+// The scales plans are drawn at: 1:N with N one, two or five times a power
+// of ten. The smallest such N not below `least` (at least 1).
+double StandardScaleDenominator(double least);
 
 }  // namespace ostrel

@@ -1,11 +1,10 @@
 #include "document/table_editing.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "base/bytes.h"
+#include "base/number_text.h"
 #include "document/job_commands.h"
 
 namespace ostrel {
@@ -33,49 +32,6 @@ EnterWalk EnterWalkTargets(int col, int row, int rowCount) {
   walk.steps[walk.count++] = {kColName, row};
   if (row < rowCount - 1) walk.steps[walk.count++] = {kColName, row + 1};
   return walk;
-}
-
-double ReadLeadingNumber(std::string_view text) {
-  // Scan the longest prefix of the accepted form, then convert exactly that.
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  const std::size_t mantissaStart = i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-  }
-  if (digits == 0) return 0.0;
-  std::size_t end = i;
-  bool negativeExponent = false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-      negativeExponent = text[j] == '-';
-      ++j;
-    }
-    const std::size_t expDigitsStart = j;
-    while (j < text.size() && IsDigit(static_cast<unsigned char>(text[j]))) ++j;
-    if (j > expDigitsStart) end = j;
-  }
-  // The sign was taken above (from_chars accepts no leading '+'); unlike
-  // strtod, from_chars does not depend on the process locale's decimal point.
-  const std::string_view body = text.substr(mantissaStart, end - mantissaStart);
-  double value = 0.0;
-  const auto result = std::from_chars(body.data(), body.data() + body.size(), value,
-                                      std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Decide between overflow and underflow from the exponent's sign; a
-    // mantissa alone (no exponent) cannot underflow.
-    const bool hasExponent = end > i;
-    value = (hasExponent && negativeExponent) ? 0.0 : std::numeric_limits<double>::infinity();
-  }
-  return negative ? -value : value;
 }
 
 std::string ShortestGeneralForm(double value) {
@@ -132,7 +88,7 @@ LeaveCheck CheckCellBeingLeft(int column, std::string_view text) {
     return check;
   }
   if (t.empty()) return check;
-  const double value = ReadLeadingNumber(t);
+  const double value = LeadingNumberValue(t, kPlainNumber);
   // Both bounds themselves are accepted (the message names a narrower range).
   if (value > kCoordinateMax || value < kCoordinateMin) {
     check.allow = false;

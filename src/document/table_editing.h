@@ -47,16 +47,11 @@ struct LeaveCheck {
 // The check of the cell being left, given its column and text:
 // name/code: a trimmed text longer than 8 bytes is cut to 8 bytes (a
 // shorter one is left untouched, untrimmed); N/E/Z: an empty trimmed text
-// passes; otherwise the number read from it must lie in [-1000000, 10000000]
-// and the cell is rewritten in shortest general form, or the move is refused
-// with kCoordinateRangeMessage.
+// passes; otherwise the number at its start (in the plain form, as
+// base/number_text.h reads it) must lie in [-1000000, 10000000] and the cell
+// is rewritten in shortest general form, or the move is refused with
+// kCoordinateRangeMessage.
 LeaveCheck CheckCellBeingLeft(int column, std::string_view text);
-
-// Reads the longest prefix of `text` that has the form: optional sign,
-// digits with an optional decimal point, optional exponent (e/E, optional
-// sign, digits). No such prefix: 0. Leading blanks are not skipped (callers
-// pass trimmed text). Overflow gives +/-infinity, underflow 0.
-double ReadLeadingNumber(std::string_view text);
 
 // At most 15 significant digits, '.' as decimal point, no trailing zeros or
 // trailing point, fixed notation from 0.00001 up, otherwise scientific with

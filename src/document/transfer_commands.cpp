@@ -6,7 +6,7 @@
 #include "base/point_record_line.h"
 #include "base/gbk.h"
 #include "document/job_commands.h"
-#include "document/receive_journal.h"
+#include "document/journal_stage.h"
 #include "link/observation_listing.h"
 #include "link/wire_fields.h"
 #include "link/wire_records.h"
@@ -94,7 +94,6 @@ std::optional<TransferKind> JobTransferRecords::FindKind(std::uint8_t typeByte) 
 void JobTransferRecords::Accept(const TransferKind& kind, const std::uint8_t* payload) {
   Job& job = job_;
   const std::string_view bytes = PayloadView(payload, kind);
-  if (job.Journal) job.Journal->Append(kind.typeByte, bytes);
   // A record that reached the job is work the surveyor has not saved yet
   // (the instrument's memory may be cleared right after a download): from
   // here on, New, Open, Import, Receive and leaving the program ask first.
@@ -115,10 +114,6 @@ void JobTransferRecords::Accept(const TransferKind& kind, const std::uint8_t* pa
   }
 }
 
-void JobTransferRecords::Acknowledging() {
-  if (job_.Journal) job_.Journal->MarkAcknowledged();
-}
-
 void JobTransferRecords::BuildCoded(const std::string& line, std::uint8_t* buffer) {
   LineToPointRecord(line, std::span<char>(reinterpret_cast<char*>(buffer), kPointRecordLength));
 }
@@ -129,10 +124,17 @@ void JobTransferRecords::BuildFixedText(const std::string& line, std::uint8_t* b
 
 TransferResult RunTransferDialog(Job& job, SerialPort& port, TransferHost& host,
                                  const PortSettings& initial) {
-  JobTransferRecords records(job);
+  // The records' way: protocol -> journal (a receive that keeps one) -> job.
+  JobTransferRecords jobRecords(job);
+  std::optional<JournalStage> journal;
+  if (job.Journal && job.Direction == TransferDirection::Receive) {
+    journal.emplace(*job.Journal, jobRecords);
+  }
+  TransferRecords& records = journal ? static_cast<TransferRecords&>(*journal) : jobRecords;
   TransferProtocol protocol = MakeJobProtocol(job, port, records, host);
   RunTransfer(protocol, port, host, initial);
   TransferResult result;
+  result.outcome = protocol.Outcome();
   result.portOpened = protocol.PortOpened();
   result.recordCount = protocol.RecordCount();
   result.pointsReceived = protocol.PointsReceived();

@@ -49,9 +49,7 @@ class JobTransferRecords : public JobTransferSink {
  public:
   using JobTransferSink::JobTransferSink;
   std::optional<TransferKind> FindKind(std::uint8_t typeByte) const override;
-  // With a journal on the job, the record is on the disk first.
   void Accept(const TransferKind& kind, const std::uint8_t* payload) override;
-  void Acknowledging() override;
   void BuildCoded(const std::string& line, std::uint8_t* buffer) override;
   void BuildFixedText(const std::string& line, std::uint8_t* buffer) override;
 };
@@ -66,10 +64,13 @@ struct TransferResult {
   std::int32_t recordCount = 0;
   std::int32_t pointsReceived = 0;
   std::int32_t sendIndex = 0;
+  TransferOutcome outcome = TransferOutcome::UnderWay;
 };
 
 // One transfer dialog: created, run modally until it closes (which closes
-// the port), destroyed. The job's Direction says which way.
+// the port), destroyed. The job's Direction says which way. A receive into a
+// job that holds a journal (WithReceiveJournal) passes its records through
+// a JournalStage before they reach the job.
 TransferResult RunTransferDialog(Job& job, SerialPort& port, TransferHost& host,
                                  const PortSettings& initial = PortSettings{});
 

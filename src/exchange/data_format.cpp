@@ -245,7 +245,8 @@ std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat 
 // ---- Coordinates that are numbers ----
 
 bool IsCoordinateNumber(std::string_view text) {
-  return IsNumberText(text) && std::isfinite(LeadingNumberValue(text));
+  const std::optional<double> value = WholeNumberValue(text, kPlainNumber);
+  return value && std::isfinite(*value);
 }
 
 bool HasNumberCoordinates(std::string_view line) {
@@ -319,7 +320,7 @@ std::string ParseCsvLine(std::string_view line) {
 }
 
 std::string Scs2002Coordinate(std::string_view text) {
-  double value = LeadingNumberValue(text);
+  double value = LeadingNumberValue(text, kStrtodNumber);
   // Out of range, and "nan" (which is no coordinate either), read as 0.
   if (std::isnan(value) || value > kCoordinateMax || value < kCoordinateMin) value = 0.0;
   std::array<char, 64> buffer{};

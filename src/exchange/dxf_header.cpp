@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/number_text.h"
 #include "base/point_record_line.h"
 #include "exchange/data_format.h"
 
@@ -14,12 +15,10 @@ namespace {
 
 constexpr double kPlainTextHeight = 0.2;
 
-// The whole text as a finite number, as strtod reads it.
+// The whole text as a finite number, as strtod reads it (in every locale).
 std::optional<double> NumberOf(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  const std::optional<double> value = WholeNumberValue(text, kStrtodNumber);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 

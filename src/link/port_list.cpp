@@ -1,6 +1,7 @@
 #include "link/port_list.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <tuple>
 
 #include "link/transfer_protocol.h"
@@ -80,6 +81,15 @@ std::string PortDescription(const PortInfo& port) {
   return port.description + " (" + port.manufacturer + ")";
 }
 
+bool PortDeviceExists(const std::string& port) {
+  if (port.empty()) return false;
+  const std::filesystem::path device =
+      port.find('/') == std::string::npos ? std::filesystem::path("/dev") / port
+                                          : std::filesystem::path(port);
+  std::error_code ec;
+  return std::filesystem::exists(device, ec);
+}
+
 std::vector<PortEntry> PortEntries(const std::vector<PortInfo>& orderedPorts,
                                    const std::string& storedPort) {
   std::vector<PortEntry> entries;
@@ -90,7 +100,16 @@ std::vector<PortEntry> PortEntries(const std::vector<PortInfo>& orderedPorts,
     if (SameText(port.name, storedPort) || (!port.path.empty() && SameText(port.path, storedPort)))
       storedListed = true;
   }
-  if (!storedListed) entries.push_back({storedPort, storedPort + " （不存在）", false});
+  // The system's list leaves out devices it does not know as serial ports
+  // (a pseudo-terminal, a device of a driver it does not describe); such a
+  // port is absent only when its device is not there at all.
+  if (!storedListed) {
+    if (PortDeviceExists(storedPort)) {
+      entries.push_back({storedPort, storedPort});
+    } else {
+      entries.push_back({storedPort, storedPort + " （不存在）", false});
+    }
+  }
   return entries;
 }
 

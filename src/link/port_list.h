@@ -48,9 +48,14 @@ std::string PortDescription(const PortInfo& port);
 
 // The dialog's entries: every port of `orderedPorts`, labelled with its
 // name and description; then `storedPort` when it is none of them (compared
-// without regard to case, by name or device path), marked as not present.
+// without regard to case, by name or device path), marked as not present
+// only when PortDeviceExists says no.
 std::vector<PortEntry> PortEntries(const std::vector<PortInfo>& orderedPorts,
                                    const std::string& storedPort);
+
+// Whether the port's device is there: a path as it stands, a bare name
+// under /dev.
+bool PortDeviceExists(const std::string& port);
 
 // One line of `ostrel ports`: the device path, a tab, the description.
 std::string PortListLine(const PortInfo& port);

@@ -60,12 +60,13 @@ TransferProtocol::TransferProtocol(TransferDirectionKind direction, bool pointMo
 
 void TransferProtocol::Start(const PortSettings& initial) {
   settings_ = initial;
-  host_.SetStatusText(kTextTransferring);
+  Report(TransferOutcome::UnderWay);
   host_.SetRecordCount(0);
   if (direction_ == TransferDirectionKind::Send && records_.LineCount() == 0) {
     // Nothing to send: the dialog closes again without asking for the port
     // settings, opening the port or exchanging a byte.
     phase_ = TransferPhase::WithoutPort;
+    Report(TransferOutcome::NothingToSend);
     RequestClose();
     return;
   }
@@ -76,12 +77,13 @@ void TransferProtocol::Start(const PortSettings& initial) {
     // Nothing is being read or sent, so the dialog may close; without this
     // the close query would refuse and the dialog could never be left.
     phase_ = TransferPhase::WithoutPort;
+    Report(TransferOutcome::PortNotOpened);
     RequestClose();
     return;
   }
   port_.ClearBuffer(true, true);
   cancelRequested_ = false;
-  lastHeardMs_ = host_.NowMs();
+  lastHeardMs_ = host_.Clock().NowMs();
   idleTimeoutMs_ = host_.IdleTimeoutMs();
   if (direction_ == TransferDirectionKind::Send) {
     sendIndex_ = 0;
@@ -108,7 +110,7 @@ void TransferProtocol::OnRxChar(int count) {
 
 void TransferProtocol::OnLineError() {
   if (Closed()) return;
-  host_.SetStatusText(kTextLineError);
+  Report(TransferOutcome::LineError);
   host_.DisplayWait(kDisplayWaitMs);
   RequestClose();
 }
@@ -129,13 +131,17 @@ void TransferProtocol::ProcessCloseRequest() {
   closeRequested_ = false;
   if (!CloseAllowed()) return;  // refused, and not remembered
   phase_ = PortOpened() ? TransferPhase::Closed : TransferPhase::ClosedWithoutPort;
+  // A cancel tells its outcome only when nothing else ended the transfer.
+  if (cancelRequested_ && outcome_ == TransferOutcome::UnderWay) {
+    Report(idleTimedOut_ ? TransferOutcome::TimedOut : TransferOutcome::Cancelled);
+  }
   host_.ProcessEvents();
   host_.DisplayWait(kDisplayWaitMs);
   records_.Finished(pointModeCopy_);
 }
 
 void TransferProtocol::Heard() {
-  lastHeardMs_ = host_.NowMs();
+  lastHeardMs_ = host_.Clock().NowMs();
   nextNoticeMs_ = kFirstWaitNoticeMs;
   if (noticeGiven_) {
     noticeGiven_ = false;
@@ -161,7 +167,7 @@ TransferWait TransferProtocol::Waiting() const {
 void TransferProtocol::CheckSilence() {
   const TransferWait what = Waiting();
   if (what == TransferWait::None || idleTimedOut_) return;
-  const std::int64_t silent = host_.NowMs() - lastHeardMs_;
+  const std::int64_t silent = host_.Clock().NowMs() - lastHeardMs_;
   if (idleTimeoutMs_ > 0 && silent >= idleTimeoutMs_) {
     idleTimedOut_ = true;
     host_.IdleTimedOut(what, silent);
@@ -178,6 +184,11 @@ bool TransferProtocol::WhileReading() {
   CheckSilence();
   if (!cancelRequested_) host_.LookForCancel();
   return cancelRequested_;
+}
+
+void TransferProtocol::Report(TransferOutcome outcome, std::string_view failure) {
+  outcome_ = outcome;
+  host_.ShowOutcome(outcome, failure);
 }
 
 void TransferProtocol::Count() {
@@ -199,7 +210,7 @@ void TransferProtocol::HeaderStep(int count) {
     return;
   }
   if (type == kEndByte) {
-    host_.SetStatusText(kTextReceiveEnded);
+    Report(TransferOutcome::ReceiveEnded);
     RequestClose();
     return;
   }
@@ -239,7 +250,7 @@ void TransferProtocol::RecordStep(const TransferKind& kind) {
       // The record could not be kept as promised (its journal cannot be
       // written): it is not acknowledged, and the receive ends here.
       port_.WriteByte(kAnswerRejected);
-      host_.SetStatusText(error.what());
+      Report(TransferOutcome::RecordNotKept, error.what());
       host_.DisplayWait(kDisplayWaitMs);
       phase_ = TransferPhase::Open;
       state_ = TransferState::AwaitHeader;
@@ -275,7 +286,7 @@ bool TransferProtocol::EndedByCancel() {
 void TransferProtocol::Burst() {
   port_.ClearBuffer(true, true);
   port_.WriteByte(kAnswerRejected);
-  host_.Pause(kRetryPauseMs);
+  host_.Clock().Sleep(kRetryPauseMs);
   port_.WriteByte(kPollByte);
   state_ = TransferState::AwaitRequest;
 }
@@ -310,7 +321,7 @@ void TransferProtocol::SendPoint(int length) {
     // A request with no line left to answer it (the job was emptied under
     // the transfer): the end byte tells the instrument there is no more.
     port_.WriteByte(kEndByte);
-    host_.SetStatusText(kTextSendDone);
+    Report(TransferOutcome::SendDone);
     RequestClose();
     return;
   }
@@ -348,14 +359,14 @@ void TransferProtocol::ChecksumStep(int count) {
     Count();
     if (static_cast<std::size_t>(sendIndex_) >= records_.LineCount()) {
       port_.WriteByte(kEndByte);
-      host_.SetStatusText(kTextSendDone);
+      Report(TransferOutcome::SendDone);
       host_.DisplayWait(kDisplayWaitMs);
       RequestClose();
       return;
     }
   } else {
     port_.WriteByte(kAnswerRejected);
-    host_.Pause(kRetryPauseMs);
+    host_.Clock().Sleep(kRetryPauseMs);
   }
   host_.ProcessEvents();
   if (cancelRequested_) {
@@ -374,7 +385,7 @@ void RunTransfer(TransferProtocol& protocol, SerialPort& port, TransferHost& hos
   port.SetNotices(&protocol);
   port.SetReadWatch([&protocol] { return protocol.WhileReading(); });
   protocol.Start(initial);
-  std::int64_t nextTick = host.NowMs() + kPollIntervalMs;
+  std::int64_t nextTick = host.Clock().NowMs() + kPollIntervalMs;
   while (true) {
     protocol.ProcessCloseRequest();
     if (protocol.Closed()) break;
@@ -385,7 +396,7 @@ void RunTransfer(TransferProtocol& protocol, SerialPort& port, TransferHost& hos
 
     int wait = kIdleWaitMs;
     if (protocol.PollTimerRunning()) {
-      const std::int64_t now = host.NowMs();
+      const std::int64_t now = host.Clock().NowMs();
       if (now >= nextTick) {
         protocol.OnPollTick();
         nextTick = now + kPollIntervalMs;

@@ -10,8 +10,10 @@
 // checksum the instrument answers; 0xEE after the last point.
 //
 // Everything that touches the window or time (labels, message box, letting
-// pending events run, pauses) goes through TransferHost, so the whole
-// protocol runs in tests without a window and without waiting.
+// pending events run, the clock) goes through TransferHost, so the whole
+// protocol runs in tests without a window and without waiting. How the
+// transfer stands and how it ended is a TransferOutcome; each face (the
+// dialog, the command-line tool) words it itself.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -19,6 +21,7 @@
 #include <string_view>
 
 #include "link/serial_port.h"
+#include "link/transfer_clock.h"
 
 namespace ostrel {
 
@@ -36,7 +39,8 @@ inline constexpr int kPollIntervalMs = 100;
 inline constexpr int kRetryPauseMs = 100;
 inline constexpr int kDisplayWaitMs = 2000;
 
-// Display texts (UTF-8).
+// Display texts (UTF-8): the dialog's words for the outcomes, and its
+// other texts.
 inline constexpr std::string_view kTextTransferring = "正在与全站仪转输数据，请稍候...";
 inline constexpr std::string_view kTextReceiveEnded = "数据转输终止!";
 inline constexpr std::string_view kTextSendDone = "数据传输结束!";
@@ -68,6 +72,23 @@ std::string WaitNoticeText(TransferWait what, std::int64_t silentMs);
 // Said when a transfer ended because the line stayed quiet too long (a
 // clause, without the final stop).
 std::string IdleTimeoutText(TransferWait what, std::int64_t silentMs);
+
+// How a transfer stands, and once it has ended, how. The protocol reports
+// each change to its host; the last one is how the transfer ended.
+enum class TransferOutcome {
+  UnderWay,       // started (the dialog's "正在与全站仪转输数据，请稍候...")
+  ReceiveEnded,   // the instrument sent its end byte
+  SendDone,       // the end byte went out after the last point (or in answer
+                  // to a request when no line was left)
+  LineError,      // the port reported a line error
+  RecordNotKept,  // a record could not be kept as promised (its journal could
+                  // not be written): it was not acknowledged, the receive ended
+  Cancelled,      // the cancel button ended the transfer before any of the above
+  TimedOut,       // the line stayed quiet past the host's IdleTimeoutMs, which
+                  // ended the transfer as the cancel button does
+  PortNotOpened,  // the port would not open
+  NothingToSend,  // a send of a job without lines: no port, no byte
+};
 
 // Where a transfer stands as the dialog sees it: whether the port is open,
 // whether the poll timer runs, whether a close would be let through now.
@@ -131,17 +152,18 @@ class TransferHost {
   virtual void RunPortSettings(PortSettings& settings) = 0;
   // The message box "无法打开串口！程序无法正常运行！" (caption "警告").
   virtual void ShowPortWarning() = 0;
-  virtual void SetStatusText(std::string_view text) = 0;  // Label1
-  virtual void SetRecordCount(std::int32_t count) = 0;    // Label3
+  // The transfer's outcome changed. `failure` holds the words of what went
+  // wrong (UTF-8) for RecordNotKept, and is empty otherwise.
+  virtual void ShowOutcome(TransferOutcome outcome, std::string_view failure) = 0;
+  virtual void SetRecordCount(std::int32_t count) = 0;
   // Let pending interface events run; a press of the cancel button is seen
   // here (the host then calls TransferProtocol::CancelButton).
   virtual void ProcessEvents() = 0;
-  // A pause of the protocol (100 ms before a new 0xAA).
-  virtual void Pause(int ms) = 0;
-  // A wait that only lets the user read the label (2000 ms).
+  // A wait that only lets the user read the outcome (2000 ms).
   virtual void DisplayWait(int ms) = 0;
-  // Monotonic milliseconds, for the poll timer.
-  virtual std::int64_t NowMs() = 0;
+  // The poll timer's time; the protocol's pauses (100 ms before a new 0xAA)
+  // sleep on it.
+  virtual TransferClock& Clock() = 0;
   // Received records passed the points a job holds (called once, when the
   // first point beyond the bound has been accepted).
   virtual void PointLimitPassed(std::int32_t /*points*/) {}
@@ -220,6 +242,7 @@ class TransferProtocol : public SerialNotices {
   int SentLength() const { return sentLength_; }
   // Points received in this transfer (point records accepted).
   std::int32_t PointsReceived() const { return pointsReceived_; }
+  TransferOutcome Outcome() const { return outcome_; }
 
  private:
   void HeaderStep(int count);
@@ -233,6 +256,7 @@ class TransferProtocol : public SerialNotices {
   // here with the end byte and a close request. True when it did.
   bool EndedByCancel();
   void RequestClose() { closeRequested_ = true; }
+  void Report(TransferOutcome outcome, std::string_view failure = {});
   void Count();
   // Something came from the instrument: the quiet, and any word about it, ends.
   void Heard();
@@ -245,6 +269,7 @@ class TransferProtocol : public SerialNotices {
 
   TransferState state_ = TransferState::Busy;
   TransferPhase phase_ = TransferPhase::NotStarted;
+  TransferOutcome outcome_ = TransferOutcome::UnderWay;
   // These three stand beside the phase: a cancel press and a close request
   // may come in any phase (and a close refused is dropped while the cancel
   // is acted on at the next step), and the point limit is told once.

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "base/number_text.h"
-#include "exchange/comma_reader.h"
 
 namespace ostrel {
 
@@ -167,7 +166,7 @@ NumberEncoding EncodeNumber(std::string_view text) {
   if (IsPlainDecimal(text)) {
     const std::size_t point = text.find('.');
     if (point != std::string_view::npos && text.size() - point - 1 >= 3) {
-      const std::string rounded = RoundToThousandths(LeadingNumberValue(text));
+      const std::string rounded = RoundToThousandths(LeadingNumberValue(text, kPlainNumber));
       if (LayOut(rounded, enc.bytes)) return enc;
     } else if (LayOut(text, enc.bytes)) {
       return enc;
@@ -177,7 +176,7 @@ NumberEncoding EncodeNumber(std::string_view text) {
   // Not the table's plain form, or too long for the field as written
   // (leading zeros, sign or exponent): go by the value.
   if (IsNumberText(text)) {
-    const double value = LeadingNumberValue(text);
+    const double value = LeadingNumberValue(text, kPlainNumber);
     if (std::isfinite(value)) {
       const std::string rounded = RoundToThousandths(value);
       if (IsPlainDecimal(rounded) && LayOut(rounded, enc.bytes)) return enc;

@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "base/point_record_line.h"
 #include "base/bytes.h"
-#include "exchange/comma_reader.h"
+#include "base/comma_fields.h"
+#include "base/point_record_line.h"
 #include "link/wire_fields.h"
 
 namespace ostrel {
 
 namespace {
+
+// The comma point record: name, code, N, E, Z; a coordinate in the tail is
+// range-checked as well.
+constexpr CommaFieldTable kCommaRecordTable{
+    {8, 8, 11, 11, 11},
+    {kFieldName, kFieldCode, kFieldN, kFieldE, kFieldZ},
+    true};
 
 // Upper-cases Latin a-z and leaves every other byte alone. The second byte
 // of a GBK double-byte character can fall in the a-z range; it belongs to
@@ -56,6 +63,10 @@ std::string PointRecordToLine(std::string_view payload) {
                               DecodeNumberField(r.substr(16, 5)),
                               DecodeNumberField(r.substr(21, 5)),
                               DecodeNumberField(r.substr(26, 5)));
+}
+
+std::string ParseCommaRecord(std::string_view line) {
+  return ParseCommaFields(line, kCommaRecordTable);
 }
 
 std::string PointTextRecordToLine(std::string_view payload) {

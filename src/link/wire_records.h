@@ -62,6 +62,10 @@ inline constexpr std::size_t kPointFixedTextLength = 49;
 // with three decimals.
 std::string PointRecordToLine(std::string_view payload);
 
+// The text of the instrument's comma point record (name, code, N, E, Z) as a
+// point record line, split by base/comma_fields.h; the tail is range-checked.
+std::string ParseCommaRecord(std::string_view line);
+
 // A received PointTextRecord (up to 53 bytes, text ends at the first zero
 // byte) as a point record line, read by ParseCommaRecord; CR and LF bytes
 // in it become blanks.

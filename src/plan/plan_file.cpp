@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cctype>
@@ -12,6 +15,7 @@
 
 #include "base/line_file.h"
 #include "document/plan_geometry.h"
+#include "plan/plan_page.h"
 #include "plan/plan_renderer.h"
 
 namespace ostrel {
@@ -32,18 +36,19 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
 PlanFileKind PlanFileKindOf(const std::string& path) {
   if (EndsWithNoCase(path, ".svg")) return PlanFileKind::Svg;
   if (EndsWithNoCase(path, ".png")) return PlanFileKind::Png;
+  if (EndsWithNoCase(path, ".pdf")) return PlanFileKind::Pdf;
   return PlanFileKind::None;
 }
 
 void WritePlanFile(const PointTable& table, const std::string& path, QSize size) {
   const PlanFileKind kind = PlanFileKindOf(path);
-  if (kind == PlanFileKind::None) throw std::runtime_error("the picture's name must end in .svg or .png");
+  if (kind != PlanFileKind::Svg && kind != PlanFileKind::Png) throw std::runtime_error("the picture's name must end in .svg or .png");
   if (size.width() < 1 || size.height() < 1) throw std::runtime_error("the picture has no size");
+  RequireGuiApplication();
 
   PlanRenderer renderer;
   renderer.SetPoints(table);
-  const PlanView view = FitAll(renderer.Points().points, size.width(), size.height(),
-                               PlanRenderer::kFitMargin);
+  const PlanView view = renderer.FitAll(size.width(), size.height());
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -70,21 +75,72 @@ void WritePlanFile(const PointTable& table, const std::string& path, QSize size)
   WriteFileSafely(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-void EnsureGuiApplication() {
-  QCoreApplication* existing = QCoreApplication::instance();
-  if (existing != nullptr) {
-    if (qobject_cast<QGuiApplication*>(existing) == nullptr)
-      throw std::runtime_error("drawing needs a Qt GUI application, and a plain one is running");
-    return;
+namespace {
+
+// The paper's margins, kept clear by the printer as by the PDF.
+constexpr double kPaperMarginMm = 10;
+
+QPageLayout PaperLayout(Paper paper, QPageLayout::Orientation orientation) {
+  return QPageLayout(QPageSize(paper == Paper::A3 ? QPageSize::A3 : QPageSize::A4), orientation,
+                     QMarginsF(kPaperMarginMm, kPaperMarginMm, kPaperMarginMm, kPaperMarginMm),
+                     QPageLayout::Millimeter);
+}
+
+const char* PaperName(Paper paper) { return paper == Paper::A3 ? "A3" : "A4"; }
+
+}  // namespace
+
+double WritePlanPdf(const PointTable& table, const std::string& path, const PlanPdfRequest& request) {
+  RequireGuiApplication();
+  PlanRenderer renderer(PlanLabelFont(kPageLabelSize));
+  renderer.SetPoints(table);
+  // Upright or across: whichever takes the job at the larger scale.
+  QPageLayout layout = PaperLayout(request.paper, QPageLayout::Portrait);
+  PageFit fit = FitPlanPage(renderer, layout.paintRect(QPageLayout::Millimeter).size());
+  const QPageLayout across = PaperLayout(request.paper, QPageLayout::Landscape);
+  const PageFit acrossFit = FitPlanPage(renderer, across.paintRect(QPageLayout::Millimeter).size());
+  if (acrossFit.scale > fit.scale * (1 + 1e-9)) {
+    layout = across;
+    fit = acrossFit;
   }
-  // The platform named on the "command line" wins over QT_QPA_PLATFORM.
-  static int argc = 3;
-  static char name[] = "ostrel";
-  static char platformFlag[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, platformFlag, platform, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
+  const bool anyPoint = !renderer.Points().points.empty();
+  // The largest map scale that fits: 1:N with the smallest such N.
+  const double fitting = anyPoint ? StandardScaleDenominator(PageScale(1) / fit.scale) : 1000;
+  double denominator = fitting;
+  if (request.denominator > 0) {
+    denominator = request.denominator;
+    if (anyPoint && PageScale(denominator) > fit.scale * (1 + 1e-9)) {
+      throw PlanDoesNotFit("at " + ScaleText(denominator).toStdString() + " the job does not fit on " +
+                           PaperName(request.paper) + "; it fits at " + ScaleText(fitting).toStdString() +
+                           " or any smaller scale");
+    }
+  }
+
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter pdf(&buffer);
+    pdf.setPageLayout(layout);
+    pdf.setTitle(request.jobName.isEmpty() ? QStringLiteral("Ostrel-Com plan") : request.jobName);
+    pdf.setCreator(QStringLiteral("Ostrel-Com"));
+    QPainter painter;
+    if (!painter.begin(&pdf)) throw std::runtime_error("the PDF could not be started");
+    // Page units (quarter millimetres) from the printable area's corner.
+    const double perUnit = pdf.resolution() / 25.4 / kPageUnitsPerMm;
+    painter.scale(perUnit, perUnit);
+    PaintPlanPage(painter, renderer, layout.paintRect(QPageLayout::Millimeter).size(), fit.centre, denominator,
+                  {request.jobName, request.date});
+    painter.end();
+  }
+  buffer.close();
+  WriteFileSafely(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return denominator;
+}
+
+void RequireGuiApplication() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+    throw std::logic_error("drawing needs a Qt GUI application object, and none exists");
 }
 
 }  // namespace ostrel

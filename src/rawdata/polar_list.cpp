@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/progress.h"
 #include "rawdata/raw_listing.h"
 #include "rawdata/raw_number_format.h"
 
@@ -30,7 +31,8 @@ std::string FormatPolarDistLine(std::string_view block, const RawDecoderSettings
 }
 
 void ForEachPolarLine(std::string_view rawStream, const RawDecoderSettings& settings,
-                      const std::function<void(std::string_view)>& line, bool afterOtherLines) {
+                      const std::function<void(std::string_view)>& line, bool afterOtherLines,
+                      Progress* progress) {
   const std::size_t count = rawStream.size() / kRawBlockSize;
   const auto blockAt = [&](std::size_t i) {
     return rawStream.substr(i * kRawBlockSize, kRawBlockSize);
@@ -53,6 +55,7 @@ void ForEachPolarLine(std::string_view rawStream, const RawDecoderSettings& sett
   std::vector<std::string> backsights;
   for (std::size_t i = 0; i < count; ++i) {
     if (kind(i) != RawBlockKind::Stn) continue;
+    StepProgress(progress, i);
     if (separate) line({});
     separate = true;
     const auto& group = members[RawGroupByte(blockAt(i))];
@@ -75,9 +78,9 @@ void ForEachPolarLine(std::string_view rawStream, const RawDecoderSettings& sett
 }
 
 void BuildPolarList(std::string_view rawStream, const RawDecoderSettings& settings,
-                    std::vector<std::string>& list) {
+                    std::vector<std::string>& list, Progress* progress) {
   ForEachPolarLine(rawStream, settings, [&](std::string_view line) { list.emplace_back(line); },
-                   !list.empty());
+                   !list.empty(), progress);
 }
 
 }  // namespace ostrel

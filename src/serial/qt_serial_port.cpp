@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
 
 namespace ostrel {
 
@@ -79,7 +80,10 @@ void QtSerialPort::SettleBrokenLine() {
 }
 
 bool QtSerialPort::Open(const PortSettings& settings) {
-  EnsureQtApplication();
+  // QSerialPort's notifiers need the program's application object; the
+  // programs' main functions make it, this adapter never does.
+  if (QCoreApplication::instance() == nullptr)
+    throw std::logic_error("the serial port needs a Qt application object, and none exists");
   Close();
   broken_ = false;
   lineErrorPending_ = false;
@@ -258,15 +262,6 @@ std::vector<std::string> SystemSerialPorts() {
     names.push_back(info.portName().toStdString());
   }
   return names;
-}
-
-void EnsureQtApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "ostrel";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  (void)app;
 }
 
 }  // namespace ostrel

@@ -7,6 +7,10 @@
 // Ports are opened by system name ("ttyUSB0", "ttyS0") or by device path
 // ("/dev/pts/3"). A hang-up of the line shows as a read error that QSerialPort
 // repeats without end; it is taken as one line error and the port is closed.
+//
+// It needs the program's Qt application object (QCoreApplication or one
+// derived from it), which the program's main function makes; Open throws
+// std::logic_error when there is none.
 #include <QSerialPort>
 #include <memory>
 #include <string>
@@ -63,9 +67,5 @@ std::vector<std::string> SystemSerialPorts();
 // The same ports with what the system says about them, in the order they
 // are offered (OrderPorts).
 std::vector<PortInfo> SystemSerialPortInfos();
-
-// QSerialPort needs an application object for its notifiers; creates a
-// QCoreApplication when none exists yet (command line, tests).
-void EnsureQtApplication();
 
 }  // namespace ostrel

@@ -6,8 +6,10 @@
 
 #include "app/about_box.h"
 #include "app/app_setup.h"
+#include "support/controls.h"
 
 using namespace ostrel;
+using ostrel::test::Control;
 
 class TestAbout : public QObject {
   Q_OBJECT
@@ -27,14 +29,14 @@ class TestAbout : public QObject {
     QVERIFY(texts.contains(QStringLiteral("全站仪通讯软件")));
     QVERIFY(texts.contains(QStringLiteral("适用于：Ostrel系列全站仪")));
     QVERIFY(texts.contains(QStringLiteral("软件版本号: V3.0")));
-    QVERIFY(!box.Timer1()->isActive());
+    QVERIFY(!Control<QTimer>(box, "splashTimer")->isActive());
   }
 
   void splashClosesByItself() {
     AboutBox box;
     box.EnableSplashTimer();
-    QCOMPARE(box.Timer1()->interval(), 1500);
-    QVERIFY(box.Timer1()->isActive());
+    QCOMPARE(Control<QTimer>(box, "splashTimer")->interval(), 1500);
+    QVERIFY(Control<QTimer>(box, "splashTimer")->isActive());
     QCOMPARE(box.exec(), int(QDialog::Accepted));  // returns only when the timer closed it
   }
 

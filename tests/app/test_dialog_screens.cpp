@@ -21,10 +21,12 @@
 #include "app/user_format_dialog.h"
 #include "base/point_record_line.h"
 #include "link/wire_records.h"
+#include "support/controls.h"
 #include "support/instrument_sim.h"
 #include "support/temp_dir.h"
 
 using namespace ostrel;
+using ostrel::test::Control;
 
 class DialogScreens : public QObject {
   Q_OBJECT
@@ -50,8 +52,8 @@ class DialogScreens : public QObject {
   void userFormatDialog() {
     test::TempDir dir;
     UserFormatDialog form({dir.Path(), ""});
-    form.CheckBox1->setChecked(true);
-    Show(&form, "form4-user-format");
+    Control<QCheckBox>(form, "addSequenceCheck")->setChecked(true);
+    Show(&form, "user-format-dialog");
   }
 
   void settingsDialog() {
@@ -61,7 +63,7 @@ class DialogScreens : public QObject {
                 OrderPorts({{"ttyS0", "/dev/ttyS0", "", "", false},
                             {"ttyS1", "/dev/ttyS1", "", "", false},
                             {"ttyUSB0", "/dev/ttyUSB0", "", "", false}}));
-    Show(&form, "form3-settings");
+    Show(&form, "serial-settings-dialog");
   }
 
   // A USB adapter as the system would report it. A pseudo-terminal stands
@@ -74,11 +76,11 @@ class DialogScreens : public QObject {
                 OrderPorts({{"ttyS0", "/dev/ttyS0", "", "", false},
                             {sim.PortPath(), sim.PortPath(), "USB-Serial Controller D",
                              "Prolific Technology Inc.", true}}));
-    Show(&form, "form3-settings-usb-adapter");
-    form.ComboBox1->showPopup();
+    Show(&form, "serial-settings-dialog-usb-adapter");
+    Control<QComboBox>(form, "portBox")->showPopup();
     QTest::qWait(300);
     QProcess::execute("import", {"-window", "root", dir_ + "/screen-settings-port-list.png"});
-    form.ComboBox1->hidePopup();
+    Control<QComboBox>(form, "portBox")->hidePopup();
   }
 
   void aboutWindow() {
@@ -105,12 +107,13 @@ class DialogScreens : public QObject {
       if (settings == nullptr) return;
       auto* transfer = qobject_cast<TransferDialog*>(settings->parentWidget());
       connect(transfer, &TransferDialog::EventsLetRun, this, [&, transfer](bool) {
-        if (shot || transfer->Label3->text() != QStringLiteral("12")) return;
+        if (shot || Control<QLabel>(*transfer, "recordCountLabel")->text() != QStringLiteral("12"))
+          return;
         shot = true;
-        Save(transfer, "form2-transfer-receiving");
+        Save(transfer, "transfer-dialog-receiving");
         QProcess::execute("import", {"-window", "root", dir_ + "/screen-during-receive.png"});
       });
-      settings->Button1->click();
+      Control<QPushButton>(*settings, "okButton")->click();
     });
     answer.start();
     Job job;
@@ -129,7 +132,8 @@ class DialogScreens : public QObject {
     answer.setInterval(50);
     connect(&answer, &QTimer::timeout, this, [&] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (auto* settings = qobject_cast<SerialSettingsDialog*>(modal)) settings->Button1->click();
+      if (auto* settings = qobject_cast<SerialSettingsDialog*>(modal))
+        Control<QPushButton>(*settings, "okButton")->click();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         Save(box, "port-warning");
         box->button(QMessageBox::Ok)->click();

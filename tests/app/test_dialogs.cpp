@@ -15,6 +15,7 @@
 #include "support/window_driver.h"
 
 using namespace ostrel;
+using ostrel::test::Control;
 
 namespace {
 
@@ -30,13 +31,13 @@ Dialog About(const std::string&, PortSettings&) { return {std::make_unique<About
 
 Dialog SerialSettings(const std::string& dir, PortSettings& port) {
   auto form = std::make_unique<SerialSettingsDialog>(port, dir, dir, test::NamedPorts({"ttyS0"}));
-  QPushButton* ok = form->Button1;
+  QPushButton* ok = Control<QPushButton>(*form, "okButton");
   return {std::move(form), ok};
 }
 
 Dialog UserFormat(const std::string& dir, PortSettings&) {
   auto form = std::make_unique<UserFormatDialog>(SettingsDirs{dir, ""});
-  QPushButton* ok = form->BitBtn1;
+  QPushButton* ok = Control<QPushButton>(*form, "okButton");
   return {std::move(form), ok};
 }
 

@@ -73,13 +73,13 @@ class InstalledProgramTest : public QObject {
     {
       // The user has no file yet: the program folder's file is read.
       SerialSettingsDialog form(port, places.Dirs(), NamedPorts({"ttyS0", "ttyS1"}));
-      QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("ttyS1"));
-      QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("2400"));
-      form.ComboBox1->setCurrentIndex(0);
-      emit form.ComboBox1->activated(0);
-      form.ComboBox2->setCurrentIndex(4);
-      emit form.ComboBox2->activated(4);
-      QTest::mouseClick(form.Button1, Qt::LeftButton);
+      QCOMPARE(Control<QComboBox>(form, "portBox")->currentText(), QStringLiteral("ttyS1"));
+      QCOMPARE(Control<QComboBox>(form, "baudBox")->currentText(), QStringLiteral("2400"));
+      Control<QComboBox>(form, "portBox")->setCurrentIndex(0);
+      emit Control<QComboBox>(form, "portBox")->activated(0);
+      Control<QComboBox>(form, "baudBox")->setCurrentIndex(4);
+      emit Control<QComboBox>(form, "baudBox")->activated(4);
+      QTest::mouseClick(Control<QPushButton>(form, "okButton"), Qt::LeftButton);
       QCOMPARE(form.result(), int(QDialog::Accepted));
     }
     QCOMPARE(TempDir::Read(places.File("program")), kSiteFile);
@@ -92,8 +92,8 @@ class InstalledProgramTest : public QObject {
     // The next transfer reads the user's file first.
     PortSettings again;
     SerialSettingsDialog next(again, places.Dirs(), NamedPorts({"ttyS0", "ttyS1"}));
-    QCOMPARE(next.ComboBox1->currentText(), QStringLiteral("ttyS0"));
-    QCOMPARE(next.ComboBox2->currentText(), QStringLiteral("9600"));
+    QCOMPARE(Control<QComboBox>(next, "portBox")->currentText(), QStringLiteral("ttyS0"));
+    QCOMPARE(Control<QComboBox>(next, "baudBox")->currentText(), QStringLiteral("9600"));
   }
 
   void userFormatDialogKeepsTheFormatInTheUserFolder() {
@@ -103,9 +103,9 @@ class InstalledProgramTest : public QObject {
                       "\r\n[UserDefFormat1]\r\nDefName=Work\r\nDefFileExt=dat\r\nDefOrderWord=012340\r\n");
     {
       UserFormatDialog form(places.Dirs());
-      QCOMPARE(form.Edit1->text(), QStringLiteral("Work"));
-      form.Edit1->setText(QStringLiteral("测站"));
-      QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+      QCOMPARE(Control<QLineEdit>(form, "formatNameEdit")->text(), QStringLiteral("Work"));
+      Control<QLineEdit>(form, "formatNameEdit")->setText(QStringLiteral("测站"));
+      QTest::mouseClick(Control<QPushButton>(form, "okButton"), Qt::LeftButton);
     }
     // ... and OK writes the user's file only.
     QCOMPARE(TempDir::Read(places.File("program")), kSiteFile);
@@ -113,7 +113,7 @@ class InstalledProgramTest : public QObject {
              "\r\n[UserDefFormat1]\r\nDefName=" + Utf8ToGbk("测站") +
                  "\r\nDefFileExt=dat\r\nDefOrderWord=012340\r\n");
     UserFormatDialog next(places.Dirs());
-    QCOMPARE(next.Edit1->text(), QStringLiteral("测站"));
+    QCOMPARE(Control<QLineEdit>(next, "formatNameEdit")->text(), QStringLiteral("测站"));
   }
 
   void fileDialogsStartInTheDocumentsFolderThenFollowTheJob() {
@@ -129,25 +129,25 @@ class InstalledProgramTest : public QObject {
     QDir().mkpath(home + "/elsewhere");
     {
       WindowFixture f;
-      QCOMPARE(f.window->OpenDialog1().directory().absolutePath(), home + "/Documents");
-      QCOMPARE(f.window->SaveDialog1().directory().absolutePath(), home + "/Documents");
+      QCOMPARE(f.window->OpenFileDialog().directory().absolutePath(), home + "/Documents");
+      QCOMPARE(f.window->SaveFileDialog().directory().absolutePath(), home + "/Documents");
 
       // With no job file, the dialog stays where it was last.
       f.window->SetPrompts(nullptr);
       QString seen;
       f.answerer.onFileDialog = RecordFolder(seen, home + "/elsewhere");
-      f.window->MenuJobOpen->trigger();
+      f.action("openJobAction")->trigger();
       QCOMPARE(seen, home + "/Documents");
       f.answerer.onFileDialog = RecordFolder(seen);
-      f.window->MenuJobOpen->trigger();
+      f.action("openJobAction")->trigger();
       QCOMPARE(seen, home + "/elsewhere");
 
       // A job with a file: its folder.
       f.job().JobFileName = QFile::encodeName(home + "/jobs/a.BDT").toStdString();
       f.job().Untitled = false;
-      f.window->MenuJobOpen->trigger();
+      f.action("openJobAction")->trigger();
       QCOMPARE(seen, home + "/jobs");
-      f.window->MenuJobSaveAs->trigger();
+      f.action("saveJobAsAction")->trigger();
       QCOMPARE(seen, home + "/jobs");
       QCOMPARE(f.answerer.unexpected, 0);
     }
@@ -155,7 +155,7 @@ class InstalledProgramTest : public QObject {
     QDir(home + "/Documents").removeRecursively();
     {
       WindowFixture f;
-      QCOMPARE(f.window->OpenDialog1().directory().absolutePath(), home);
+      QCOMPARE(f.window->OpenFileDialog().directory().absolutePath(), home);
     }
     qputenv("HOME", oldHome);
     if (oldConfig.isNull()) {
@@ -165,19 +165,28 @@ class InstalledProgramTest : public QObject {
     }
   }
 
-  void programWithAWritableFolderStartsThereAsAlways() {
+  // A program whose folder can be written starts its dialogs there only
+  // when the user has no documents folder; a job's folder comes first.
+  void programWithAWritableFolderStartsThereWithoutDocuments() {
     TempDir dir;
     SetAppSettingsDirs(SettingsDirs{dir.Path(), dir.Path()});
-    WindowFixture f;
-    QCOMPARE(f.window->OpenDialog1().directory().absolutePath(),
-             QDir(QCoreApplication::applicationDirPath()).absolutePath());
-    f.job().JobFileName = dir.Path() + "/a.BDT";
-    f.job().Untitled = false;
-    f.window->SetPrompts(nullptr);
-    QString seen;
-    f.answerer.onFileDialog = RecordFolder(seen);
-    f.window->MenuJobOpen->trigger();
-    QCOMPARE(seen, QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString home = QString::fromStdString(dir.Path() + "/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toUtf8());
+    {
+      WindowFixture f;
+      QCOMPARE(f.window->OpenFileDialog().directory().absolutePath(),
+               QDir(QCoreApplication::applicationDirPath()).absolutePath());
+      f.job().JobFileName = dir.Path() + "/a.BDT";
+      f.job().Untitled = false;
+      f.window->SetPrompts(nullptr);
+      QString seen;
+      f.answerer.onFileDialog = RecordFolder(seen);
+      f.action("openJobAction")->trigger();
+      QCOMPARE(seen, QString::fromStdString(dir.Path()));
+    }
+    qputenv("HOME", oldHome);
   }
 
   // The window's icon is the package's: the same rendered files, every size.

@@ -81,7 +81,7 @@ class JournalRestoreTest : public QObject {
     QVERIFY(job.PointMode);
     QVERIFY(job.Untitled);
     QVERIFY(job.Modified);
-    QCOMPARE(f.window->StringGrid1->model()->index(1, kColName).data().toString(), QStringLiteral("P2"));
+    QCOMPARE(f.grid()->model()->index(1, kColName).data().toString(), QStringLiteral("P2"));
     QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:2"));
     // Held by this window now: offered to no other program.
     QVERIFY(FindUnfinishedJournals(f.folder).empty());
@@ -89,7 +89,7 @@ class JournalRestoreTest : public QObject {
 
     // Saved: the journal is gone.
     f.prompts->saveAnswers.push_back(FileChoice{f.dir.File("DAY.BDT"), 1});
-    f.window->MenuJobSave->trigger();
+    f.action("saveJobAction")->trigger();
     QVERIFY(fs::exists(f.dir.File("DAY.BDT")));
     QCOMPARE(f.Journals(), std::size_t{0});
   }
@@ -105,7 +105,7 @@ class JournalRestoreTest : public QObject {
     QVERIFY(!job.PointMode);
     QVERIFY(job.HasRawData);
     QCOMPARE(job.RawStream, inst);
-    QVERIFY(f.window->RichEdit1->isVisible());
+    QVERIFY(f.listing()->isVisible());
     QCOMPARE(Caption(*f.window), QStringLiteral("Job1--全站仪测量数据文件"));
   }
 
@@ -146,7 +146,7 @@ class JournalRestoreTest : public QObject {
     SetAppSettingsDirs(SettingsDirs{f.dir.Path(), f.dir.Path()});
     sim.PlayRecords({{0xAA, Coded("P1", "100")}, {0xA2, std::string("P7      K1      90.1234 45.3020 1.500  ")}});
     // The answerer closes the settings dialog: the stored port stays.
-    f.window->MenuReceive->trigger();
+    f.action("receiveAction")->trigger();
     QVERIFY(sim.Wait(10000));
     QVERIFY2(sim.Completed(), sim.Failure().c_str());
     QVERIFY(f.job().JobLines.size() >= 2);  // the point line, then the observation's
@@ -156,7 +156,7 @@ class JournalRestoreTest : public QObject {
     QVERIFY(FindUnfinishedJournals(f.folder).empty());
 
     f.answerer.Queue(QMessageBox::No);
-    f.window->MenuJobNew->trigger();
+    f.action("newJobAction")->trigger();
     QCOMPARE(f.Journals(), std::size_t{0});
     SetAppSettingsDirs(std::nullopt);
   }

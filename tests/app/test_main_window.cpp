@@ -60,8 +60,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(f.window->PanelText(2), QStringLiteral("当前行:"));
     QVERIFY(f.window->StatusPanelsShown());
     QVERIFY(f.grid()->isVisible());
-    QVERIFY(!f.window->RichEdit1->isVisible());
-    QVERIFY(f.window->RichEdit1->isReadOnly());
+    QVERIFY(!f.listing()->isVisible());
+    QVERIFY(f.listing()->isReadOnly());
 
     QAbstractItemModel* model = f.grid()->model();
     QCOMPARE(model->rowCount(), 3000);
@@ -79,7 +79,7 @@ class TestMainWindow : public QObject {
       for (int col = 0; col < 5; ++col) QVERIFY(f.Cell(col, row).empty());
     }
     QCOMPARE(f.window->size(), QSize(559, 735));
-    QCOMPARE(f.window->StatusBar1->height(), 25);
+    QCOMPARE(f.control<QStatusBar>("statusBar")->height(), 25);
   }
 
   void modelPassesTheModelTester() {
@@ -89,11 +89,11 @@ class TestMainWindow : public QObject {
     const std::string path = f.dir.Write("A.BDT", NumberedPointFile(3500));
     f.OpenFile(path);
     QCOMPARE(f.grid()->model()->rowCount(), 3500);
-    f.window->MenuClearRec->trigger();
+    f.action("clearPointsAction")->trigger();
     f.job().Table.SetCell(kColName, 7, "X");
     f.job().Table.SetCell(kColN, 7, "1");
     f.job().Table.SetCell(kColE, 7, "1");
-    f.window->MenuSortRec->trigger();
+    f.action("sortAction")->trigger();
     QCOMPARE(f.grid()->model()->data(f.grid()->model()->index(0, 0)).toString(), QStringLiteral("X"));
     QVERIFY(f.grid()->model()->setData(f.grid()->model()->index(2, 1), QStringLiteral("12")));
     QCOMPARE(f.Cell(kColN, 3), std::string("12"));
@@ -107,21 +107,21 @@ class TestMainWindow : public QObject {
       QKeySequence shortcut;
     };
     const Item items[] = {
-        {f.window->MenuJobNew, "新    建 ", QKeySequence(QStringLiteral("Ctrl+N"))},
-        {f.window->MenuJobOpen, "打    开", QKeySequence(QStringLiteral("Ctrl+O"))},
-        {f.window->MenuJobSave, "保    存", QKeySequence(QStringLiteral("Ctrl+S"))},
-        {f.window->MenuJobSaveAs, "另 存 为", QKeySequence()},
-        {f.window->MenuJobPrint, "打    印", QKeySequence(QStringLiteral("Ctrl+P"))},
-        {f.window->MenuJobImport, "导    入", QKeySequence()},
-        {f.window->MenuJobExport, "导    出", QKeySequence()},
-        {f.window->MenuJobExit, "退    出", QKeySequence(QStringLiteral("Ctrl+X"))},
-        {f.window->MenuSortRec, "整   理", QKeySequence(QStringLiteral("Ctrl+U"))},
-        {f.window->MenuDelRec, "删   除", QKeySequence(QStringLiteral("Ctrl+E"))},
-        {f.window->MenuClearRec, "清   空", QKeySequence(QStringLiteral("Ctrl+L"))},
-        {f.window->MenuReceive, "接 收 ", QKeySequence(QStringLiteral("F9"))},
-        {f.window->Menu_Send, "发 送 ", QKeySequence(QStringLiteral("F10"))},
-        {f.window->MenuDefDataForm, "自定义导出数据格式", QKeySequence()},
-        {f.window->HelpAbout, "关    于", QKeySequence()},
+        {f.action("newJobAction"), "新    建 ", QKeySequence(QStringLiteral("Ctrl+N"))},
+        {f.action("openJobAction"), "打    开", QKeySequence(QStringLiteral("Ctrl+O"))},
+        {f.action("saveJobAction"), "保    存", QKeySequence(QStringLiteral("Ctrl+S"))},
+        {f.action("saveJobAsAction"), "另 存 为", QKeySequence()},
+        {f.action("printAction"), "打    印", QKeySequence(QStringLiteral("Ctrl+P"))},
+        {f.action("importAction"), "导    入", QKeySequence()},
+        {f.action("exportAction"), "导    出", QKeySequence()},
+        {f.action("exitAction"), "退    出", QKeySequence(QStringLiteral("Ctrl+X"))},
+        {f.action("sortAction"), "整   理", QKeySequence(QStringLiteral("Ctrl+U"))},
+        {f.action("deletePointAction"), "删   除", QKeySequence(QStringLiteral("Ctrl+E"))},
+        {f.action("clearPointsAction"), "清   空", QKeySequence(QStringLiteral("Ctrl+L"))},
+        {f.action("receiveAction"), "接 收 ", QKeySequence(QStringLiteral("F9"))},
+        {f.action("sendAction"), "发 送 ", QKeySequence(QStringLiteral("F10"))},
+        {f.action("userFormatAction"), "自定义导出数据格式", QKeySequence()},
+        {f.action("aboutAction"), "关    于", QKeySequence()},
     };
     for (const Item& item : items) {
       QCOMPARE(item.action->text(), QString::fromUtf8(item.caption));
@@ -143,17 +143,17 @@ class TestMainWindow : public QObject {
       const char* status;
     };
     const Button buttons[] = {
-        {f.window->Button_New, 10, "新建", "新建工作文件"},
-        {f.window->Button_Save, 42, "保存", "工作文件存盘"},
-        {f.window->Button_Open, 74, "打开", "打开一个工作文件"},
-        {f.window->Button_Print, 106, "打印", "打印工作文件"},
-        {f.window->Button_Sort, 158, "整理", "整理刷新点号记录"},
-        {f.window->Button_Del, 190, "删除", "删除一条点号记录"},
-        {f.window->Button_Clear, 222, "清空", "清空所有点号记录"},
-        {f.window->Edit1, 278, "键入点号名搜索", "键入点号名搜索"},
-        {f.window->Button_Find, 408, "查找", "根据点号名查找点号"},
-        {f.window->Button_Import, 466, "接收", "从全站仪输入文件"},
-        {f.window->Button_Export, 508, "发送", "向全站仪输出文件"},
+        {f.button("newJobButton"), 10, "新建", "新建工作文件"},
+        {f.button("saveJobButton"), 42, "保存", "工作文件存盘"},
+        {f.button("openJobButton"), 74, "打开", "打开一个工作文件"},
+        {f.button("printButton"), 106, "打印", "打印工作文件"},
+        {f.button("sortButton"), 158, "整理", "整理刷新点号记录"},
+        {f.button("deletePointButton"), 190, "删除", "删除一条点号记录"},
+        {f.button("clearPointsButton"), 222, "清空", "清空所有点号记录"},
+        {f.searchBox(), 278, "键入点号名搜索", "键入点号名搜索"},
+        {f.button("findButton"), 408, "查找", "根据点号名查找点号"},
+        {f.button("receiveButton"), 466, "接收", "从全站仪输入文件"},
+        {f.button("sendButton"), 508, "发送", "向全站仪输出文件"},
     };
     for (const Button& b : buttons) {
       QCOMPARE(b.widget->x(), b.x);
@@ -164,22 +164,22 @@ class TestMainWindow : public QObject {
         QVERIFY(!tool->icon().isNull());
       }
     }
-    QCOMPARE(f.window->Edit1->size(), QSize(120, 26));
+    QCOMPARE(f.searchBox()->size(), QSize(120, 26));
   }
 
   void statusTextOfTheControlUnderTheMouse() {
     WindowFixture f;
-    QStatusTipEvent tip(f.window->Button_Sort->statusTip());
-    QApplication::sendEvent(f.window->Button_Sort, &tip);
+    QStatusTipEvent tip(f.button("sortButton")->statusTip());
+    QApplication::sendEvent(f.button("sortButton"), &tip);
     QCOMPARE(f.window->PanelText(0), QStringLiteral("整理刷新点号记录"));
     QStatusTipEvent none{QString()};
-    QApplication::sendEvent(f.window->Button_Sort, &none);
+    QApplication::sendEvent(f.button("sortButton"), &none);
     QCOMPARE(f.window->PanelText(0), QString());
 
     // The measurement view shows it as its one simple text.
     f.OpenFile(f.dir.Write("L.TXT", "listing\r\n"));
-    QStatusTipEvent open(f.window->Button_Open->statusTip());
-    QApplication::sendEvent(f.window->Button_Open, &open);
+    QStatusTipEvent open(f.button("openJobButton")->statusTip());
+    QApplication::sendEvent(f.button("openJobButton"), &open);
     QCOMPARE(f.window->SimpleStatusText(), QStringLiteral("打开一个工作文件"));
     QVERIFY(!f.window->StatusPanelsShown());
     QVERIFY(f.window->SimpleStatusShown());
@@ -188,32 +188,35 @@ class TestMainWindow : public QObject {
   void commandsFollowTheView() {
     WindowFixture f;
     auto check = [&f](bool points, bool exportEnabled) {
-      QCOMPARE(f.window->MenuRecord->menuAction()->isEnabled(), points);
-      QCOMPARE(f.window->MenuJobImport->isEnabled(), points);
-      QCOMPARE(f.window->MenuJobExport->isEnabled(), exportEnabled);
-      QCOMPARE(f.window->Menu_Send->isEnabled(), points);
-      QCOMPARE(f.window->Edit1->isEnabled(), points);
-      for (QToolButton* b : {f.window->Button_Sort, f.window->Button_Del, f.window->Button_Clear,
-                             f.window->Button_Find, f.window->Button_Export})
+      QCOMPARE(f.control<QMenu>("recordMenu")->menuAction()->isEnabled(), points);
+      QCOMPARE(f.action("importAction")->isEnabled(), points);
+      QCOMPARE(f.action("exportAction")->isEnabled(), exportEnabled);
+      QCOMPARE(f.action("sendAction")->isEnabled(), points);
+      QCOMPARE(f.searchBox()->isEnabled(), points);
+      for (QToolButton* b :
+           {f.button("sortButton"), f.button("deletePointButton"), f.button("clearPointsButton"),
+            f.button("findButton"), f.button("sendButton")})
         QCOMPARE(b->isEnabled(), points);
       QCOMPARE(f.grid()->isVisible(), points);
-      QCOMPARE(f.window->RichEdit1->isVisible(), !points);
+      QCOMPARE(f.listing()->isVisible(), !points);
       QCOMPARE(f.window->StatusPanelsShown(), points);
       QCOMPARE(f.window->SimpleStatusShown(), !points);
       // Always enabled.
-      for (QAction* a : {f.window->MenuJobNew, f.window->MenuJobOpen, f.window->MenuJobSave,
-                         f.window->MenuJobSaveAs, f.window->MenuJobPrint, f.window->MenuJobExit,
-                         f.window->MenuReceive, f.window->MenuDefDataForm, f.window->HelpAbout})
+      for (QAction* a :
+           {f.action("newJobAction"), f.action("openJobAction"), f.action("saveJobAction"),
+            f.action("saveJobAsAction"), f.action("printAction"), f.action("exitAction"),
+            f.action("receiveAction"), f.action("userFormatAction"), f.action("aboutAction")})
         QVERIFY(a->isEnabled());
-      for (QToolButton* b : {f.window->Button_New, f.window->Button_Save, f.window->Button_Open,
-                             f.window->Button_Print, f.window->Button_Import})
+      for (QToolButton* b :
+           {f.button("newJobButton"), f.button("saveJobButton"), f.button("openJobButton"),
+            f.button("printButton"), f.button("receiveButton")})
         QVERIFY(b->isEnabled());
     };
     check(true, true);
 
     f.OpenFile(f.dir.Write("Points.Bdt", NumberedPointFile(3)));
     QCOMPARE(Caption(*f.window), QStringLiteral("Points.Bdt"));
-    QVERIFY(f.window->RichEdit1->toPlainText().startsWith(QStringLiteral("P1 ")));
+    QVERIFY(f.listing()->toPlainText().startsWith(QStringLiteral("P1 ")));
     check(false, false);
 
     // A listing with raw data keeps Export.
@@ -294,7 +297,7 @@ class TestMainWindow : public QObject {
     TypeSparsePoints(f.job());
     f.job().Table.SetCell(kColName, 12, "HALF");  // name and E, no N: not a point
     f.job().Table.SetCell(kColE, 12, "3");
-    f.window->Button_Sort->click();
+    f.button("sortButton")->click();
     QCOMPARE(f.Cell(kColName, 1), std::string("A1"));
     QCOMPARE(f.Cell(kColName, 2), std::string("A5"));
     QCOMPARE(f.Cell(kColName, 3), std::string("A9"));
@@ -308,7 +311,7 @@ class TestMainWindow : public QObject {
 
   void sortOnAnEmptyTable() {
     WindowFixture f;
-    f.window->MenuSortRec->trigger();
+    f.action("sortAction")->trigger();
     QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:0"));
   }
 
@@ -323,7 +326,7 @@ class TestMainWindow : public QObject {
     f.OpenFile(f.dir.Write("D.BDT", NumberedPointFile(5)));
     f.ClickCell(kColName, 2);
     f.answerer.Queue(yes ? QMessageBox::Yes : QMessageBox::No);
-    f.window->Button_Del->click();
+    f.button("deletePointButton")->click();
     QCOMPARE(f.answerer.seen.size(), std::size_t{1});
     const SeenBox& box = f.answerer.seen.front();
     QCOMPARE(box.text, QStringLiteral("确定要删除该记录吗?"));
@@ -343,7 +346,7 @@ class TestMainWindow : public QObject {
     WindowFixture f;
     f.OpenFile(f.dir.Write("C.BDT", NumberedPointFile(5)));
     f.ClickCell(kColE, 4);
-    f.window->MenuClearRec->trigger();
+    f.action("clearPointsAction")->trigger();
     QVERIFY(f.answerer.seen.empty());
     QVERIFY(f.Cell(kColName, 1).empty());
     QVERIFY(f.job().JobLines.empty());
@@ -381,9 +384,9 @@ class TestMainWindow : public QObject {
                             {"P19", "", "1", "1", "1"},  {"P20", "", "1", "1", "1"}});
     f.OpenFile(f.dir.Write("F.BDT", bytes));
     f.ClickCell(kColName, startRow);
-    f.window->Edit1->setText(search);
+    f.searchBox()->setText(search);
     if (foundRow == 0) f.answerer.Queue(QMessageBox::Ok);
-    f.window->Button_Find->click();
+    f.button("findButton")->click();
     if (foundRow == 0) {
       QCOMPARE(f.answerer.seen.size(), std::size_t{1});
       QCOMPARE(f.answerer.seen[0].text, QStringLiteral("当前文件中无此点号。"));
@@ -404,37 +407,37 @@ class TestMainWindow : public QObject {
   void enterInTheSearchBoxFinds() {
     WindowFixture f;
     f.OpenFile(f.dir.Write("F.BDT", NumberedPointFile(30)));
-    f.window->Edit1->setFocus();
-    QTest::keyClicks(f.window->Edit1, QStringLiteral("p25"));
-    QTest::keyClick(f.window->Edit1, Qt::Key_Return);
+    f.searchBox()->setFocus();
+    QTest::keyClicks(f.searchBox(), QStringLiteral("p25"));
+    QTest::keyClick(f.searchBox(), Qt::Key_Return);
     QCOMPARE(f.grid()->CurrentRow(), 25);
   }
 
   void commandKeysWorkInTheSearchBox() {
     WindowFixture f;
     f.OpenFile(f.dir.Write("K.BDT", NumberedPointFile(4)));
-    f.window->Edit1->setFocus();
-    QTest::keyClicks(f.window->Edit1, QStringLiteral("P3"));
-    f.window->Edit1->selectAll();
-    QTest::keyClick(f.window->Edit1, Qt::Key_X, Qt::ControlModifier);  // Exit, not Cut
+    f.searchBox()->setFocus();
+    QTest::keyClicks(f.searchBox(), QStringLiteral("P3"));
+    f.searchBox()->selectAll();
+    QTest::keyClick(f.searchBox(), Qt::Key_X, Qt::ControlModifier);  // Exit, not Cut
     QVERIFY(f.answerer.seen.empty());
     QVERIFY(!f.window->isVisible());
-    QCOMPARE(f.window->Edit1->text(), QStringLiteral("P3"));
+    QCOMPARE(f.searchBox()->text(), QStringLiteral("P3"));
   }
 
   // Points typed and never sorted or saved are found all the same.
   void findInATypedJobFindsTheTypedPoint() {
     WindowFixture f;
     TypeSparsePoints(f.job());
-    f.window->Edit1->setText(QStringLiteral("A5"));
-    f.window->Button_Find->click();
+    f.searchBox()->setText(QStringLiteral("A5"));
+    f.button("findButton")->click();
     QVERIFY(f.answerer.seen.empty());
     QCOMPARE(f.grid()->CurrentRow(), 5);
   }
 
   void newOnAnUntouchedJobDoesNothing() {
     WindowFixture f;
-    f.window->MenuJobNew->trigger();
+    f.action("newJobAction")->trigger();
     QVERIFY(f.answerer.seen.empty());
     QCOMPARE(Caption(*f.window), QStringLiteral("Job1") + kCaptionSuffix);
     QCOMPARE(f.job().JobNumber, 1);
@@ -466,7 +469,7 @@ class TestMainWindow : public QObject {
     const std::string target = f.dir.File("SAVED.BDT");
     if (saveAsChosen) f.prompts->saveAnswers.push_back(FileChoice{target, 1});
     f.answerer.Queue(static_cast<QMessageBox::StandardButton>(answer));
-    f.window->Button_New->click();
+    f.button("newJobButton")->click();
     QCOMPARE(f.answerer.seen.size(), std::size_t{1});
     QCOMPARE(f.answerer.seen[0].text, QStringLiteral("您要保存对工作文件所作的更改吗？"));
     QCOMPARE(f.answerer.seen[0].title, QStringLiteral("提示"));
@@ -492,7 +495,7 @@ class TestMainWindow : public QObject {
     QVERIFY(f.grid()->Editor());
     QVERIFY(!f.job().Modified);
     f.OpenFile(f.dir.Write("L.TXT", "line one\r\nline two\r\n"));
-    QVERIFY(f.window->RichEdit1->isVisible());
+    QVERIFY(f.listing()->isVisible());
     QVERIFY(!f.job().Modified);
     QVERIFY(f.answerer.seen.empty());
   }
@@ -503,7 +506,7 @@ class TestMainWindow : public QObject {
     f.job().Modified = true;
     const std::string path = f.dir.File("POINTS.TXT");
     f.prompts->saveAnswers.push_back(FileChoice{path, 2});
-    f.window->MenuJobSaveAs->trigger();
+    f.action("saveJobAsAction")->trigger();
     const FileDialogRequest& request = f.prompts->saveRequests.at(0);
     QCOMPARE(request.title, std::string("另存为"));
     QCOMPARE(request.filter, std::string("全站仪坐标记录文件(*.BDT)|*.BDT|文本文件(*.TXT)|*.TXT"));
@@ -518,10 +521,11 @@ class TestMainWindow : public QObject {
 
     f.OpenFile(path);
     QCOMPARE(Caption(*f.window), QStringLiteral("POINTS.TXT"));
-    QVERIFY(f.window->RichEdit1->isVisible());
+    QVERIFY(f.listing()->isVisible());
     QVERIFY(!f.grid()->isVisible());
-    QCOMPARE(f.window->RichEdit1->toPlainText(),
-             QString::fromLatin1(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).chopped(1));
+    QCOMPARE(f.listing()->toPlainText(), QString::fromLatin1(expected)
+                                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                             .chopped(1));
   }
 
   void saveWritesTheJobsFile() {
@@ -529,7 +533,7 @@ class TestMainWindow : public QObject {
     const std::string path = f.dir.Write("S.BDT", NumberedPointFile(3));
     f.OpenFile(path);
     f.job().Table.SetCell(kColName, 2, "");  // row 2 no longer a point
-    f.window->MenuJobSave->trigger();
+    f.action("saveJobAction")->trigger();
     const std::string saved = ReadAll(path);
     QCOMPARE(saved, BuildPointRecordLine("P1", "C", "1001.125", "2001.5", "30.000") + "\r\n" +
                         BuildPointRecordLine("P3", "C", "1003.125", "2003.5", "30.000") + "\r\n");
@@ -545,7 +549,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("控制点"));
     QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("坐标"));
     f.OpenFile(f.dir.Write("G.TXT", name + " 1.000\r\n"));
-    QCOMPARE(f.window->RichEdit1->toPlainText(), QStringLiteral("控制点 1.000"));
+    QCOMPARE(f.listing()->toPlainText(), QStringLiteral("控制点 1.000"));
   }
 
   // A file that cannot be read shows its error and leaves the open job as
@@ -575,7 +579,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(f.answerer.seen[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(Caption(*f.window), QStringLiteral("KEPT.BDT") + kCaptionSuffix);
     QVERIFY(f.grid()->isVisible());
-    QVERIFY(!f.window->RichEdit1->isVisible());
+    QVERIFY(!f.listing()->isVisible());
     QVERIFY(f.job().PointMode);
     QVERIFY(f.job().Modified);
     QVERIFY(f.job().JobLines == lines);
@@ -595,7 +599,7 @@ class TestMainWindow : public QObject {
     QFETCH(bool, closed);
     WindowFixture f;
     f.FocusTable();
-    f.Key(Qt::Key_Down);  // any key marks the job changed
+    f.Type(QStringLiteral("A"));  // a changed cell marks the job changed
     QVERIFY(f.job().Modified);
     f.answerer.Queue(static_cast<QMessageBox::StandardButton>(answer));
     f.window->close();
@@ -605,7 +609,7 @@ class TestMainWindow : public QObject {
 
   void exitMenuClosesAnUnchangedJob() {
     WindowFixture f;
-    f.window->MenuJobExit->trigger();
+    f.action("exitAction")->trigger();
     QVERIFY(f.answerer.seen.empty());
     QVERIFY(!f.window->isVisible());
   }
@@ -642,7 +646,7 @@ class TestMainWindow : public QObject {
       shownAfterSwitch = name->text();
       QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     };
-    f.window->MenuJobSaveAs->trigger();
+    f.action("saveJobAsAction")->trigger();
     listed.sort();
     QCOMPARE(listed, (QStringList{QStringLiteral("UP.BDT"), QStringLiteral("low.bdt")}));
     QCOMPARE(shownAfterSwitch, QStringLiteral("a.TXT"));
@@ -667,7 +671,7 @@ class TestMainWindow : public QObject {
       name->setText(QString::fromStdString(path));
       QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
     };
-    f.window->MenuJobOpen->trigger();
+    f.action("openJobAction")->trigger();
     QCOMPARE(title, QStringLiteral("打开"));
     QCOMPARE(filters.size(), 3);
     QVERIFY(filters[0].startsWith(QStringLiteral("全站仪坐标记录文件(*.BDT) (")));

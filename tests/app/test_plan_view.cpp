@@ -31,10 +31,10 @@ std::string ThreePoints() {
 struct PlanFixture : WindowFixture {
   PlanFixture() {
     OpenFile(dir.Write("T.BDT", ThreePoints()));
-    window->MenuPlanView->trigger();
+    action("planViewAction")->trigger();
     QApplication::processEvents();
   }
-  PlanWidget* plan() { return window->PlanView1; }
+  PlanWidget* plan() { return control<PlanWidget>("planView"); }
   const PlanPoints& Points() { return plan()->Renderer().Points(); }
   // The points the view draws, as (row, N, E).
   QString Drawn() {
@@ -59,41 +59,42 @@ class TestPlanView : public QObject {
 
   void menuEntryShowsAndHidesTheView() {
     WindowFixture f;
-    QAction* entry = f.window->MenuPlanView;
+    QAction* entry = f.action("planViewAction");
+    PlanWidget* plan = f.control<PlanWidget>("planView");
     QCOMPARE(entry->text(), QStringLiteral("平面图"));
     QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_F4));
     // After the entries the tools menu always had.
-    const QList<QAction*> tools = f.window->MenuTools->actions();
-    QCOMPARE(tools.indexOf(entry), tools.indexOf(f.window->MenuDefDataForm) + 1);
-    QVERIFY(!f.window->PlanView1->isVisible());
+    const QList<QAction*> tools = f.control<QMenu>("toolsMenu")->actions();
+    QCOMPARE(tools.indexOf(entry), tools.indexOf(f.action("userFormatAction")) + 1);
+    QVERIFY(!plan->isVisible());
 
     // F4 from the cell being edited.
     f.FocusTable();
     f.Key(Qt::Key_F4);
-    QVERIFY(f.window->PlanView1->isVisible());
+    QVERIFY(plan->isVisible());
     QVERIFY(entry->isChecked());
     QVERIFY(!f.job().Modified);  // F4 is no edit of the table
     // Beside the table, in one splitter.
-    auto* splitter = qobject_cast<QSplitter*>(f.window->PlanView1->parentWidget());
+    auto* splitter = qobject_cast<QSplitter*>(plan->parentWidget());
     QVERIFY(splitter);
     QCOMPARE(splitter->indexOf(f.grid()), 0);
-    QCOMPARE(splitter->indexOf(f.window->PlanView1), 1);
+    QCOMPARE(splitter->indexOf(plan), 1);
     QVERIFY(f.grid()->isVisible());
     entry->trigger();
-    QVERIFY(!f.window->PlanView1->isVisible());
+    QVERIFY(!plan->isVisible());
     QVERIFY(f.grid()->isVisible());
 
     // The measurement listing has no points to draw.
     entry->trigger();
     f.OpenFile(f.dir.Write("L.TXT", "listing\r\n"));
-    QVERIFY(!f.window->PlanView1->isVisible());
+    QVERIFY(!plan->isVisible());
     QVERIFY(!entry->isEnabled());
     // Hiding the focused table sends it a Tab, which marks the job changed;
     // that is the table's own matter, not the view's.
     f.job().Modified = false;
     f.OpenFile(f.dir.Write("P.BDT", ThreePoints()));
     QVERIFY(entry->isEnabled());
-    QVERIFY(f.window->PlanView1->isVisible());
+    QVERIFY(plan->isVisible());
     QCOMPARE(f.answerer.unexpected, 0);
   }
 
@@ -151,16 +152,16 @@ class TestPlanView : public QObject {
     } else if (how == QLatin1String("delete")) {
       f.ClickCell(kColName, 2);
       f.answerer.Queue(QMessageBox::Yes);
-      f.window->Button_Del->click();
+      f.button("deletePointButton")->click();
     } else if (how == QLatin1String("clear")) {
-      f.window->MenuClearRec->trigger();
+      f.action("clearPointsAction")->trigger();
     } else if (how == QLatin1String("sort")) {
       // A row blanked in the middle: sorting closes the gap.
       f.ClickCell(kColName, 2);
       f.answerer.Queue(QMessageBox::Yes);
-      f.window->Button_Del->click();
+      f.button("deletePointButton")->click();
       QCOMPARE(f.Drawn(), QStringLiteral("1:1000,500 3:1000,700"));
-      f.window->MenuSortRec->trigger();
+      f.action("sortAction")->trigger();
     } else if (how == QLatin1String("open")) {
       f.OpenFile(f.dir.Write("O.BDT", PointFileBytes({{"X", "", "5", "6", "0"}})));
     } else if (how == QLatin1String("receive")) {
@@ -177,7 +178,7 @@ class TestPlanView : public QObject {
     } else if (how == QLatin1String("import")) {
       f.prompts->openAnswers.push_back(
           FileChoice{f.dir.Write("I.pts", "A1,200.5,100.25,5,K1\r\n"), 1});
-      f.window->MenuJobImport->trigger();
+      f.action("importAction")->trigger();
     }
     QCOMPARE(f.answerer.unexpected, 0);
     QCOMPARE(f.Drawn(), drawn);
@@ -194,7 +195,8 @@ class TestPlanView : public QObject {
     QVERIFY(!f.plan()->rect().contains(f.plan()->PositionOfRow(3)->toPoint()));
     f.ClickCell(kColE, 3);
     QCOMPARE(f.plan()->SelectedRow(), 3);
-    const QPointF centre(f.plan()->width() / 2.0, f.plan()->height() / 2.0);
+    // The middle of the drawing (the status line is under it).
+    const QPointF centre(f.plan()->View().Width() / 2, f.plan()->View().Height() / 2);
     QVERIFY(Near(*f.plan()->PositionOfRow(3), centre));
     QCOMPARE(f.plan()->View().Scale(), 50 * FitAll(f.Points().points, f.plan()->width(),
                                                   f.plan()->height(), PlanRenderer::kFitMargin)
@@ -206,8 +208,8 @@ class TestPlanView : public QObject {
     QCOMPARE(f.plan()->SelectedRow(), 2);
     QCOMPARE(*f.plan()->PositionOfRow(2), b);
     // Find moves the current row too.
-    f.window->Edit1->setText(QStringLiteral("C3"));
-    f.window->Button_Find->click();
+    f.searchBox()->setText(QStringLiteral("C3"));
+    f.button("findButton")->click();
     QCOMPARE(f.plan()->SelectedRow(), 3);
   }
 
@@ -245,12 +247,12 @@ class TestPlanView : public QObject {
       for (int c = 0; c < 3; ++c) job.Table.SetCell(c, r + 1, rows[r][c]);
     }
     f.window->ShowJob();
-    f.window->MenuPlanView->trigger();
-    const PlanPoints& points = f.window->PlanView1->Renderer().Points();
+    f.action("planViewAction")->trigger();
+    const PlanPoints& points = f.control<PlanWidget>("planView")->Renderer().Points();
     QCOMPARE(points.points.size(), std::size_t{2});
     QCOMPARE(points.leftOut, 2);
     // The count shows in the view's top left corner.
-    const QImage shot = f.window->PlanView1->grab().toImage();
+    const QImage shot = f.control<PlanWidget>("planView")->grab().toImage();
     int dark = 0;
     for (int y = 4; y < 24; ++y) {
       for (int x = 4; x < 80; ++x) dark += qGray(shot.pixel(x, y)) < 128;
@@ -306,8 +308,8 @@ class TestPlanView : public QObject {
     for (int i = 1; i < 900; ++i)
       points.push_back({"P" + std::to_string(i), "K", std::to_string(i % 30), std::to_string(i / 30), "0"});
     f.OpenFile(f.dir.Write("D.BDT", PointFileBytes(points)));
-    f.window->MenuPlanView->trigger();
-    PlanWidget* plan = f.window->PlanView1;
+    f.action("planViewAction")->trigger();
+    PlanWidget* plan = f.control<PlanWidget>("planView");
     auto check = [&](bool codes) {
       PlanPaintOptions options;
       options.showCodes = codes;

@@ -6,13 +6,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "app/serial_settings_dialog.h"
 #include "support/temp_dir.h"
 #include "support/window_driver.h"
 
 using namespace ostrel;
+using ostrel::test::Control;
 
+namespace {
+
+QComboBox* PortBox(const SerialSettingsDialog& form) { return Control<QComboBox>(form, "portBox"); }
+QComboBox* BaudBox(const SerialSettingsDialog& form) { return Control<QComboBox>(form, "baudBox"); }
+QPushButton* OkButton(const SerialSettingsDialog& form) {
+  return Control<QPushButton>(form, "okButton");
+}
+
+}  // namespace
 
 class SettingsDialogTest : public QObject {
   Q_OBJECT
@@ -24,17 +35,17 @@ class SettingsDialogTest : public QObject {
     PortSettings port;
     SerialSettingsDialog form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0", "ttyS1"}));
     QCOMPARE(form.windowTitle(), QStringLiteral("通讯设置"));
-    QCOMPARE(form.GroupBox1->title(), QStringLiteral("设  置"));
-    QCOMPARE(form.Button1->text(), QStringLiteral("确 定"));
+    QCOMPARE(Control<QGroupBox>(form, "settingsGroup")->title(), QStringLiteral("设  置"));
+    QCOMPARE(OkButton(form)->text(), QStringLiteral("确 定"));
     // A device path can be typed into the port list.
-    QVERIFY(form.ComboBox1->isEditable());
-    QVERIFY(!form.ComboBox2->isEditable());
-    QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("ttyS1"));
+    QVERIFY(PortBox(form)->isEditable());
+    QVERIFY(!BaudBox(form)->isEditable());
+    QCOMPARE(PortBox(form)->currentText(), QStringLiteral("ttyS1"));
     const QStringList rates{"600", "1200", "2400", "4800", "9600", "19200"};
-    QCOMPARE(form.ComboBox2->count(), 6);
-    for (int i = 0; i < 6; ++i) QCOMPARE(form.ComboBox2->itemText(i), rates[i]);
+    QCOMPARE(BaudBox(form)->count(), 6);
+    for (int i = 0; i < 6; ++i) QCOMPARE(BaudBox(form)->itemText(i), rates[i]);
     // A rate outside the list shows 9600 while the port keeps it.
-    QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("9600"));
+    QCOMPARE(BaudBox(form)->currentText(), QStringLiteral("9600"));
     QCOMPARE(port.baudRate, 14400);
     QCOMPARE(port.port, std::string("ttyS1"));
   }
@@ -48,12 +59,12 @@ class SettingsDialogTest : public QObject {
     PortSettings port;
     SerialSettingsDialog form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0", "ttyS1"}));
     form.show();
-    form.ComboBox2->setCurrentIndex(1);
-    emit form.ComboBox2->activated(1);
+    BaudBox(form)->setCurrentIndex(1);
+    emit BaudBox(form)->activated(1);
     QCOMPARE(port.baudRate, 1200);
     QCOMPARE(port.port, std::string("ttyS1"));
-    form.ComboBox1->setCurrentIndex(0);
-    emit form.ComboBox1->activated(0);
+    PortBox(form)->setCurrentIndex(0);
+    emit PortBox(form)->activated(0);
     QCOMPARE(port.port, std::string("ttyS0"));
     form.close();
     QCOMPARE(test::TempDir::Read(program.File("Commpara")), stored);
@@ -65,16 +76,33 @@ class SettingsDialogTest : public QObject {
     PortSettings port;
     port.port = "ttyS0";
     SerialSettingsDialog form(port, program.Path(), work.Path(), test::NamedPorts({"ttyS0"}));
-    QCOMPARE(form.ComboBox2->currentText(), QStringLiteral("1200"));
-    form.ComboBox2->setCurrentIndex(4);
-    emit form.ComboBox2->activated(4);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(BaudBox(form)->currentText(), QStringLiteral("1200"));
+    BaudBox(form)->setCurrentIndex(4);
+    emit BaudBox(form)->activated(4);
+    QTest::mouseClick(OkButton(form), Qt::LeftButton);
     QCOMPARE(form.result(), int(QDialog::Accepted));
     const std::string file = test::TempDir::Read(program.File("Commpara"));
     QVERIFY2(file.find("[ComPort1]") != std::string::npos, file.c_str());
     QVERIFY(file.find("Port=ttyS0") != std::string::npos);
     QVERIFY(file.find("BaudRate=9600") != std::string::npos);
     QVERIFY(!QFile::exists(QString::fromStdString(work.File("Commpara"))));
+  }
+
+  // A stored device path the system's list does not name (a
+  // pseudo-terminal) but that exists is shown as it is, from its start.
+  void storedPortThatExistsIsShownPresent() {
+    test::TempDir program;
+    std::filesystem::create_directories(program.File("a-rather-long-folder-name-for-a-port"));
+    const std::string device = program.Write("a-rather-long-folder-name-for-a-port/tty0", "");
+    program.Write("Commpara", "[ComPort1]\r\nPort=" + device + "\r\nBaudRate=9600\r\n");
+    PortSettings port;
+    SerialSettingsDialog form(port, program.Path(), program.Path(),
+                              {{"ttyS0", "/dev/ttyS0", "", "", false}});
+    QCOMPARE(PortBox(form)->count(), 2);
+    QCOMPARE(PortBox(form)->itemText(1), QString::fromStdString(device));
+    QCOMPARE(PortBox(form)->currentIndex(), 1);
+    QCOMPARE(PortBox(form)->lineEdit()->cursorPosition(), 0);
+    QCOMPARE(port.port, device);
   }
 
   // Each port with its description and maker; the stored port that is not
@@ -86,16 +114,16 @@ class SettingsDialogTest : public QObject {
     SerialSettingsDialog form(port, program.Path(), program.Path(),
                 {{"ttyUSB0", "/dev/ttyUSB0", "USB-Serial Controller", "Prolific Technology Inc.", true},
                  {"ttyS0", "/dev/ttyS0", "", "", false}});
-    QCOMPARE(form.ComboBox1->count(), 3);
-    QCOMPARE(form.ComboBox1->itemText(0),
+    QCOMPARE(PortBox(form)->count(), 3);
+    QCOMPARE(PortBox(form)->itemText(0),
              QStringLiteral("ttyUSB0 — USB-Serial Controller (Prolific Technology Inc.)"));
-    QCOMPARE(form.ComboBox1->itemText(1), QStringLiteral("ttyS0"));
-    QCOMPARE(form.ComboBox1->itemText(2), QStringLiteral("ttyUSB1 （不存在）"));
-    QCOMPARE(form.ComboBox1->currentIndex(), 2);
+    QCOMPARE(PortBox(form)->itemText(1), QStringLiteral("ttyS0"));
+    QCOMPARE(PortBox(form)->itemText(2), QStringLiteral("ttyUSB1 （不存在）"));
+    QCOMPARE(PortBox(form)->currentIndex(), 2);
     QCOMPARE(port.port, std::string("ttyUSB1"));
     // Picking a listed port opens it by its name.
-    form.ComboBox1->setCurrentIndex(0);
-    emit form.ComboBox1->activated(0);
+    PortBox(form)->setCurrentIndex(0);
+    emit PortBox(form)->activated(0);
     QCOMPARE(port.port, std::string("ttyUSB0"));
   }
 
@@ -106,14 +134,14 @@ class SettingsDialogTest : public QObject {
     PortSettings port;
     SerialSettingsDialog form(port, program.Path(), program.Path(), test::NamedPorts({"ttyS0"}));
     form.show();
-    form.ComboBox1->lineEdit()->clear();
-    QTest::keyClicks(form.ComboBox1->lineEdit(), QStringLiteral("/dev/ttyUSB7"));
+    PortBox(form)->lineEdit()->clear();
+    QTest::keyClicks(PortBox(form)->lineEdit(), QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(port.port, std::string("/dev/ttyUSB7"));
-    form.ComboBox2->setCurrentIndex(5);
-    emit form.ComboBox2->activated(5);
+    BaudBox(form)->setCurrentIndex(5);
+    emit BaudBox(form)->activated(5);
     QCOMPARE(port.port, std::string("/dev/ttyUSB7"));
     QCOMPARE(port.baudRate, 19200);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(OkButton(form), Qt::LeftButton);
     const std::string file = test::TempDir::Read(program.File("Commpara"));
     QVERIFY2(file.find("Port=/dev/ttyUSB7\r\n") != std::string::npos, file.c_str());
   }
@@ -135,8 +163,8 @@ class SettingsDialogTest : public QObject {
     SerialSettingsDialog form(port, program.Path(), program.Path(), ports);
     const std::string expected = withUsb ? "ttyACM0" : "ttyS0";
     QCOMPARE(port.port, expected);
-    QCOMPARE(form.ComboBox1->currentIndex(), 0);
-    QCOMPARE(form.ComboBox1->count(), 2);
+    QCOMPARE(PortBox(form)->currentIndex(), 0);
+    QCOMPARE(PortBox(form)->count(), 2);
   }
 };
 

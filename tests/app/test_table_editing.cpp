@@ -95,8 +95,8 @@ class TestTableEditing : public QObject {
       } else if (how == QLatin1String("tab")) {
         f.Key(Qt::Key_Tab);
       } else {
-        f.window->Edit1->setText(QStringLiteral("P6"));
-        f.window->Button_Find->click();
+        f.searchBox()->setText(QStringLiteral("P6"));
+        f.button("findButton")->click();
       }
     };
     // Out of range: refused, with the message.
@@ -186,12 +186,14 @@ class TestTableEditing : public QObject {
     QCOMPARE(f.Cell(0, 1), std::string("A\xbf\xd8\xd6\xc6\xb5\xe3\xba"));
   }
 
-  void arrowKeyMarksTheJobChanged() {
+  // A key that changes no cell changes nothing of the job.
+  void arrowKeyLeavesTheJobUnchanged() {
     WindowFixture f;
     f.ClickCell(0, 1);
     QVERIFY(!f.job().Modified);
     f.Key(Qt::Key_Right);
-    QVERIFY(f.job().Modified);
+    QVERIFY(!f.job().Modified);
+    QVERIFY(!f.window->isWindowModified());
   }
 
   // A change that comes without a key press marks the job changed too:

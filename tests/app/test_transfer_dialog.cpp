@@ -35,8 +35,15 @@
 #include "support/window_driver.h"
 
 using namespace ostrel;
+using ostrel::test::Control;
 
 namespace {
+
+// The main window's point table and measurement listing.
+PointGridView* Table(MainWindow& window) { return Control<PointGridView>(window, "pointTable"); }
+QPlainTextEdit* Listing(MainWindow& window) {
+  return Control<QPlainTextEdit>(window, "listingView");
+}
 
 std::string Coded(const std::string& name, const std::string& n, const std::string& e,
                   const std::string& z) {
@@ -96,11 +103,11 @@ class User : public QObject {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* settings = qobject_cast<SerialSettingsDialog*>(modal)) {
       settingsTitle = settings->windowTitle();
-      settingsGroup = settings->GroupBox1->title();
-      settingsBaud = settings->ComboBox2->currentText();
-      settingsPorts = settings->ComboBox1->count();
+      settingsGroup = Control<QGroupBox>(*settings, "settingsGroup")->title();
+      settingsBaud = Control<QComboBox>(*settings, "baudBox")->currentText();
+      settingsPorts = Control<QComboBox>(*settings, "portBox")->count();
       if (auto* transfer = qobject_cast<TransferDialog*>(settings->parentWidget())) Watch(transfer);
-      QTest::mouseClick(settings->Button1, Qt::LeftButton);
+      QTest::mouseClick(Control<QPushButton>(*settings, "okButton"), Qt::LeftButton);
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       warningText = box->text();
       warningTitle = box->windowTitle();
@@ -111,21 +118,26 @@ class User : public QObject {
   void Watch(TransferDialog* transfer) {
     transferTitle = transfer->windowTitle();
     transferFlags = transfer->windowFlags();
-    label2 = transfer->Label2->text();
-    button1 = transfer->Button1->text();
-    connect(transfer, &TransferDialog::EventsLetRun, this, [this, transfer](bool inStep) {
+    auto* status = Control<QLabel>(*transfer, "statusLabel");
+    auto* waiting = Control<QLabel>(*transfer, "waitingLabel");
+    auto* count = Control<QLabel>(*transfer, "recordCountLabel");
+    auto* cancel = Control<QPushButton>(*transfer, "cancelButton");
+    label2 = Control<QLabel>(*transfer, "recordCountCaption")->text();
+    button1 = cancel->text();
+    connect(transfer, &TransferDialog::EventsLetRun, this, [=, this](bool inStep) {
       if (clock != nullptr) lastEventsMs = clock->NowMs();
-      label1 = transfer->Label1->text();
-      if (transfer->LabelWaiting->isVisible()) waitingText = transfer->LabelWaiting->text();
-      if (countsSeen.isEmpty() || countsSeen.last() != transfer->Label3->text())
-        countsSeen << transfer->Label3->text();
-      if (!inStep && onWait) onWait(++waits);
-      else if (!inStep) ++waits;
+      label1 = status->text();
+      if (waiting->isVisible()) waitingText = waiting->text();
+      if (countsSeen.isEmpty() || countsSeen.last() != count->text()) countsSeen << count->text();
+      if (!inStep && onWait)
+        onWait(++waits);
+      else if (!inStep)
+        ++waits;
       const bool press = !cancelled && ((cancelInStep && inStep) ||
                                         (waitsBeforeCancel >= 0 && waits > waitsBeforeCancel));
       if (press) {
         cancelled = true;
-        QTest::mouseClick(transfer->Button1, Qt::LeftButton);
+        QTest::mouseClick(cancel, Qt::LeftButton);
       }
     });
   }
@@ -191,7 +203,7 @@ class TransferDialogTest : public QObject {
     user.clock = &clock_;
     MainWindow window(StartOptions{false, {}});
     window.show();
-    window.MenuReceive->trigger();
+    Control<QAction>(window, "receiveAction")->trigger();
     const Job& job = window.CurrentJob();
     QVERIFY(sim.Wait(10000));
     QVERIFY2(sim.Completed(), sim.Failure().c_str());
@@ -215,10 +227,10 @@ class TransferDialogTest : public QObject {
     QCOMPARE(QString::fromStdString(RecordLineName(job.JobLines[0])), QStringLiteral("P1"));
     QCOMPARE(QString::fromStdString(RecordLineE(job.JobLines[2])), QStringLiteral("202.000"));
     QVERIFY(job.PointMode);
-    QVERIFY(window.StringGrid1->isVisible());
+    QVERIFY(Table(window)->isVisible());
     QCOMPARE(test::Caption(window), QStringLiteral("Job1--全站仪坐标记录文件"));
     QCOMPARE(window.PanelText(1), QStringLiteral("总数:3"));
-    QCOMPARE(window.StringGrid1->model()->index(1, kColName).data().toString(), QStringLiteral("P2"));
+    QCOMPARE(Table(window)->model()->index(1, kColName).data().toString(), QStringLiteral("P2"));
     // OK in the settings dialog stored the port section where it was read.
     const std::string stored = test::TempDir::Read(program_->File("Commpara"));
     QVERIFY2(stored.find("Port=" + sim.PortPath()) != std::string::npos, stored.c_str());
@@ -239,7 +251,7 @@ class TransferDialogTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     {
       User user;
-      window.MenuReceive->trigger();
+      Control<QAction>(window, "receiveAction")->trigger();
       QVERIFY(sim.Wait(10000));
       QVERIFY2(sim.Completed(), sim.Failure().c_str());
     }
@@ -271,7 +283,7 @@ class TransferDialogTest : public QObject {
     QVERIFY(window.isVisible());
     QVERIFY(job.Modified);
     QCOMPARE(job.JobLines.size(), std::size_t{3});
-    QCOMPARE(window.StringGrid1->model()->index(2, kColName).data().toString(), QStringLiteral("P3"));
+    QCOMPARE(Table(window)->model()->index(2, kColName).data().toString(), QStringLiteral("P3"));
     job.Modified = false;  // leave without the save question
   }
 
@@ -283,21 +295,21 @@ class TransferDialogTest : public QObject {
     User user;
     MainWindow window(StartOptions{false, {}});
     window.show();
-    window.MenuReceive->trigger();
+    Control<QAction>(window, "receiveAction")->trigger();
     Job& job = window.CurrentJob();
     QVERIFY(sim.Wait(10000));
     QVERIFY2(sim.Completed(), sim.Failure().c_str());
     QVERIFY(!job.PointMode);
     QVERIFY(job.Modified);
     QVERIFY(job.JobLines.size() > 1);
-    QVERIFY(window.RichEdit1->isVisible());
-    QVERIFY(!window.StringGrid1->isVisible());
+    QVERIFY(Listing(window)->isVisible());
+    QVERIFY(!Table(window)->isVisible());
     QVERIFY(!window.StatusPanelsShown());
     // The listing shows the point line first, then the observation.
-    const QStringList shown = window.RichEdit1->toPlainText().split('\n');
+    const QStringList shown = Listing(window)->toPlainText().split('\n');
     QCOMPARE(shown.size(), qsizetype(job.JobLines.size()));
     QVERIFY(shown.first().startsWith(QStringLiteral("P1")));
-    QVERIFY(window.RichEdit1->toPlainText().contains(QStringLiteral("P7")));
+    QVERIFY(Listing(window)->toPlainText().contains(QStringLiteral("P7")));
     QCOMPARE(test::Caption(window), QStringLiteral("Job1--全站仪测量数据文件"));
     job.Modified = false;  // leave without the save question
   }
@@ -335,7 +347,7 @@ class TransferDialogTest : public QObject {
     sim.TakePoints({{0xBB}, {0xB7}});
     window.ShowJob();
     User user;
-    window.Menu_Send->trigger();
+    Control<QAction>(window, "sendAction")->trigger();
     QVERIFY(sim.Wait(10000));
     QVERIFY2(sim.Completed(), sim.Failure().c_str());
     QCOMPARE(sim.ReceivedRecords(),

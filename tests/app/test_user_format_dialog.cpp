@@ -16,6 +16,7 @@
 #include "support/window_driver.h"
 
 using namespace ostrel;
+using ostrel::test::Control;
 
 namespace {
 
@@ -23,6 +24,20 @@ const std::string kPortSection =
     "[ComPort1]\r\nComPort=ttyS0\r\n\r\nBaudRate=9600\r\n";
 
 std::string Gbk(const char* utf8) { return Utf8ToGbk(utf8); }
+
+// The dialog's controls; the list of output position `tag` (0 to 4).
+QComboBox* FieldBox(const UserFormatDialog& form, int tag) {
+  return Control<QComboBox>(form, QStringLiteral("fieldBox%1").arg(tag + 1));
+}
+QLineEdit* NameEdit(const UserFormatDialog& form) {
+  return Control<QLineEdit>(form, "formatNameEdit");
+}
+QLineEdit* ExtensionEdit(const UserFormatDialog& form) {
+  return Control<QLineEdit>(form, "extensionEdit");
+}
+QCheckBox* SequenceCheck(const UserFormatDialog& form) {
+  return Control<QCheckBox>(form, "addSequenceCheck");
+}
 
 // Types the text one character at a time as key presses that carry it, as
 // an input method delivers Chinese characters.
@@ -46,21 +61,21 @@ class UserFormatDialogTest : public QObject {
     UserFormatDialog form({dir.Path(), dir.Path() + "/none"});
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("自定义数据格式"));
-    QCOMPARE(form.GroupBox1->title(), QStringLiteral("数据格式"));
-    QCOMPARE(form.Edit1->text(), QStringLiteral("自定义1"));
-    QCOMPARE(form.Edit2->text(), QStringLiteral("dat"));
-    QVERIFY(!form.CheckBox1->isChecked());
-    QCOMPARE(form.CheckBox1->text(), QStringLiteral("添加序号"));
+    QCOMPARE(Control<QGroupBox>(form, "formatGroup")->title(), QStringLiteral("数据格式"));
+    QCOMPARE(NameEdit(form)->text(), QStringLiteral("自定义1"));
+    QCOMPARE(ExtensionEdit(form)->text(), QStringLiteral("dat"));
+    QVERIFY(!SequenceCheck(form)->isChecked());
+    QCOMPARE(SequenceCheck(form)->text(), QStringLiteral("添加序号"));
     const QStringList items{"点号", "N", "E", "Z", "特征码"};
     for (int tag = 0; tag < 5; ++tag) {
-      QComboBox* box = form.ComboBox[tag];
+      QComboBox* box = FieldBox(form, tag);
       QCOMPARE(box->property("tag").toInt(), tag);
       QVERIFY(box->isEditable());
       QCOMPARE(box->count(), 5);
       for (int i = 0; i < 5; ++i) QCOMPARE(box->itemText(i), items[i]);
       QCOMPARE(box->currentIndex(), tag);
     }
-    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(form, "okButton"), Qt::LeftButton);
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(test::TempDir::Read(dir.File("Commpara")),
              "\r\n[UserDefFormat1]\r\nDefName=" + Gbk("自定义1") +
@@ -72,15 +87,15 @@ class UserFormatDialogTest : public QObject {
     dir.Write("Commpara", kPortSection + "\r\n[UserDefFormat1]\r\nDefName=" + Gbk("南方") +
                               "\r\nDefFileExt=txt\r\nDefOrderWord=312401\r\n");
     UserFormatDialog form({dir.Path(), ""});
-    QCOMPARE(form.Edit1->text(), QStringLiteral("南方"));
-    QCOMPARE(form.Edit2->text(), QStringLiteral("txt"));
-    QVERIFY(form.CheckBox1->isChecked());
+    QCOMPARE(NameEdit(form)->text(), QStringLiteral("南方"));
+    QCOMPARE(ExtensionEdit(form)->text(), QStringLiteral("txt"));
+    QVERIFY(SequenceCheck(form)->isChecked());
     const int order[5] = {3, 1, 2, 4, 0};
-    for (int tag = 0; tag < 5; ++tag) QCOMPARE(form.ComboBox[tag]->currentIndex(), order[tag]);
+    for (int tag = 0; tag < 5; ++tag) QCOMPARE(FieldBox(form, tag)->currentIndex(), order[tag]);
 
-    form.ComboBox[0]->setCurrentIndex(0);
-    form.CheckBox1->setChecked(false);
-    form.BitBtn1Click();
+    FieldBox(form, 0)->setCurrentIndex(0);
+    SequenceCheck(form)->setChecked(false);
+    form.storeFormat();
     QCOMPARE(test::TempDir::Read(dir.File("Commpara")),
              "[ComPort1]\r\nComPort=ttyS0\r\nBaudRate=9600\r\n\r\n[UserDefFormat1]\r\nDefName=" +
                  Gbk("南方") + "\r\nDefFileExt=txt\r\nDefOrderWord=012400\r\n");
@@ -94,9 +109,9 @@ class UserFormatDialogTest : public QObject {
     program.Write("Commpara",
                   "[UserDefFormat1]\r\nDefName=X\r\nDefFileExt=\r\nDefOrderWord=000000\r\n");
     UserFormatDialog form({work.Path(), program.Path()});
-    QCOMPARE(form.Edit1->text(), QStringLiteral("X"));
-    QCOMPARE(form.Edit2->text(), QString());
-    form.BitBtn1Click();
+    QCOMPARE(NameEdit(form)->text(), QStringLiteral("X"));
+    QCOMPARE(ExtensionEdit(form)->text(), QString());
+    form.storeFormat();
     QCOMPARE(test::TempDir::Read(work.File("Commpara")),
              std::string("\r\n[UserDefFormat1]\r\nDefName=X\r\nDefFileExt=\r\nDefOrderWord=000000\r\n"));
   }
@@ -106,8 +121,8 @@ class UserFormatDialogTest : public QObject {
     dir.Write("Commpara", kPortSection);
     UserFormatDialog form({dir.Path(), ""});
     form.show();
-    form.Edit1->setText("changed");
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    NameEdit(form)->setText("changed");
+    QTest::mouseClick(Control<QPushButton>(form, "cancelButton"), Qt::LeftButton);
     QCOMPARE(form.result(), int(QDialog::Rejected));
     QCOMPARE(test::TempDir::Read(dir.File("Commpara")), kPortSection);
   }
@@ -132,15 +147,15 @@ class UserFormatDialogTest : public QObject {
     test::DialogAnswerer answerer;
     UserFormatDialog form({dir.Path(), ""});
     form.show();
-    form.Edit1->setText(name);
-    QComboBox* first = form.ComboBox[0];
+    NameEdit(form)->setText(name);
+    QComboBox* first = FieldBox(form, 0);
     first->lineEdit()->selectAll();
     QTest::keyClicks(first->lineEdit(), "Z");  // names an item: fine
-    form.ComboBox[1]->lineEdit()->selectAll();
-    QTest::keyClicks(form.ComboBox[1]->lineEdit(), second);
-    QCOMPARE(form.ComboBox[1]->count(), 5);
+    FieldBox(form, 1)->lineEdit()->selectAll();
+    QTest::keyClicks(FieldBox(form, 1)->lineEdit(), second);
+    QCOMPARE(FieldBox(form, 1)->count(), 5);
     answerer.Queue(QMessageBox::Ok);
-    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(form, "okButton"), Qt::LeftButton);
     QCOMPARE(answerer.seen.size(), std::size_t{1});
     QCOMPARE(answerer.seen[0].text, message);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("提示"));
@@ -149,9 +164,9 @@ class UserFormatDialogTest : public QObject {
     QCOMPARE(test::TempDir::Read(dir.File("Commpara")), kPortSection);
 
     // Put right, OK stores it.
-    form.Edit1->setText(QStringLiteral("F1"));
-    form.ComboBox[1]->setCurrentIndex(2);
-    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    NameEdit(form)->setText(QStringLiteral("F1"));
+    FieldBox(form, 1)->setCurrentIndex(2);
+    QTest::mouseClick(Control<QPushButton>(form, "okButton"), Qt::LeftButton);
     QCOMPARE(answerer.seen.size(), std::size_t{1});
     QCOMPARE(form.result(), int(QDialog::Accepted));
     const std::string stored = test::TempDir::Read(dir.File("Commpara"));
@@ -180,7 +195,7 @@ class UserFormatDialogTest : public QObject {
     test::TempDir dir;
     UserFormatDialog form({dir.Path(), ""});
     form.show();
-    QLineEdit* line = edit == 1 ? form.Edit1 : form.Edit2;
+    QLineEdit* line = edit == 1 ? NameEdit(form) : ExtensionEdit(form);
     line->clear();
     line->setFocus();
     TypeText(line, typed);

@@ -50,17 +50,17 @@ class TestWindowConveniences : public QObject {
 
   void addedMenuEntriesComeAfterTheGivenOnes() {
     WindowFixture f;
-    const QList<QAction*> record = f.window->MenuRecord->actions();
-    QCOMPARE(record.at(0), f.window->MenuSortRec);
-    QCOMPARE(record.at(2), f.window->MenuClearRec);
+    const QList<QAction*> record = f.control<QMenu>("recordMenu")->actions();
+    QCOMPARE(record.at(0), f.action("sortAction"));
+    QCOMPARE(record.at(2), f.action("clearPointsAction"));
     QVERIFY(record.at(3)->isSeparator());
-    QCOMPARE(record.at(4), f.window->MenuUndoRec);
-    QCOMPARE(record.at(5), f.window->MenuRedoRec);
-    QCOMPARE(f.window->MenuUndoRec->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
-    QCOMPARE(f.window->MenuRedoRec->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
-    QVERIFY(!f.window->MenuUndoRec->isEnabled());
+    QCOMPARE(record.at(4), f.action("undoAction"));
+    QCOMPARE(record.at(5), f.action("redoAction"));
+    QCOMPARE(f.action("undoAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(f.action("redoAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+    QVERIFY(!f.action("undoAction")->isEnabled());
     // Nothing recent yet: the file menu ends with Exit.
-    QCOMPARE(f.window->JOB->actions().last(), f.window->MenuJobExit);
+    QCOMPARE(f.control<QMenu>("fileMenu")->actions().last(), f.action("exitAction"));
   }
 
   // Typing in a cell is one step until the cell is left; Ctrl+Z works while
@@ -84,15 +84,15 @@ class TestWindowConveniences : public QObject {
     QCOMPARE(f.grid()->CurrentCol(), int(kColN));
     f.Key(Qt::Key_Z, Qt::ControlModifier);  // the typing of N, all of it
     QVERIFY(f.Cell(kColN, 2).empty());
-    QVERIFY(!f.window->MenuUndoRec->isEnabled());
+    QVERIFY(!f.action("undoAction")->isEnabled());
 
     f.Key(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(f.Cell(kColN, 2), std::string("12.500"));
     f.Key(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
     QCOMPARE(f.Cell(kColN, 2), std::string("12.5"));
-    f.window->MenuRedoRec->trigger();
+    f.action("redoAction")->trigger();
     QCOMPARE(f.Cell(kColE, 2), std::string("7"));
-    QVERIFY(!f.window->MenuRedoRec->isEnabled());
+    QVERIFY(!f.action("redoAction")->isEnabled());
   }
 
   void pasteIsAStepOfItsOwn() {
@@ -105,9 +105,9 @@ class TestWindowConveniences : public QObject {
     editor->end(false);
     editor->insert(QStringLiteral("100"));  // as a paste puts it in
     QCOMPARE(f.Cell(kColName, 1), std::string("P100"));
-    f.window->MenuUndoRec->trigger();
+    f.action("undoAction")->trigger();
     QCOMPARE(f.Cell(kColName, 1), std::string("P"));
-    f.window->MenuUndoRec->trigger();
+    f.action("undoAction")->trigger();
     QVERIFY(f.Cell(kColName, 1).empty());
   }
 
@@ -127,22 +127,22 @@ class TestWindowConveniences : public QObject {
     f.job().Table.SetCell(kColN, 9, "1");
     f.job().Table.SetCell(kColE, 9, "1");
     f.ClickCell(kColName, 3);
-    QVERIFY(!f.window->MenuUndoRec->isEnabled());
+    QVERIFY(!f.action("undoAction")->isEnabled());
     if (command == "delete") {
       f.answerer.Queue(QMessageBox::Yes);
-      f.window->MenuDelRec->trigger();
+      f.action("deletePointAction")->trigger();
       QVERIFY(f.Cell(kColName, 3).empty());
     } else if (command == "clear") {
-      f.window->MenuClearRec->trigger();
+      f.action("clearPointsAction")->trigger();
       QVERIFY(f.Cell(kColName, 1).empty());
       QVERIFY(f.job().JobLines.empty());
     } else {
-      f.window->MenuSortRec->trigger();
+      f.action("sortAction")->trigger();
       QCOMPARE(f.Cell(kColName, 2), std::string("P3"));
       QCOMPARE(f.Cell(kColName, 3), std::string("X"));
     }
     const std::vector<std::string> linesAfter = f.job().JobLines;
-    f.window->MenuUndoRec->trigger();
+    f.action("undoAction")->trigger();
     QCOMPARE(f.Cell(kColName, 1), std::string("P1"));
     QVERIFY(f.Cell(kColName, 2).empty());
     QCOMPARE(f.Cell(kColName, 3), std::string("P3"));
@@ -150,7 +150,7 @@ class TestWindowConveniences : public QObject {
     QCOMPARE(f.job().JobLines.size(), std::size_t{3});
     QCOMPARE(f.grid()->model()->index(2, 0).data().toString(), QStringLiteral("P3"));
     QCOMPARE(f.window->PanelText(1), QStringLiteral("总数:3"));
-    f.window->MenuRedoRec->trigger();
+    f.action("redoAction")->trigger();
     QCOMPARE(f.job().JobLines, linesAfter);
     if (command == "sort") QCOMPARE(f.Cell(kColName, 3), std::string("X"));
     if (command != "sort") QVERIFY(f.Cell(kColName, 3).empty());
@@ -160,8 +160,8 @@ class TestWindowConveniences : public QObject {
     WindowFixture f;
     f.OpenFile(f.dir.Write("N.BDT", NumberedPointFile(2)));
     f.answerer.Queue(QMessageBox::No);
-    f.window->MenuDelRec->trigger();
-    QVERIFY(!f.window->MenuUndoRec->isEnabled());
+    f.action("deletePointAction")->trigger();
+    QVERIFY(!f.action("undoAction")->isEnabled());
   }
 
   // Back at the saved state the job is unchanged: no save question, no mark.
@@ -183,13 +183,13 @@ class TestWindowConveniences : public QObject {
     QVERIFY(f.job().Modified);
 
     // Saved with the change: that is the state to come back to now.
-    f.window->MenuJobSave->trigger();
+    f.action("saveJobAction")->trigger();
     QVERIFY(!f.job().Modified);
     f.Key(Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(f.job().Modified);
     f.Key(Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(!f.job().Modified);
-    f.window->MenuJobExit->trigger();
+    f.action("exitAction")->trigger();
     QVERIFY(f.answerer.seen.empty());
   }
 
@@ -199,20 +199,20 @@ class TestWindowConveniences : public QObject {
     WindowFixture f;
     f.FocusTable();
     f.Type(QStringLiteral("A"));
-    QVERIFY(f.window->MenuUndoRec->isEnabled());
+    QVERIFY(f.action("undoAction")->isEnabled());
     f.answerer.Queue(QMessageBox::Cancel);
-    f.window->MenuJobNew->trigger();
-    QVERIFY(f.window->MenuUndoRec->isEnabled());
+    f.action("newJobAction")->trigger();
+    QVERIFY(f.action("undoAction")->isEnabled());
     f.answerer.Queue(QMessageBox::No);
-    f.window->MenuJobNew->trigger();
-    QVERIFY(!f.window->MenuUndoRec->isEnabled());
-    QVERIFY(!f.window->MenuRedoRec->isEnabled());
+    f.action("newJobAction")->trigger();
+    QVERIFY(!f.action("undoAction")->isEnabled());
+    QVERIFY(!f.action("redoAction")->isEnabled());
 
     f.FocusTable();
     f.Type(QStringLiteral("B"));
     f.answerer.Queue(QMessageBox::No);
     f.OpenFile(f.dir.Write("O.BDT", NumberedPointFile(2)));
-    QVERIFY(!f.window->MenuUndoRec->isEnabled());
+    QVERIFY(!f.action("undoAction")->isEnabled());
   }
 
   void recentJobs() {
@@ -225,16 +225,17 @@ class TestWindowConveniences : public QObject {
     // Saved under a new name: that one first.
     const std::string saved = f.dir.File("SAVED.BDT");
     f.prompts->saveAnswers.push_back(FileChoice{saved, 1});
-    f.window->MenuJobSaveAs->trigger();
+    f.action("saveJobAsAction")->trigger();
     QStringList recent = f.window->RecentJobs();
     QCOMPARE(recent.size(), 8);
     QCOMPARE(recent.first(), QString::fromStdString(saved));
     QCOMPARE(recent.at(1), QString::fromStdString(paths[8]));
     QCOMPARE(recent.last(), QString::fromStdString(paths[2]));
     // After the given entries of the file menu.
-    const QList<QAction*> file = f.window->JOB->actions();
+    const QList<QAction*> file = f.control<QMenu>("fileMenu")->actions();
     QCOMPARE(file.last(), f.window->RecentJobActions().last());
-    QVERIFY(file.indexOf(f.window->MenuJobExit) < file.indexOf(f.window->RecentJobActions().first()));
+    QVERIFY(file.indexOf(f.action("exitAction")) <
+            file.indexOf(f.window->RecentJobActions().first()));
     QVERIFY(f.window->RecentJobActions().first()->text().contains(QStringLiteral("SAVED.BDT")));
 
     // Chosen from the menu: opened as Open opens it.
@@ -288,7 +289,7 @@ class TestWindowConveniences : public QObject {
     DropFile(f.grid()->Editor() ? static_cast<QWidget*>(f.grid()->Editor()) : f.grid()->viewport(),
              QString::fromStdString(path));
     QCOMPARE(Caption(*f.window), QStringLiteral("D2.TXT"));
-    QCOMPARE(f.window->RichEdit1->toPlainText(), QStringLiteral("a listing line"));
+    QCOMPARE(f.listing()->toPlainText(), QStringLiteral("a listing line"));
   }
 
   void otherFilesAreNotTaken() {

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/gis_exchange.h"
 #include "app/settings_location.h"
+#include "document/export_command.h"
 #include "base/point_record_line.h"
 #include "base/gbk.h"
 #include "exchange/data_format.h"
@@ -129,10 +131,12 @@ class WindowExchangeTest : public QObject {
     }
     FileDialogUse seen;
     f.answerer.onFileDialog = Choose(entry, f.dir.File("out"), seen);
-    f.window->MenuJobExport->trigger();
+    f.action("exportAction")->trigger();
 
     QCOMPARE(seen.title, QStringLiteral("导出为"));
-    QCOMPARE(seen.filters.size(), 8);
+    // The program's eight entries, then those of the GIS formats (test_window_gis.cpp).
+    QCOMPARE(seen.filters.size(),
+             QtNameFilters(ExportDialogOfferingGis(ExportUserFormat(AppSettingsDirs())).filter).size());
     QVERIFY2(seen.filters[0].startsWith(QStringLiteral("拓普康 GTS700/600/800 Points(*.pts)")),
              qPrintable(seen.filters[0]));
     QVERIFY2(seen.filters[6].startsWith(QStringLiteral("南方(自定义)")), qPrintable(seen.filters[6]));
@@ -152,7 +156,7 @@ class WindowExchangeTest : public QObject {
     ExportWindow f;
     FileDialogUse seen;
     f.answerer.onFileDialog = Choose(7, f.dir.File("plain"), seen);
-    f.window->MenuJobExport->trigger();
+    f.action("exportAction")->trigger();
     QVERIFY2(seen.filters.value(6).startsWith(QStringLiteral("自定义数据格式(自定义)")),
              qPrintable(seen.filters.value(6)));
     QCOMPARE(QByteArray::fromStdString(TempDir::Read(f.dir.File("plain.dat"))),
@@ -166,7 +170,7 @@ class WindowExchangeTest : public QObject {
     FileDialogUse seen;
     f.answerer.onFileDialog = Choose(1, f.dir.File("old.pts"), seen);
     f.answerer.Queue(QMessageBox::Yes);
-    f.window->MenuJobExport->trigger();
+    f.action("exportAction")->trigger();
     QVERIFY(f.answerer.AllUsed());
     QCOMPARE(TempDir::Read(f.dir.File("old.pts")),
              "P1,200.000,100.000,5.000,\r\n" + kP2 + ",201.25,101.5,6,K1\r\n");
@@ -193,7 +197,7 @@ class WindowExchangeTest : public QObject {
     FileDialogUse seen;
     f.answerer.onFileDialog = Choose(entry, f.dir.File("out"), seen);
     f.answerer.Queue(yes ? QMessageBox::Yes : QMessageBox::No);
-    f.window->MenuJobExport->trigger();
+    f.action("exportAction")->trigger();
 
     QVERIFY(f.answerer.AllUsed());
     QCOMPARE(int(f.answerer.seen.size()), 1);
@@ -229,7 +233,7 @@ class WindowExchangeTest : public QObject {
     f.window->ShowMeasurementView();
     FileDialogUse seen;
     f.answerer.onFileDialog = Choose(1, f.dir.File("polar"), seen);
-    f.window->MenuJobExport->trigger();
+    f.action("exportAction")->trigger();
     QCOMPARE(seen.title, QStringLiteral("导出为"));
     QCOMPARE(seen.filters.size(), 1);
     QVERIFY2(seen.filters[0].startsWith(QStringLiteral("极坐标格式数据(*.dat)")), qPrintable(seen.filters[0]));
@@ -256,10 +260,11 @@ class WindowExchangeTest : public QObject {
     const std::string path = f.dir.Write("points.in", file.toStdString());
     FileDialogUse seen;
     f.answerer.onFileDialog = Choose(entry, path, seen);
-    f.window->MenuJobImport->trigger();
+    f.action("importAction")->trigger();
 
     QCOMPARE(seen.title, QStringLiteral("导入"));
-    QCOMPARE(seen.filters.size(), 5);
+    // The program's five entries, then those of the GIS formats (test_window_gis.cpp).
+    QCOMPARE(seen.filters.size(), QtNameFilters(ImportDialogOfferingGis().filter).size());
     QVERIFY2(seen.filters[entry - 1].startsWith(seen.chosenFilter), qPrintable(seen.chosenFilter));
     QCOMPARE(f.answerer.unexpected, 0);
     QCOMPARE(f.window->PanelText(1), QStringLiteral("点号总数:2"));
@@ -284,7 +289,7 @@ class WindowExchangeTest : public QObject {
     FileDialogUse seen;
     f.answerer.onFileDialog = Choose(1, path, seen);
     f.answerer.Queue(QMessageBox::Ok);
-    f.window->MenuJobImport->trigger();
+    f.action("importAction")->trigger();
     QVERIFY(f.answerer.AllUsed());
     QCOMPARE(int(f.answerer.seen.size()), 1);
     QCOMPARE(f.answerer.seen[0].text, QStringLiteral("下列行的坐标不是数值，已按原文导入：\n第 2、3 行"));
@@ -319,7 +324,7 @@ class WindowExchangeTest : public QObject {
     FileDialogUse seen;
     f.answerer.onFileDialog = Choose(entry, path, seen);
     for (int i = 0; i < boxes; ++i) f.answerer.Queue(QMessageBox::Ok);
-    f.window->MenuJobImport->trigger();
+    f.action("importAction")->trigger();
     QCOMPARE(int(f.answerer.seen.size()), boxes);
     QCOMPARE(f.answerer.seen[0].text, message);
     QCOMPARE(f.answerer.seen[0].title, QStringLiteral("警告"));

@@ -1,10 +1,12 @@
 // `ostrel plan`, run as the built program: the SVG and PNG it writes are
 // read back (labels where the shared renderer puts them, Chinese names as
-// text), the exit codes, and that it needs no display.
+// text), the PDF page with pdftotext and pdfinfo (title block, scale,
+// paper), the exit codes, and that it needs no display.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <QDate>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -12,8 +14,10 @@
 #include <QRegularExpression>
 #include <QTransform>
 #include <QXmlStreamReader>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,7 +54,6 @@ std::string JobBytes() {
 
 // The labels as the renderer places them in a fitted picture of this size.
 std::vector<PlacedLabel> ExpectedLabels(const std::string& jobPath, int width, int height) {
-  EnsureGuiApplication();
   Job job;
   struct Quiet : JobMessages {
     void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
@@ -60,8 +63,7 @@ std::vector<PlacedLabel> ExpectedLabels(const std::string& jobPath, int width, i
   OpenJobFile(job, prompts, jobPath);
   PlanRenderer renderer;
   renderer.SetPoints(job.Table);
-  const PlanView view = FitAll(renderer.Points().points, width, height, PlanRenderer::kFitMargin);
-  return renderer.PlaceLabels(view, {});
+  return renderer.PlaceLabels(renderer.FitAll(width, height), {});
 }
 
 struct SvgText {
@@ -160,7 +162,6 @@ TEST(PlanCli, PngDrawsTheLabelsWhereTheRendererPutsThem) {
   // Each label alone, drawn where the renderer places it, gives the same
   // pixels as the picture inside the label's box; drawn a few pixels off,
   // it does not.
-  EnsureGuiApplication();
   const QFont font = PlanLabelFont();
   const QImage picture = image.convertToFormat(QImage::Format_RGB32);
   auto alone = [&](const PlacedLabel& label, QPointF shift) {
@@ -201,6 +202,92 @@ TEST(PlanCli, AnEmptyJobStillGivesAPicture) {
   ReadSvgTexts(dir.File("e.svg"), size);
 }
 
+TEST(PlanCli, TwoPointsApartAreBothNamed) {
+  // A1 at N 1000 E 2000 and B2 at N 1100 E 2100: the picture's corners,
+  // next to the scale bar and the north arrow.
+  test::TempDir dir;
+  const std::string job =
+      dir.Write("two.BDT", BuildPointRecordLine("A1", "", "1000.000", "2000.000", "0.000") + "\r\n" +
+                               BuildPointRecordLine("B2", "", "1100.000", "2100.000", "0.000") + "\r\n");
+  ASSERT_EQ(RunPlan(dir, {job, "two.svg"}).exitCode, 0);
+  QSize size;
+  QStringList names;
+  for (const SvgText& t : ReadSvgTexts(dir.File("two.svg"), size)) names << t.text;
+  EXPECT_TRUE(names.contains(QStringLiteral("A1"))) << names.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(names.contains(QStringLiteral("B2"))) << names.join(QLatin1Char(' ')).toStdString();
+}
+
+// What poppler reads from a PDF: its text, or its page size and count.
+std::string Poppler(const std::string& tool, const std::string& pdf) {
+  std::string out;
+  const std::string command = tool + (tool == "pdftotext" ? " -enc UTF-8 " : " ") + test::Quote(pdf) +
+                              (tool == "pdftotext" ? " -" : "");
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+struct PageCase {
+  const char* what;
+  std::vector<std::string> flags;
+  const char* scale;  // as the title block gives it
+  const char* pageSize;  // as pdfinfo gives it
+};
+
+class PlanCliPdf : public testing::TestWithParam<PageCase> {};
+
+// The job's extent is 150 m east by 100 m north. At 1:500 that is 300 by
+// 200 mm, more than A4's printable 277 by 190 mm across, and fits A3's
+// 400 by 277; at 1:1000 (150 by 100 mm) it fits A4, and across the sheet
+// it could be drawn larger than upright.
+TEST_P(PlanCliPdf, PageWithTitleBlockReadBack) {
+  const PageCase& c = GetParam();
+  test::TempDir dir;
+  const std::string job = dir.Write("site.BDT", JobBytes());
+  const std::string out = dir.File("site plan.PDF");
+  std::vector<std::string> args{job, out};
+  args.insert(args.end(), c.flags.begin(), c.flags.end());
+  const std::string before = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  const test::ToolRun r = RunPlan(dir, args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string after = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  const std::string text = Poppler("pdftotext", out);
+  for (const std::string part : {"工程", "site.BDT", "日期", "比例", "控制点", "A1", "B2", "C3", "N"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in:\n" << text;
+  EXPECT_NE(text.find(c.scale), std::string::npos) << text;
+  EXPECT_TRUE(text.find(before) != std::string::npos || text.find(after) != std::string::npos) << text;
+  const std::string info = Poppler("pdfinfo", out);
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
+  EXPECT_NE(info.find(c.pageSize), std::string::npos) << info;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PlanCliPdf,
+    testing::Values(PageCase{"largest scale that fits A4", {}, "1:1000", "842 x 595 pts (A4)"},
+                    PageCase{"asked scale", {"--scale", "1:2000"}, "1:2000", "842 x 595 pts (A4)"},
+                    PageCase{"A3 takes 1 to 500", {"--paper", "a3", "--scale", "1:500"}, "1:500",
+                             "1191 x 842 pts (A3)"}),
+    [](const testing::TestParamInfo<PageCase>& param) {
+      std::string name = param.param.what;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
+      }
+      return name;
+    });
+
+TEST(PlanCli, AJobTooLargeForThePaperAtThatScaleIsAnError) {
+  test::TempDir dir;
+  const std::string job = dir.Write("site.BDT", JobBytes());
+  const test::ToolRun r = RunPlan(dir, {job, "site.pdf", "--scale", "1:500"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("at 1:500 the job does not fit on A4; it fits at 1:1000"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("site.pdf")));
+}
+
 struct BadRun {
   const char* what;
   std::vector<std::string> args;  // "JOB" stands for a valid point job
@@ -219,7 +306,7 @@ TEST_P(PlanCliErrors, ExitCodeMessageAndNoOutput) {
   const test::ToolRun r = RunPlan(dir, args);
   EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
   EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-  for (const char* name : {"out.svg", "out.png", "out.jpg"})
+  for (const char* name : {"out.svg", "out.png", "out.jpg", "out.pdf"})
     EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
 }
 
@@ -235,7 +322,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"size missing", {"JOB", "out.png", "--size"}, 2, "--size"},
         BadRun{"input missing", {"none.BDT", "out.png"}, 1, "none.BDT"},
         BadRun{"input not a point job", {"job.TXT", "out.svg"}, 1, "not a point job"},
-        BadRun{"folder missing", {"JOB", "no/such/out.png"}, 1, "no/such/out.png"}),
+        BadRun{"folder missing", {"JOB", "no/such/out.png"}, 1, "no/such/out.png"},
+        BadRun{"size for a PDF", {"JOB", "out.pdf", "--size", "800x600"}, 2, "--size is for a picture"},
+        BadRun{"scale for a picture", {"JOB", "out.png", "--scale", "1:500"}, 2, "--scale and --paper are for a PDF"},
+        BadRun{"paper for a picture", {"JOB", "out.svg", "--paper", "A3"}, 2, "--scale and --paper are for a PDF"},
+        BadRun{"scale without one to", {"JOB", "out.pdf", "--scale", "500"}, 2, "--scale takes 1:N"},
+        BadRun{"scale zero", {"JOB", "out.pdf", "--scale", "1:0"}, 2, "--scale takes 1:N"},
+        BadRun{"scale not whole", {"JOB", "out.pdf", "--scale", "1:50.5"}, 2, "--scale takes 1:N"},
+        BadRun{"paper unknown", {"JOB", "out.pdf", "--paper", "A5"}, 2, "--paper takes A4 or A3"},
+        BadRun{"PDF of no point job", {"job.TXT", "out.pdf"}, 1, "not a point job"}),
     [](const testing::TestParamInfo<BadRun>& param) {
       std::string name = param.param.what;
       for (char& c : name) {

@@ -98,7 +98,8 @@ TEST_F(CliTransfer, ReceivedPointsAreSavedAsAPointJob) {
   EXPECT_EQ(TempDir::Read(out),
             BuildPointRecordLine("P1", "", "100.000", "2.000", "3.000") + "\r\n" +
                 BuildPointRecordLine("P2", "K", "1.5", "2.5", "3.5") + "\r\n");
-  EXPECT_NE(Err().find("已传输记录数: 2"), std::string::npos);
+  // The count as it goes, and nothing about the end: it ended well.
+  EXPECT_EQ(Err(), "已传输记录数: 1\n已传输记录数: 2\n");
 }
 
 struct MeasurementCase {
@@ -148,8 +149,24 @@ TEST_F(CliTransfer, NothingAcceptedWritesNoFile) {
 TEST_F(CliTransfer, HangUpSavesWhatCameAndFails) {
   const std::string out = dir.File("CUT.BDT");
   EXPECT_EQ(Receive({{0xAA, Coded("P1", "1")}, {0xAA, Coded("P2", "2"), SimFault::HangUp}}, out), 1);
-  EXPECT_NE(Err().find("通讯错误!请重新连接！"), std::string::npos);
+  EXPECT_EQ(Err(), "已传输记录数: 1\nostrel: 通讯错误!请重新连接！\n");
   EXPECT_EQ(TempDir::Read(out), BuildPointRecordLine("P1", "", "1.000", "2.000", "3.000") + "\r\n");
+}
+
+// A record whose journal cannot be written is refused and ends the
+// receive; the tool says why and fails.
+TEST_F(CliTransfer, JournalThatCannotBeWrittenEndsTheReceive) {
+  dir.Write("state", "a file where the folder should be");
+  ::setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+  const std::string out = dir.File("J.BDT");
+  EXPECT_EQ(Receive({{0xAA, Coded("P1", "1")}}, out), 1);
+  EXPECT_EQ(InstrumentSim::Hex(sim.FromProgram()).substr(0, 5), "BB FF");
+  const std::string said = Err();
+  EXPECT_EQ(said.rfind("ostrel: ", 0), 0u) << said;
+  EXPECT_NE(said.find(dir.File("state")), std::string::npos) << said;
+  EXPECT_EQ(said.find("已取消"), std::string::npos) << said;
+  EXPECT_EQ(said.find("已传输记录数"), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(CliTransfer, InterruptActsAsCancelAndKeepsWhatCame) {
@@ -160,6 +177,7 @@ TEST_F(CliTransfer, InterruptActsAsCancelAndKeepsWhatCame) {
   ASSERT_TRUE(sim.Wait(5000));
   ::kill(tool.Pid(), SIGINT);
   EXPECT_EQ(tool.Wait(), 1);
+  EXPECT_EQ(Err(), "已传输记录数: 1\nostrel: 已取消\n");
   EXPECT_EQ(InstrumentSim::Hex(sim.FromProgram()), "BB 00");  // no 0xEE while waiting
   EXPECT_EQ(TempDir::Read(out), BuildPointRecordLine("P1", "", "1.000", "2.000", "3.000") + "\r\n");
 }
@@ -375,6 +393,7 @@ TEST_F(CliTransfer, SendsAPointJob) {
   Tool tool({"send", "--port", sim.PortPath(), "--baud", "19200", in}, err);
   EXPECT_EQ(tool.Wait(), 0) << Err();
   ASSERT_TRUE(sim.Wait(5000));
+  EXPECT_EQ(Err(), "已传输记录数: 1\n已传输记录数: 2\n");
   EXPECT_TRUE(sim.Completed()) << sim.Failure();
   const auto records = sim.ReceivedRecords();
   ASSERT_EQ(records.size(), 2u);

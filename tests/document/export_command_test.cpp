@@ -135,7 +135,8 @@ TEST_P(ExportFormatTest, AskedFormatDecidesTheWriter) {
 
 TEST_P(ExportFormatTest, FormatGivenByValueWritesTheSameFile) {
   const std::string path = dir.File("by-value");
-  EXPECT_TRUE(ExportPointsFile(job, prompts, path, GetParam().format, ExportUserFormat(dirs),
+  BuildLinesFromTable(job);
+  EXPECT_TRUE(ExportPointsFile(job.JobLines, path, GetParam().format, ExportUserFormat(dirs),
                                NonNumberPoints::WriteNothing));
   EXPECT_EQ(ReadFileBytes(path), Fixture(GetParam().file));
   EXPECT_TRUE(prompts.questions.empty());
@@ -253,7 +254,8 @@ TEST_P(DxfAnswerTest, LeavesOutThePointsOrWritesNothing) {
   const AnswerCase& c = GetParam();
   dir.Write("out", "old bytes");
   Job job = JobWithUnfitPoints();
-  EXPECT_EQ(ExportPointsFile(job, prompts, dir.File("out"), c.format, ExportUserFormat(dirs),
+  BuildLinesFromTable(job);
+  EXPECT_EQ(ExportPointsFile(job.JobLines, dir.File("out"), c.format, ExportUserFormat(dirs),
                              c.answer),
             c.written);
   const std::vector<std::string> good = {job.JobLines[0], job.JobLines[3]};
@@ -277,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The answer is only about DXF: another format writes every point.
 TEST_F(ExportCommandTest, NonDxfFormatByValueWritesEveryPointWhateverTheAnswer) {
   Job job = JobWithUnfitPoints();
-  EXPECT_TRUE(ExportPointsFile(job, prompts, dir.File("out"), ExportFormat::Pts,
+  BuildLinesFromTable(job);
+  EXPECT_TRUE(ExportPointsFile(job.JobLines, dir.File("out"), ExportFormat::Pts,
                                ExportUserFormat(dirs), NonNumberPoints::WriteNothing));
   EXPECT_EQ(ReadFileBytes(dir.File("out")),
             "P1,2,1,3,\r\nP2,2,abc,3,\r\nP3,2,1,1.2.3,\r\nP4,5E2,-4.5,0.000,K\r\n");

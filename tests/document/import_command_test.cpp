@@ -70,6 +70,8 @@ TEST_P(ImportFormatTest, FileBecomesThePointsOfTheJob) {
   ASSERT_EQ(ChooseAndImport(job, prompts), ImportResult::Imported);
 
   EXPECT_EQ(job.JobLines, c.lines);
+  // The imported points are a change of the job: closing asks to save them.
+  EXPECT_TRUE(job.Modified);
   EXPECT_TRUE(prompts.messages.empty());
   // The table shows the lines, row i + 1 for line i, and nothing after them.
   for (std::size_t i = 0; i < c.lines.size(); ++i) {

@@ -150,6 +150,9 @@ TEST(NewCommand, YesSavesThroughSaveAsEvenWithAFile) {
   EXPECT_EQ(job.Caption, "Job2--全站仪坐标记录文件");
   EXPECT_EQ(job.JobFileName, target);  // New keeps the file name
   EXPECT_TRUE(job.Untitled);
+  // Save As proposed the job's own file, so its Save writes in place.
+  ASSERT_EQ(prompts.saveDialogs.size(), 1u);
+  EXPECT_EQ(prompts.saveDialogs[0].fileName, old);
 }
 
 TEST(NewCommand, ReturnsFromTheMeasurementView) {
@@ -332,6 +335,9 @@ TEST(StartupArgument, OpensOnlyASingleUpperCaseBdt) {
     EXPECT_EQ(job.Panels[1], "点号总数:15999");
     EXPECT_EQ(job.Caption, "a.BDT--全站仪坐标记录文件");
     EXPECT_FALSE(job.Untitled);
+    // At the first point, as from the menu.
+    EXPECT_EQ(job.Table.currentRow, 1);
+    EXPECT_EQ(job.Table.currentCol, kColName);
     EXPECT_FALSE(job.Modified);
   }
   for (const std::vector<std::string>& args :

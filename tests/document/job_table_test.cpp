@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/number_text.h"
 #include "base/point_record_line.h"
 #include "document/job.h"
 #include "document/table_editing.h"
@@ -191,7 +192,7 @@ TEST(BuildLinesFromTable, TypedSmallValueKeepsItsMagnitude) {
   BuildLinesFromTable(job);
   ASSERT_EQ(job.JobLines.size(), 1u);
   EXPECT_EQ(RecordLineN(job.JobLines[0]), "1.234568E-6");
-  EXPECT_NEAR(ReadLeadingNumber(RecordLineN(job.JobLines[0])), 0.0000012345678, 1e-12);
+  EXPECT_NEAR(LeadingNumberValue(RecordLineN(job.JobLines[0]), kPlainNumber), 0.0000012345678, 1e-12);
 }
 
 TEST(BuildLinesFromTable, PacksRowsInOrderAndStopsAtTheLimit) {
@@ -224,6 +225,39 @@ TEST(BuildLinesFromTable, ShowsProgressWhenItReaches1000Lines) {
     EXPECT_EQ(prompts.progress.back(), "") << points;
     EXPECT_EQ(prompts.eventRuns > 0, reached) << points;
     EXPECT_EQ(job.Panels[0], "");
+  }
+}
+
+// The window's path (lines into the table, the table built back) and the
+// path of a file converted without a table keep the same lines: odd lines
+// of every kind, over the limit of 15999.
+TEST(BuildLinesFromTable, GivesWhatNormalisePointLinesGives) {
+  const std::vector<std::string> odd = {
+      BuildPointRecordLine("P1", "K", "100.5", "200.25", "3"),
+      "",
+      " \t ",
+      "SHORT",
+      "ABCDEFGH CODE1234 N1",
+      BuildPointRecordLine("NOE", "", "1", "", "3"),
+      BuildPointRecordLine("", "C", "1", "2", "3"),
+      BuildPointRecordLine("EMPTYZ", "", "1", "2", ""),
+      BuildPointRecordLine("A\xB5\xE3\xBA\xC5\xB5\xE3\xBA\xC5", "\xB5\xE3", "1", "2", "3"),
+      BuildPointRecordLine("TXT", "", "1O0.5", "abc", "x"),
+      BuildPointRecordLine("LONGN", "", "123456789012345", "2", "3"),
+      BuildPointRecordLine("CTRL", "", "\x01\x02", "2", "3"),
+      BuildPointRecordLine("NUL", "", std::string("1\0", 2), "2", "3"),
+      "  P2     K        1.0         2.0         3.0   EXTRA",
+  };
+  std::vector<std::string> lines;
+  while (lines.size() < 16010) lines.insert(lines.end(), odd.begin(), odd.end());
+  for (const std::size_t count : {odd.size(), std::size_t{15999}, lines.size()}) {
+    Job job;
+    job.JobLines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::vector<std::string> normalised = NormalisePointLines(job.JobLines);
+    LoadLinesIntoTable(job);
+    BuildLinesFromTable(job);
+    EXPECT_EQ(job.JobLines, normalised) << count << " lines";
+    EXPECT_EQ(CountFilledRows(job.Table), static_cast<int>(normalised.size())) << count << " lines";
   }
 }
 

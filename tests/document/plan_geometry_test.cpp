@@ -1,11 +1,12 @@
 // The plan view's geometry: which rows are points, ground to screen and
 // back (north up, one scale), fit all, zoom about a point, picking a point,
-// label thinning and the scale bar.
+// places to the millimetre, map scales and the scale bar (labels: plan_labels_test).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "document/plan_geometry.h"
+#include "document/plan_labels.h"
 
 namespace ostrel {
 namespace {
@@ -148,46 +149,50 @@ TEST(PlanGeometry, NearestPointWithinTheRadius) {
   EXPECT_EQ(NearestPoint(view, {}, {50, 50}, 5), -1);
 }
 
-TEST(PlanGeometry, ThinLabelsKeepsTheFirstOfOverlappingLabels) {
-  const std::vector<LabelBox> boxes{
-      {0, 0, 50, 10},     // kept
-      {40, 5, 50, 10},    // overlaps the first
-      {50, 0, 30, 10},    // touches the first edge to edge: kept
-      {200, 200, 10, 10}, // far away: kept
-      {205, 195, 10, 10}, // overlaps the one before
-      {0, 11, 50, 10},    // just below the first: kept
-  };
-  const std::vector<char> kept = ThinLabels(boxes);
-  EXPECT_EQ(kept, (std::vector<char>{1, 0, 1, 1, 0, 1}));
-  // With a gap of 2 px, labels closer than that go too.
-  EXPECT_EQ(ThinLabels(boxes, 2), (std::vector<char>{1, 0, 0, 1, 0, 0}));
-  EXPECT_TRUE(ThinLabels({}).empty());
+TEST(PlanGeometry, FitAllKeepsTheExtentClearOfReservedCorners) {
+  // A job as wide as the view: without the boxes its north-east and
+  // south-west corners would sit under the north arrow and the scale bar.
+  const std::vector<PlanPoint> points{{{0, 0}, 1}, {{60, 80}, 2}, {{30, 40}, 3}};
+  const double w = 800, h = 600, margin = 20;
+  const PlanView plain = FitAll(points, w, h, margin);
+  const std::vector<LabelBox> reserved{{w - 40, 8, 40, 60}, {8, h - 38, 184, 38}};
+  const PlanView fitted = FitAll(points, w, h, margin, reserved);
+  EXPECT_LT(fitted.Scale(), plain.Scale());
+  EXPECT_DOUBLE_EQ(fitted.Centre().n, plain.Centre().n);
+  EXPECT_DOUBLE_EQ(fitted.Centre().e, plain.Centre().e);
+  // The extent with its margin stays clear of each box on at least one
+  // side, and the fit is as large as that allows: one box is just met.
+  const ScreenPos sw = fitted.ToScreen({0, 0});
+  const ScreenPos ne = fitted.ToScreen({60, 80});
+  const LabelBox extent{sw.x - margin, ne.y - margin, ne.x - sw.x + 2 * margin, sw.y - ne.y + 2 * margin};
+  bool touching = false;
+  for (const LabelBox& box : reserved) {
+    EXPECT_FALSE(BoxesOverlap(extent, box)) << box.x << "," << box.y;
+    touching = touching || BoxesOverlap(extent, box, 1e-6);
+  }
+  EXPECT_TRUE(touching);
+  // Boxes out of the way change nothing; one across the middle, which no
+  // scale could clear, is not considered.
+  EXPECT_DOUBLE_EQ(FitAll(points, w, h, margin, {{0, 0, 5, 5}}).Scale(), plain.Scale());
+  EXPECT_DOUBLE_EQ(FitAll(points, w, h, margin, {{w / 2 - 10, h / 2 - 10, 20, 20}}).Scale(), plain.Scale());
 }
 
-TEST(PlanGeometry, ThinnedLabelsNeverOverlap) {
-  // A dense cloud of labels: what is kept is pairwise clear, and every
-  // label dropped overlaps one kept before it.
-  std::vector<LabelBox> boxes;
-  unsigned seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<double>((seed >> 8) % 10000) / 10000.0;
-  };
-  for (int i = 0; i < 3000; ++i) boxes.push_back({next() * 1000, next() * 800, 20 + next() * 60, 14});
-  const std::vector<char> kept = ThinLabels(boxes);
-  auto overlap = [](const LabelBox& a, const LabelBox& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-  };
-  int keptCount = 0;
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    bool hitsEarlierKept = false;
-    for (std::size_t j = 0; j < i; ++j) {
-      if (kept[j] && overlap(boxes[i], boxes[j])) hitsEarlierKept = true;
-    }
-    EXPECT_EQ(kept[i] != 0, !hitsEarlierKept) << i;
-    keptCount += kept[i];
-  }
-  EXPECT_GT(keptCount, 100);
+TEST(PlanGeometry, GroupByPlaceToTheMillimetre) {
+  const std::vector<PlanPoint> points{
+      {{3456100.000, 512000.000}, 1}, {{3456100.0001, 512000.0002}, 2},  // the same to the mm
+      {{3456100.001, 512000.000}, 3},                                    // 1 mm north
+      {{10, 20}, 4}, {{3456100.000, 512000.000}, 5}, {{10, 20}, 6}};
+  const PlaceGroups g = GroupByPlace(points);
+  EXPECT_EQ(g.first, (std::vector<int>{0, 0, 2, 3, 0, 3}));
+  EXPECT_EQ(g.count, (std::vector<int>{3, 0, 1, 2, 0, 0}));
+  EXPECT_TRUE(GroupByPlace({}).first.empty());
+}
+
+TEST(PlanGeometry, StandardScaleDenominator) {
+  const std::pair<double, double> cases[] = {
+      {0, 1}, {1, 1}, {1.5, 2}, {2, 2}, {3, 5}, {5, 5}, {6, 10}, {499, 500}, {500, 500},
+      {501, 1000}, {1000.0000001, 2000}, {1999.9999999999, 2000}, {2001, 5000}, {123456, 200000}};
+  for (const auto& [least, expected] : cases) EXPECT_DOUBLE_EQ(StandardScaleDenominator(least), expected) << least;
 }
 
 TEST(PlanGeometry, ScaleBar) {

@@ -47,7 +47,7 @@ class Recovery : public ::testing::Test {
   FakeHost host;
   std::vector<std::string> journalAtAcknowledgement;
 
-  void SetUp() override { port.clock = &host.now; }
+  void SetUp() override { port.clock = &host.clock; }
 
   // The instrument announces each record once and ends with 0xEE.
   void InstrumentSends(const Records& records) {
@@ -199,8 +199,9 @@ TEST_F(Recovery, AJournalThatCannotBeWrittenStopsTheReceiveUnacknowledged) {
   LiveReceive(live, {{0xAA, CodedPoint("P1", "1")}, {0xAA, CodedPoint("P2", "2")}});
   EXPECT_EQ(port.WrittenHex(), "BB FF");
   EXPECT_TRUE(live.JobLines.empty());
-  ASSERT_FALSE(host.statusTexts.empty());
-  EXPECT_NE(host.statusTexts.back().find("state/ostrel-com"), std::string::npos) << host.statusTexts.back();
+  ASSERT_FALSE(host.outcomes.empty());
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::RecordNotKept);
+  EXPECT_NE(host.failure.find("state/ostrel-com"), std::string::npos) << host.failure;
 }
 
 TEST(ReplayTest, RecordsTheTableDoesNotKnowAreLeftOut) {

@@ -79,6 +79,31 @@ TEST(DeleteCommand, AsksThenBlanksTheCurrentRowAndRecounts) {
   EXPECT_EQ(job.Panels[1], "总数:2");
 }
 
+TEST(DeleteCommand, SeveralRowsAskOnceNamingHowManyThenBlankThemAll) {
+  Job job;
+  ScriptedPrompts prompts;
+  for (int row = 1; row <= 4; ++row) SetRow(job, row, std::string(1, static_cast<char>('A' + row - 1)));
+  job.Table.currentRow = 3;
+  prompts.yesNoAnswers = {false, true};
+  EXPECT_FALSE(DeletePointRows(job, prompts, 2, 3));
+  EXPECT_EQ(job.Table.Cell(kColName, 2), "B");
+  EXPECT_TRUE(DeletePointRows(job, prompts, 2, 3));
+  ASSERT_EQ(prompts.questions.size(), 2u);
+  EXPECT_EQ(prompts.questions[1].text, "确定要删除选中的 2 条记录吗?");
+  EXPECT_EQ(prompts.questions[1].caption, "确认");
+  EXPECT_EQ(job.Table.Cell(kColName, 1), "A");
+  EXPECT_EQ(job.Table.Cell(kColName, 2), "");
+  EXPECT_EQ(job.Table.Cell(kColName, 3), "");
+  EXPECT_EQ(job.Table.Cell(kColName, 4), "D");
+  EXPECT_EQ(job.Panels[1], "总数:2");
+  // One row is Delete as ever.
+  prompts.yesNoAnswers = {true};
+  job.Table.currentRow = 4;
+  EXPECT_TRUE(DeletePointRows(job, prompts, 4, 4));
+  EXPECT_EQ(prompts.questions[2].text, "确定要删除该记录吗?");
+  EXPECT_EQ(job.Table.Cell(kColName, 4), "");
+}
+
 TEST(ClearCommand, EmptiesTheJobWithoutAsking) {
   Job job;
   ScriptedPrompts prompts;

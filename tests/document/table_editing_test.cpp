@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "support/scripted_prompts.h"
@@ -101,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"below_lower_bound", kColE, "-1000000.5", false, "-1000000.5"},
         LeaveCase{"overflow_refused", kColZ, "1e999", false, "1e999"},
         LeaveCase{"negative_overflow_refused", kColZ, "-1e999", false, "-1e999"},
+        LeaveCase{"long_integer_overflow_refused", kColZ, std::string(400, '9'), false,
+                  std::string(400, '9')},
+        // Out of range is told by the number's size, not by its exponent's sign.
+        LeaveCase{"tiny_without_exponent_is_zero", kColZ, "0." + std::string(330, '0') + "1",
+                  true, "0"},
+        LeaveCase{"huge_with_negative_exponent_refused", kColZ, "1" + std::string(340, '0') + "e-13",
+                  false, "1" + std::string(340, '0') + "e-13"},
         LeaveCase{"empty_number_cell", kColN, "", true, ""},
         LeaveCase{"blank_number_cell_untouched", kColN, "  ", true, "  "},
         LeaveCase{"long_name_cut", kColName, "ABCDEFGHIJ", true, "ABCDEFGH"},
@@ -137,14 +143,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"large_stays_fixed", 1e20, "100000000000000000000"},
                       FormCase{"fifteen_significant", 123456.7890123456, "123456.789012346"}),
     [](const auto& p) { return std::string(p.param.label); });
-
-TEST(ReadLeadingNumber, GivesInfinityOnOverflow) {
-  EXPECT_EQ(ReadLeadingNumber("1e400"), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(ReadLeadingNumber("-1e400"), -std::numeric_limits<double>::infinity());
-  EXPECT_EQ(ReadLeadingNumber(std::string(400, '9')), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(ReadLeadingNumber("-"), 0.0);
-  EXPECT_EQ(ReadLeadingNumber(""), 0.0);
-}
 
 struct WalkCase {
   const char* label;

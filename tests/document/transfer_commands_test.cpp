@@ -37,7 +37,7 @@ class CommandsFixture : public ::testing::Test {
   FakeHost host;
   int dialogs = 0;
 
-  void SetUp() override { port.clock = &host.now; }
+  void SetUp() override { port.clock = &host.clock; }
 
   // The instrument announces each record once and ends with 0xEE.
   void InstrumentSends(const std::vector<std::pair<int, std::string>>& records) {

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(
-    Sv300AndRecord, CommaLineReaders,
+    Sv300, CommaLineReaders,
     ::testing::Values(
         ReaderCase{"sv300_sequence_skipped",
                    &ParseSv300Line,
@@ -170,21 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"sv300_tail_checked",
                    &ParseSv300Line,
                    "1,P1,K1,100,200,10000000",
-                   {"P1", "K1", "100", "200", "0"}},
-        ReaderCase{
-            "record_order", &ParseCommaRecord, "P1,K1,100,200,5", {"P1", "K1", "100", "200", "5"}},
-        ReaderCase{"record_z_with_blanks_too_long",
-                   &ParseCommaRecord,
-                   "P1,K1,100,200,5" + std::string(11, ' '),
-                   {"P1", "K1", "100", "200", "0"}},
-        ReaderCase{"record_z_with_blanks_of_width",
-                   &ParseCommaRecord,
-                   "P1,K1,100,200,5" + std::string(10, ' '),
-                   {"P1", "K1", "100", "200", "5"}},
-        ReaderCase{"record_tail_of_width_kept",
-                   &ParseCommaRecord,
-                   "P1,K1,100,200,12345.67890",
-                   {"P1", "K1", "100", "200", "12345.67890"}}),
+                   {"P1", "K1", "100", "200", "0"}}),
     [](const auto& p) { return std::string(p.param.label); });
 
 struct Sv300ErrorCase {
@@ -212,23 +198,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Sv300LineWithoutComma,
                          [](const auto& p) { return std::string(p.param.label); });
 
 TEST(Sv300LineError, IsARuntimeError) { EXPECT_THROW(ParseSv300Line("x"), std::runtime_error); }
-
-struct NumberCase {
-  const char* text;
-  double value;
-};
-
-class LeadingNumber : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(LeadingNumber, ReadsLikeStrtod) {
-  EXPECT_DOUBLE_EQ(LeadingNumberValue(GetParam().text), GetParam().value);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, LeadingNumber,
-                         ::testing::Values(NumberCase{"12.5", 12.5}, NumberCase{" \t-3.25x", -3.25},
-                                           NumberCase{"+5", 5}, NumberCase{"1e3", 1000},
-                                           NumberCase{"abc", 0}, NumberCase{"", 0},
-                                           NumberCase{".5", 0.5}, NumberCase{"1,5", 1}));
 
 }  // namespace
 }  // namespace ostrel

@@ -36,6 +36,18 @@ inline std::string PayloadWithSum(int n, std::uint8_t seed, int delta = 0) {
   return s;
 }
 
+// Time that moves only when the protocol sleeps on it or the test moves it.
+class FakeClock : public TransferClock {
+ public:
+  std::int64_t now = 0;
+  std::vector<int> sleeps;
+  std::int64_t NowMs() override { return now; }
+  void Sleep(int ms) override {
+    sleeps.push_back(ms);
+    now += ms;
+  }
+};
+
 class ScriptedPort : public SerialPort {
  public:
   // What waits in the input queue now.
@@ -80,11 +92,11 @@ class ScriptedPort : public SerialPort {
       // host's clock: the gap after the last byte, or the whole read's
       // time-out while its watch is asked every kReadWatchMs.
       if (n > 0) {
-        *clock += kReadIntervalTimeoutMs;
+        clock->now += kReadIntervalTimeoutMs;
       } else {
-        const std::int64_t until = *clock + kReadTotalTimeoutMs + kReadPerByteTimeoutMs * count;
-        while (*clock < until) {
-          *clock += kReadWatchMs;
+        const std::int64_t until = clock->now + kReadTotalTimeoutMs + kReadPerByteTimeoutMs * count;
+        while (clock->now < until) {
+          clock->now += kReadWatchMs;
           if (ReadWatchSaysStop()) break;
         }
       }
@@ -122,7 +134,7 @@ class ScriptedPort : public SerialPort {
       arrivals.pop_front();
     }
     if (input.empty()) {
-      if (clock) *clock += timeoutMs;
+      if (clock) clock->now += timeoutMs;
       if (idleLimit-- <= 0) notices_->OnLineError();  // a script that ran dry ends the run
       return false;
     }
@@ -147,7 +159,7 @@ class ScriptedPort : public SerialPort {
   // Whether a short read waits (on `clock`) as a real port's would.
   bool readsWait = false;
   // The host's clock, moved on while nothing arrives.
-  std::int64_t* clock = nullptr;
+  FakeClock* clock = nullptr;
 
  private:
   SerialNotices* notices_ = nullptr;
@@ -155,13 +167,13 @@ class ScriptedPort : public SerialPort {
 
 class FakeHost : public TransferHost {
  public:
-  std::vector<std::string> statusTexts;
+  std::vector<TransferOutcome> outcomes;
+  std::string failure;  // the words of the last RecordNotKept
   std::int32_t shownCount = -1;
   int portWarnings = 0;
   int processEventsCalls = 0;
-  std::vector<int> pauses;
   std::vector<int> displayWaits;
-  std::int64_t now = 0;
+  FakeClock clock;
   std::int32_t limitPassedAt = -1;
   // The words about waits, in order: what was awaited and the silence.
   std::vector<std::pair<TransferWait, std::int64_t>> waitNotices;
@@ -177,21 +189,20 @@ class FakeHost : public TransferHost {
     if (onSettings) onSettings(settings);
   }
   void ShowPortWarning() override { ++portWarnings; }
-  void SetStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
+  void ShowOutcome(TransferOutcome outcome, std::string_view words) override {
+    outcomes.push_back(outcome);
+    if (outcome == TransferOutcome::RecordNotKept) failure = std::string(words);
+  }
   void SetRecordCount(std::int32_t count) override { shownCount = count; }
   void ProcessEvents() override {
     ++processEventsCalls;
     if (onProcessEvents) onProcessEvents(processEventsCalls);
   }
-  void Pause(int ms) override {
-    pauses.push_back(ms);
-    now += ms;
-  }
   void DisplayWait(int ms) override {
     displayWaits.push_back(ms);
-    now += ms;
+    clock.now += ms;
   }
-  std::int64_t NowMs() override { return now; }
+  TransferClock& Clock() override { return clock; }
   void PointLimitPassed(std::int32_t points) override { limitPassedAt = points; }
   void WaitNotice(TransferWait what, std::int64_t silentMs) override {
     waitNotices.emplace_back(what, silentMs);

@@ -25,7 +25,7 @@ class ProtocolFixture : public ::testing::Test {
   FakeRecords records{job};
   std::unique_ptr<TransferProtocol> protocol;
 
-  void SetUp() override { port.clock = &host.now; }
+  void SetUp() override { port.clock = &host.clock; }
 
   void Begin(TransferDirection direction) {
     job.Direction = direction;
@@ -64,7 +64,7 @@ TEST_F(ReceiveStart, PortOpenedDiscardsBothQueuesEmptiesRawStreamAndAwaitsHeader
   EXPECT_FALSE(protocol->CancelRequested());
   EXPECT_TRUE(job.RawStream.empty());
   EXPECT_TRUE(job.HasRawData);
-  EXPECT_EQ(host.statusTexts.front(), kTextTransferring);
+  EXPECT_EQ(host.outcomes.front(), TransferOutcome::UnderWay);
   EXPECT_EQ(host.shownCount, 0);
 }
 
@@ -77,6 +77,7 @@ TEST_F(ReceiveStart, PortThatFailsToOpenWarnsClosesAndKeepsEverything) {
   RunTransfer(*protocol, port, host, PortSettings{});
   EXPECT_EQ(host.portWarnings, 1);
   EXPECT_TRUE(protocol->Closed());
+  EXPECT_EQ(protocol->Outcome(), TransferOutcome::PortNotOpened);
   EXPECT_EQ(port.written, "");
   EXPECT_EQ(job.RawStream, "old blocks");
   EXPECT_FALSE(job.PointMode);
@@ -157,7 +158,7 @@ TEST_F(ProtocolFixture, EndByteFirstShowsEndTextAndLeavesPointModeAsItWas) {
   job.PointMode = false;
   Begin(TransferDirection::Receive);
   Arrive(Bytes({0xEE}));
-  EXPECT_EQ(host.statusTexts.back(), kTextReceiveEnded);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::ReceiveEnded);
   EXPECT_EQ(host.displayWaits, std::vector<int>{kDisplayWaitMs});
   EXPECT_FALSE(job.PointMode);
   EXPECT_TRUE(job.JobLines.empty());
@@ -215,12 +216,24 @@ TEST_F(ProtocolFixture, LineErrorShowsTextWaitsAndCloses) {
   Begin(TransferDirection::Receive);
   protocol->OnLineError();
   protocol->ProcessCloseRequest();
-  EXPECT_EQ(host.statusTexts.back(), kTextLineError);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::LineError);
   // The notice's own wait, then the close's wait.
   EXPECT_EQ(host.displayWaits, (std::vector<int>{kDisplayWaitMs, kDisplayWaitMs}));
   EXPECT_TRUE(protocol->Closed());
   EXPECT_EQ(protocol->State(), TransferState::AwaitHeader);  // unchanged by the error
   EXPECT_EQ(port.written, "");
+}
+
+// What ended the transfer stays its outcome: a cancel pressed before the
+// dialog closes does not replace it.
+TEST_F(ProtocolFixture, CancelAfterTheEndKeepsTheEnd) {
+  Begin(TransferDirection::Receive);
+  protocol->OnLineError();
+  protocol->CancelButton();
+  protocol->ProcessCloseRequest();
+  EXPECT_TRUE(protocol->Closed());
+  EXPECT_EQ(protocol->Outcome(), TransferOutcome::LineError);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::LineError);
 }
 
 TEST_F(ProtocolFixture, CloseRefusedInsideRecordStepIsDropped) {
@@ -375,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SendFixture, BurstPausesBeforeOfferingAgain) {
   BeginSend(1);
   Arrive(Bytes({0xBB, 0x00}));
-  EXPECT_EQ(host.pauses, std::vector<int>{kRetryPauseMs});
+  EXPECT_EQ(host.clock.sleeps, std::vector<int>{kRetryPauseMs});
 }
 
 TEST_F(SendFixture, RecordsCarryChecksumBehindThemAndSentLength) {
@@ -437,7 +450,7 @@ TEST_F(SendFixture, LastPointShowsDoneTextAndWaits) {
   BeginSend(1);
   Arrive(Bytes({0xBB}));
   Arrive(AnswerFor(32));
-  EXPECT_EQ(host.statusTexts.back(), kTextSendDone);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::SendDone);
   // The step's own wait, then the close's wait.
   EXPECT_EQ(host.displayWaits, (std::vector<int>{kDisplayWaitMs, kDisplayWaitMs}));
 }
@@ -446,7 +459,7 @@ TEST_F(SendFixture, WrongChecksumPausesAndTheSamePointGoesAgain) {
   BeginSend(2);
   Arrive(Bytes({0xBB}));
   Arrive(AnswerFor(32, 5));
-  EXPECT_EQ(host.pauses, std::vector<int>{kRetryPauseMs});
+  EXPECT_EQ(host.clock.sleeps, std::vector<int>{kRetryPauseMs});
   port.written.clear();
   Arrive(Bytes({0xBB}));
   EXPECT_EQ(port.written, FakeRecords::Record("P1", 32));
@@ -473,6 +486,8 @@ TEST_F(SendFixture, EmptyJobEndsAtStartWithoutAByte) {
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(protocol->RecordCount(), 0);
   EXPECT_EQ(host.portWarnings, 0);
+  EXPECT_EQ(host.outcomes,
+            (std::vector<TransferOutcome>{TransferOutcome::UnderWay, TransferOutcome::NothingToSend}));
 }
 
 // A request that finds no line left (the lines went while the transfer ran)
@@ -483,7 +498,7 @@ TEST_F(SendFixture, RequestWithNoLineLeftGetsTheEndByte) {
   Arrive(Bytes({0xBB}));
   EXPECT_EQ(Log(), "R 1, C in out, W EE");
   EXPECT_TRUE(protocol->Closed());
-  EXPECT_EQ(host.statusTexts.back(), kTextSendDone);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::SendDone);
   EXPECT_EQ(protocol->RecordCount(), 0);
 }
 
@@ -511,7 +526,7 @@ TEST_F(RunFixture, ReceivesOnePointAsTheTypicalExchangeGoes) {
   EXPECT_FALSE(port.open);
   EXPECT_TRUE(job.PointMode);
   EXPECT_EQ(job.JobLines.size(), 1u);
-  EXPECT_EQ(host.statusTexts.back(), kTextReceiveEnded);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::ReceiveEnded);
 }
 
 TEST_F(RunFixture, SendsThreePointsPollingUntilAsked) {
@@ -553,6 +568,8 @@ TEST_F(RunFixture, CancelWhileWaitingClosesWithoutAByte) {
     host.processEventsCalls = 0;
     Run(direction);
     EXPECT_TRUE(protocol->Closed());
+    EXPECT_EQ(protocol->Outcome(), TransferOutcome::Cancelled);
+    EXPECT_EQ(host.outcomes.back(), TransferOutcome::Cancelled);
     // Sending may have polled before the press; no 0xEE either way.
     EXPECT_EQ(port.written.find(static_cast<char>(0xEE)), std::string::npos);
   }
@@ -566,7 +583,7 @@ TEST_F(RunFixture, LineErrorKeepsWhatWasReceived) {
   };
   Run(TransferDirection::Receive);
   EXPECT_EQ(job.JobLines.size(), 1u);
-  EXPECT_EQ(host.statusTexts.back(), kTextLineError);
+  EXPECT_EQ(host.outcomes.back(), TransferOutcome::LineError);
   EXPECT_TRUE(job.PointMode);
 }
 
@@ -578,11 +595,11 @@ TEST_F(RunFixture, LineErrorKeepsWhatWasReceived) {
 TEST_F(RunFixture, AQuietLineIsToldAfterFiveSecondsAndEveryTenAfter) {
   bool noiseSent = false;
   host.onProcessEvents = [&](int) {
-    if (host.now >= 26000 && !noiseSent) {
+    if (host.clock.now >= 26000 && !noiseSent) {
       noiseSent = true;
       port.arrivals.push_back(Bytes({0x55}));  // noise ends the quiet
     }
-    if (host.now >= 33000) protocol->CancelButton();
+    if (host.clock.now >= 33000) protocol->CancelButton();
   };
   Run(TransferDirection::Receive);
   using W = TransferWait;
@@ -637,8 +654,8 @@ TEST_P(IdleTimeout, EndsTheTransferAsACancelWould) {
   EXPECT_TRUE(protocol->IdleTimedOut());
   EXPECT_EQ(host.idleTimeouts, 1);
   // The time-out, then the close's own wait.
-  EXPECT_GE(host.now, 12000 + kDisplayWaitMs);
-  EXPECT_LE(host.now, 12000 + kDisplayWaitMs + kReadWatchMs);
+  EXPECT_GE(host.clock.now, 12000 + kDisplayWaitMs);
+  EXPECT_LE(host.clock.now, 12000 + kDisplayWaitMs + kReadWatchMs);
   ASSERT_EQ(host.waitNotices.size(), 1u);
   EXPECT_EQ(host.waitNotices[0].first, c.what);
   std::string written = port.WrittenHex();
@@ -662,12 +679,12 @@ TEST_F(RunFixture, ACancelEndsTheWaitForAPayloadAtOnce) {
   port.readsWait = true;
   port.arrivals.push_back(Bytes({0xAA}));
   host.onLookForCancel = [this] {
-    if (host.now >= 300) protocol->CancelButton();
+    if (host.clock.now >= 300) protocol->CancelButton();
   };
   Run(TransferDirection::Receive);
   EXPECT_TRUE(protocol->Closed());
   EXPECT_EQ(port.WrittenHex(), "BB FF");
-  EXPECT_LE(host.now, 300 + kReadWatchMs + kDisplayWaitMs);
+  EXPECT_LE(host.clock.now, 300 + kReadWatchMs + kDisplayWaitMs);
   EXPECT_FALSE(protocol->IdleTimedOut());
 }
 

@@ -137,6 +137,35 @@ INSTANTIATE_TEST_SUITE_P(
                        {"A B", "K 1", "100", "200", "5  6"}}),
     [](const auto& p) { return std::string(p.param.label); });
 
+// The comma record's text on its own: name, code, N, E, Z; the tail is taken
+// when it fits its 11 bytes, blanks included, and is range-checked.
+struct CommaRecordCase {
+  const char* label;
+  std::string line;
+  Fields expected;
+};
+
+class CommaRecord : public ::testing::TestWithParam<CommaRecordCase> {};
+
+TEST_P(CommaRecord, BuildsRecordLine) {
+  EXPECT_EQ(ParseCommaRecord(GetParam().line), Line(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommaRecord,
+    ::testing::Values(
+        CommaRecordCase{"order", "P1,K1,100,200,5", {"P1", "K1", "100", "200", "5"}},
+        CommaRecordCase{"z_with_blanks_too_long",
+                        "P1,K1,100,200,5" + std::string(11, ' '),
+                        {"P1", "K1", "100", "200", "0"}},
+        CommaRecordCase{"z_with_blanks_of_width",
+                        "P1,K1,100,200,5" + std::string(10, ' '),
+                        {"P1", "K1", "100", "200", "5"}},
+        CommaRecordCase{"tail_of_width_kept",
+                        "P1,K1,100,200,12345.67890",
+                        {"P1", "K1", "100", "200", "12345.67890"}}),
+    [](const auto& p) { return std::string(p.param.label); });
+
 TEST(PointTextRecordToLine, ReadsNoFurtherThanTheRecord) {
   // 53 bytes of text with no zero inside: the text ends after the record.
   std::string payload = "P1,K1,1,2,3" + std::string(42, ' ') + "99";

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -14,41 +15,10 @@
 #include "document/transfer_commands.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"
+#include "support/pty_host.h"
 
 namespace ostrel::test {
 namespace {
-
-class RealHost : public TransferHost {
- public:
-  explicit RealHost(std::string path) : path_(std::move(path)) {}
-  void RunPortSettings(PortSettings& s) override {
-    s.port = path_;
-    s.baudRate = 115200;
-  }
-  void ShowPortWarning() override { ++portWarnings; }
-  void SetStatusText(std::string_view text) override { status = std::string(text); }
-  void SetRecordCount(std::int32_t count) override { shownCount = count; }
-  void ProcessEvents() override {
-    if (onEvents) onEvents();
-  }
-  void Pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void DisplayWait(int) override {}
-  std::int64_t NowMs() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-  void Attach(TransferProtocol* p) override { protocol = p; }
-
-  std::string status;
-  std::int32_t shownCount = 0;
-  int portWarnings = 0;
-  std::function<void()> onEvents;
-  TransferProtocol* protocol = nullptr;
-
- private:
-  std::string path_;
-};
 
 std::string Hex(const std::string& s) { return InstrumentSim::Hex(s); }
 
@@ -99,7 +69,7 @@ class PtyTransfer : public ::testing::Test {
  protected:
   InstrumentSim sim;
   QtSerialPort port;
-  RealHost host{sim.PortPath()};
+  PtyHost host{sim.PortPath()};
   Job job;
   TransferResult result;
 
@@ -115,7 +85,7 @@ TEST_F(PtyTransfer, ReceivesEveryRecordKind) {
   sim.PlayRecords(records);
   Run(TransferDirection::Receive);
   EXPECT_TRUE(sim.Completed()) << sim.Failure();
-  EXPECT_EQ(host.status, kTextReceiveEnded);
+  EXPECT_EQ(host.outcome, TransferOutcome::ReceiveEnded);
   EXPECT_EQ(result.recordCount, 8);
   EXPECT_EQ(Hex(sim.FromProgram()), "BB 00 BB 00 BB 00 BB 00 BB 00 BB 00 BB 00 BB 00");
   const Job expected = Expected(records);
@@ -158,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PtyTransfer, HangUpWhileReceivingIsALineErrorAndKeepsWhatCame) {
   sim.PlayRecords({{0xAA, Coded("A1", "1", "2", "3")}, {0xAA, Coded("A2", "4", "5", "6"), SimFault::HangUp}});
   Run(TransferDirection::Receive);
-  EXPECT_EQ(host.status, kTextLineError);
+  EXPECT_EQ(host.outcome, TransferOutcome::LineError);
   EXPECT_EQ(Hex(sim.FromProgram()), "BB 00 BB");
   ASSERT_EQ(job.JobLines.size(), 1u);
   EXPECT_EQ(RecordLineName(job.JobLines[0]), "A1");
@@ -184,7 +154,7 @@ TEST_P(PtySendFaults, InstrumentGetsEveryPointOnce) {
   sim.TakePoints({{f.request, f.fault}, {f.request}});
   Run(TransferDirection::Send);
   EXPECT_TRUE(sim.Completed()) << sim.Failure();
-  EXPECT_EQ(host.status, kTextSendDone);
+  EXPECT_EQ(host.outcome, TransferOutcome::SendDone);
   EXPECT_EQ(sim.ReceivedRecords(), records);
   EXPECT_EQ(result.recordCount, 2);
 
@@ -212,23 +182,24 @@ TEST_F(PtyTransfer, HangUpWhileSendingIsALineError) {
   job.JobLines = {BuildPointRecordLine("P1", "", "1", "2", "3"), BuildPointRecordLine("P2", "", "1", "2", "3")};
   sim.TakePoints({{0xBB, SimFault::HangUp}, {0xBB}});
   Run(TransferDirection::Send);
-  EXPECT_EQ(host.status, kTextLineError);
+  EXPECT_EQ(host.outcome, TransferOutcome::LineError);
   EXPECT_EQ(result.recordCount, 0);
 }
 
 TEST_F(PtyTransfer, CancelWhileWaitingSendsNothing) {
   int calls = 0;
-  host.onEvents = [&] {
-    if (++calls == 5 && host.protocol) host.protocol->CancelButton();
+  host.onEvents = [&](TransferProtocol& protocol) {
+    if (++calls == 5) protocol.CancelButton();
   };
   job.Direction = TransferDirection::Receive;
   result = RunTransferDialog(job, port, host);
+  EXPECT_EQ(result.outcome, TransferOutcome::Cancelled);
   EXPECT_TRUE(sim.FromProgram().empty());
   EXPECT_TRUE(job.JobLines.empty());
 }
 
 TEST_F(PtyTransfer, PortThatDoesNotExistWarns) {
-  RealHost missing("/dev/pts/does-not-exist");
+  PtyHost missing("/dev/pts/does-not-exist");
   job.Direction = TransferDirection::Receive;
   RunTransferDialog(job, port, missing);
   EXPECT_EQ(missing.portWarnings, 1);
@@ -275,8 +246,9 @@ TEST(PtyPort, AWriteLargerThanTheLineTakesAtOnceArrivesWholeAndInOrder) {
 }  // namespace
 }  // namespace ostrel::test
 
+// The Qt serial adapter needs the program's application object.
 int main(int argc, char** argv) {
-  ostrel::EnsureQtApplication();
   ::testing::InitGoogleTest(&argc, argv);
+  QCoreApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

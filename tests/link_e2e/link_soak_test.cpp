@@ -17,7 +17,6 @@
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "serial/qt_serial_port.h"
@@ -25,6 +24,7 @@
 #include "document/transfer_commands.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"
+#include "support/pty_host.h"
 
 namespace ostrel::test {
 namespace {
@@ -37,39 +37,13 @@ int EnvInt(const char* name, int fallback) {
 int SoakRecords() { return EnvInt("OSTREL_SOAK_RECORDS", 300); }
 unsigned SoakSeed() { return static_cast<unsigned>(EnvInt("OSTREL_SOAK_SEED", 20261215)); }
 
-class SoakHost : public TransferHost {
- public:
-  explicit SoakHost(std::string path) : path_(std::move(path)) {}
-  void RunPortSettings(PortSettings& s) override {
-    s.port = path_;
-    s.baudRate = 115200;
-  }
-  void ShowPortWarning() override { ++portWarnings; }
-  void SetStatusText(std::string_view text) override { status = std::string(text); }
-  void SetRecordCount(std::int32_t count) override { shownCount = count; }
-  // An instrument that gave up (its script failed) would leave the program
-  // waiting for ever, as a real one may: the user's cancel ends the run.
-  void ProcessEvents() override {
-    if (protocol_ != nullptr && instrumentGone && instrumentGone()) protocol_->CancelButton();
-  }
-  void Attach(TransferProtocol* p) override { protocol_ = p; }
-  void Pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void DisplayWait(int) override {}
-  std::int64_t NowMs() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-
-  std::string status;
-  std::int32_t shownCount = 0;
-  int portWarnings = 0;
-  std::function<bool()> instrumentGone;
-
- private:
-  std::string path_;
-  TransferProtocol* protocol_ = nullptr;
-};
+// An instrument that gave up (its script failed) would leave the program
+// waiting for ever, as a real one may: the user's cancel ends the run.
+void CancelWhenInstrumentGone(PtyHost& host, InstrumentSim& sim) {
+  host.onEvents = [&sim](TransferProtocol& protocol) {
+    if (sim.Wait(0) && !sim.Completed()) protocol.CancelButton();
+  };
+}
 
 const char* FaultName(SimFault f) {
   switch (f) {
@@ -136,8 +110,8 @@ TEST(LinkSoak, ReceiveKeepsExactlyTheAcknowledgedRecords) {
   // quicker than that is lost on a real line too.
   InstrumentSim sim;
   QtSerialPort port;
-  SoakHost host(sim.PortPath());
-  host.instrumentGone = [&sim] { return sim.Wait(0) && !sim.Completed(); };
+  PtyHost host(sim.PortPath());
+  CancelWhenInstrumentGone(host, sim);
   Job job;
   job.Direction = TransferDirection::Receive;
   const auto start = std::chrono::steady_clock::now();
@@ -167,7 +141,7 @@ TEST(LinkSoak, ReceiveKeepsExactlyTheAcknowledgedRecords) {
   EXPECT_EQ(host.shownCount, count);
   EXPECT_TRUE(job.JobLines == expected.JobLines);
   EXPECT_TRUE(job.RawStream == expected.RawStream);
-  EXPECT_EQ(host.status, kTextReceiveEnded);
+  EXPECT_EQ(host.outcome, TransferOutcome::ReceiveEnded);
 }
 
 TEST(LinkSoak, SendGivesTheInstrumentEveryPointOnce) {
@@ -194,8 +168,8 @@ TEST(LinkSoak, SendGivesTheInstrumentEveryPointOnce) {
 
   InstrumentSim sim;
   QtSerialPort port;
-  SoakHost host(sim.PortPath());
-  host.instrumentGone = [&sim] { return sim.Wait(0) && !sim.Completed(); };
+  PtyHost host(sim.PortPath());
+  CancelWhenInstrumentGone(host, sim);
   job.Direction = TransferDirection::Send;
   const auto start = std::chrono::steady_clock::now();
   sim.TakePoints(requests);
@@ -210,7 +184,7 @@ TEST(LinkSoak, SendGivesTheInstrumentEveryPointOnce) {
   ASSERT_EQ(received.size(), expected.size());
   EXPECT_TRUE(received == expected);
   EXPECT_EQ(result.recordCount, count);
-  EXPECT_EQ(host.status, kTextSendDone);
+  EXPECT_EQ(host.outcome, TransferOutcome::SendDone);
 }
 
 }  // namespace
@@ -232,13 +206,13 @@ TEST(LinkAfterHangUp, KeepsWhatCameAndTheNextReceiveWorks) {
   job.Direction = TransferDirection::Receive;
   {
     InstrumentSim sim;
-    SoakHost host(sim.PortPath());
+    PtyHost host(sim.PortPath());
     sim.PlayRecords({{0xAA, CodedPoint("A1")},
                      {0xAA, CodedPoint("A2")},
                      {0xAA, CodedPoint("A3"), SimFault::HangUp}});
     const TransferResult result = RunTransferDialog(job, port, host);
     ASSERT_TRUE(sim.Wait(10000));
-    EXPECT_EQ(host.status, kTextLineError);
+    EXPECT_EQ(host.outcome, TransferOutcome::LineError);
     EXPECT_EQ(result.recordCount, 2);
     EXPECT_FALSE(port.IsOpen());
   }
@@ -246,13 +220,13 @@ TEST(LinkAfterHangUp, KeepsWhatCameAndTheNextReceiveWorks) {
   EXPECT_EQ(RecordLineName(job.JobLines[1]), "A2");
 
   InstrumentSim sim;
-  SoakHost host(sim.PortPath());
-  host.instrumentGone = [&sim] { return sim.Wait(0) && !sim.Completed(); };
+  PtyHost host(sim.PortPath());
+  CancelWhenInstrumentGone(host, sim);
   sim.PlayRecords({{0xAA, CodedPoint("B1")}, {0xAA, CodedPoint("B2")}});
   const TransferResult result = RunTransferDialog(job, port, host);
   ASSERT_TRUE(sim.Wait(10000));
   EXPECT_TRUE(sim.Completed()) << sim.Failure();
-  EXPECT_EQ(host.status, kTextReceiveEnded);
+  EXPECT_EQ(host.outcome, TransferOutcome::ReceiveEnded);
   EXPECT_EQ(result.recordCount, 2);
   ASSERT_EQ(job.JobLines.size(), 4u);
   EXPECT_EQ(RecordLineName(job.JobLines[0]), "A1");

@@ -65,6 +65,11 @@ void DialogAnswerer::Tick() {
     return;
   }
   if (auto* other = qobject_cast<QDialog*>(modal)) {
+    if (!other->isVisible()) return;
+    if (onDialog) {
+      onDialog(other);
+      return;
+    }
     ++unexpected;
     other->reject();
   }

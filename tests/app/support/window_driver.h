@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/qt_job_prompts.h"
+#include "controls.h"
 #include "link/port_list.h"
 
 class QFileDialog;
@@ -54,6 +55,8 @@ class DialogAnswerer : public QObject {
   std::vector<SeenBox> seen;
   int unexpected = 0;
   std::function<void(QFileDialog*)> onFileDialog;
+  // Any other modal dialog (rejected and recorded as unexpected when unset).
+  std::function<void(QDialog*)> onDialog;
   // Whether every queued answer was used.
   bool AllUsed() const { return answers_.empty(); }
   void Reset() {

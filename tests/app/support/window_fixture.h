@@ -1,15 +1,20 @@
 #pragma once
 // A fresh main window per test, shown offscreen, with scripted file dialogs
 // and an answerer for message boxes.
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
-#include <QTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <memory>
 
 #include "app/gbk_text.h"
 #include "app/main_window.h"
 #include "app/point_grid.h"
+#include "controls.h"
 #include "support/temp_dir.h"
 #include "window_driver.h"
 
@@ -35,12 +40,21 @@ struct WindowFixture {
   }
 
   Job& job() { return window->CurrentJob(); }
-  PointGridView* grid() { return window->StringGrid1; }
+  // The window's controls by object name.
+  template <class T>
+  T* control(const char* name) {
+    return Control<T>(*window, name);
+  }
+  QAction* action(const char* name) { return control<QAction>(name); }
+  QToolButton* button(const char* name) { return control<QToolButton>(name); }
+  PointGridView* grid() { return control<PointGridView>("pointTable"); }
+  QPlainTextEdit* listing() { return control<QPlainTextEdit>("listingView"); }
+  QLineEdit* searchBox() { return control<QLineEdit>("searchBox"); }
   // The cell's bytes in the job's table.
   const std::string& Cell(int col, int row) { return job().Table.Cell(col, row); }
   void OpenFile(const std::string& path, int filterIndex = 1) {
     prompts->openAnswers.push_back(FileChoice{path, filterIndex});
-    window->MenuJobOpen->trigger();
+    action("openJobAction")->trigger();
   }
   // Clicks a cell of the table (data row from 1).
   void ClickCell(int col, int row) {
