@@ -1,9 +1,9 @@
 #include "base/line_file.h"
 
-#include "base/progress.h"
-
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +14,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+
+#include "base/progress.h"
 
 namespace ostrel {
 
@@ -27,6 +31,10 @@ std::string Describe(const std::string& path, const std::string& reason, bool wr
 }
 
 std::string ErrnoText(int err) { return std::strerror(err); }
+
+std::string TooLargeText() {
+  return ErrnoText(EFBIG) + " (more than " + std::to_string(kMaxReadBytes >> 20) + " MiB)";
+}
 
 // Holds SIGPIPE back from the calling thread while it writes into a pipe or
 // device: a reader that went away must end the write with EPIPE (reported
@@ -72,6 +80,121 @@ int ReadInto(int fd, std::string& buffer, std::size_t& have) {
     have += static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+// ---- what the safe writer asks of the system ----------------------------------
+// Kept in these few functions, the only ones here that know POSIX names.
+
+// The file a path finally names, following symbolic links (relative ones
+// from the link's own folder). A path that names nothing (a new file, or a
+// link to one) is its own answer. `err` is set for a link loop.
+std::string FinalTarget(const std::string& path, int& err) {
+  namespace fs = std::filesystem;
+  std::string at = path;
+  for (int links = 0; links < 40; ++links) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+    if (n < 0) return at;
+    link.resize(static_cast<std::size_t>(n));
+    at = fs::path(link).is_absolute() ? link : (fs::path(at).parent_path() / link).string();
+  }
+  err = ELOOP;
+  return path;
+}
+
+// The permission bits of an existing file that may not be written: no
+// write bit at all (which even root, who may write anything, is held to, as
+// editors hold their users), or one the user has no right to write.
+std::optional<unsigned> ReadOnlyMode(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const bool readOnly = (st.st_mode & 0222) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
+  if (!readOnly) return std::nullopt;
+  return static_cast<unsigned>(st.st_mode & 07777);
+}
+
+std::string ReadOnlyText(unsigned mode) {
+  char octal[8];
+  std::snprintf(octal, sizeof octal, "%04o", mode);
+  return std::string("文件是只读的（权限 ") + octal + "），没有改动它。要替换它，请先给它写权限";
+}
+
+// The temporary files of a target are "." + its name + kTempMark + six
+// random characters, in its folder. The name is cut where the whole would
+// pass the folder's limit on a name's length.
+constexpr std::string_view kTempMark = ".ostrel-";
+constexpr std::size_t kTempRandom = 6;
+
+std::string TempPrefix(const std::string& folder, const std::string& name) {
+  long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (max <= 0) max = 255;
+  const std::size_t room = static_cast<std::size_t>(max) - 1 - kTempMark.size() - kTempRandom;
+  return "." + name.substr(0, std::min(name.size(), room)) + std::string(kTempMark);
+}
+
+// A new temporary file `prefix` + six random characters, locked for as long
+// as this process holds it open (so a later writer can tell it from one a
+// killed write left). Returns the descriptor, or -1 with `err` set.
+int CreateLockedTemp(const std::string& prefix, std::string& path, int& err) {
+  for (int tries = 0; tries < 10; ++tries) {
+    std::string name = prefix + std::string(kTempRandom, 'X');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+      err = errno;
+      return -1;
+    }
+    // Locked, and still under its name: a writer that cleaned up stale
+    // files in the instant before the lock may have taken it away.
+    struct stat opened {};
+    struct stat named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && ::stat(name.c_str(), &named) == 0 &&
+        opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
+      path = std::move(name);
+      return fd;
+    }
+    ::close(fd);
+  }
+  err = EEXIST;
+  return -1;
+}
+
+// Removes the temporary files of `prefix` in `folder` that no writer holds:
+// those a write that was killed left behind.
+void RemoveStaleTemps(const std::string& folder, const std::string& prefix) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + kTempRandom || !name.starts_with(prefix)) continue;
+    const std::string path = folder + "/" + std::string(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// Gives the new file the owner, group and permissions of the file it
+// replaces, as far as the user may set them (only root may give a file to
+// someone else; a group the user belongs to is kept); a new file gets the
+// usual permissions for the user's umask rather than mkstemp's 0600.
+void KeepOwnerAndMode(int fd, const std::string& target) {
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
 }
 
 }  // namespace
@@ -142,7 +265,7 @@ std::string ReadFileBytes(const std::string& path) {
   if (fd < 0) throw FileError(path, ErrnoText(errno), false);
   auto fail = [&](int err) {
     ::close(fd);
-    throw FileError(path, ErrnoText(err), false);
+    throw FileError(path, err == EFBIG ? TooLargeText() : ErrnoText(err), false);
   };
   struct stat st {};
   if (::fstat(fd, &st) != 0) fail(errno);
@@ -151,11 +274,13 @@ std::string ReadFileBytes(const std::string& path) {
   // pipe or device, or a file that grows while it is read, is read on in
   // pieces that double the string each time.
   std::string bytes;
+  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes) fail(EFBIG);
   if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.resize(static_cast<std::size_t>(st.st_size));
   std::size_t have = 0;
   for (;;) {
     if (const int err = ReadInto(fd, bytes, have); err != 0) fail(err);
     if (have < bytes.size()) break;  // the file ended
+    if (have > kMaxReadBytes) fail(EFBIG);
     // Full: find out whether more follows before making room for it.
     char probe[4096];
     ssize_t n;
@@ -167,7 +292,7 @@ std::string ReadFileBytes(const std::string& path) {
     bytes.resize(have);
     bytes.append(probe, static_cast<std::size_t>(n));
     have = bytes.size();
-    bytes.resize(std::max<std::size_t>(2 * have, 65536));
+    bytes.resize(std::min(std::max<std::size_t>(2 * have, 65536), kMaxReadBytes + 1));
   }
   ::close(fd);
   bytes.resize(have);
@@ -176,24 +301,27 @@ std::string ReadFileBytes(const std::string& path) {
 
 SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
   namespace fs = std::filesystem;
-  const fs::path target(path_);
   std::error_code ec;
-  const auto status = fs::status(target, ec);
+  const auto status = fs::status(path_, ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     // A device or pipe cannot be replaced by a rename; write into it.
     fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd_ < 0) throw FileError(path_, ErrnoText(errno), true);
     return;
   }
-  fs::path folder = target.parent_path();
+  // A link is followed: the file it names is replaced, the link stays.
+  int err = 0;
+  target_ = FinalTarget(path_, err);
+  if (err != 0) throw FileError(path_, ErrnoText(err), true);
+  if (const std::optional<unsigned> mode = ReadOnlyMode(target_)) {
+    throw FileError(path_, ReadOnlyText(*mode), true);
+  }
+  fs::path folder = fs::path(target_).parent_path();
   if (folder.empty()) folder = ".";
-  std::string temp_name = ".";
-  temp_name += target.filename().string();
-  temp_name += ".XXXXXX";
-  std::string tmpl = (folder / temp_name).string();
-  fd_ = ::mkstemp(tmpl.data());
-  if (fd_ < 0) throw FileError(path_, ErrnoText(errno), true);
-  temp_ = std::move(tmpl);
+  const std::string prefix = TempPrefix(folder.string(), fs::path(target_).filename().string());
+  RemoveStaleTemps(folder.string(), prefix);
+  fd_ = CreateLockedTemp((folder / prefix).string(), temp_, err);
+  if (fd_ < 0) throw FileError(path_, ErrnoText(err), true);
 }
 
 SafeFileWriter::~SafeFileWriter() {
@@ -230,20 +358,11 @@ void SafeFileWriter::Commit() {
     return;
   }
   if (::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);
-  // Keep the permissions of the file being replaced; a new file gets the
-  // usual ones for the user's umask rather than mkstemp's 0600.
-  struct stat old_stat {};
-  if (::stat(path_.c_str(), &old_stat) == 0) {
-    ::fchmod(fd_, old_stat.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
-  }
+  KeepOwnerAndMode(fd_, target_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) Fail(errno);
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
   temp_.clear();
 }
 
@@ -261,13 +380,37 @@ void WriteLineFile(const std::string& path, const std::vector<std::string>& line
   WriteFileSafely(path, JoinLinesCrLf(lines));
 }
 
+namespace {
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+}  // namespace
+
+LineFileWriter::LineFileWriter(std::string path) : writer_(std::move(path)) { piece_.reserve(kPiece); }
+
+void LineFileWriter::Line(std::string_view line) {
+  if (piece_.size() + line.size() + 2 > kPiece && !piece_.empty()) {
+    writer_.Write(piece_);
+    piece_.clear();
+  }
+  if (line.size() + 2 > kPiece) {
+    writer_.Write(line);  // a line longer than a piece goes straight out
+    writer_.Write("\r\n");
+    return;
+  }
+  AppendLineCrLf(piece_, line);
+}
+
+void LineFileWriter::Commit() {
+  writer_.Write(piece_);
+  piece_.clear();
+  writer_.Commit();
+}
+
 void WriteLineFile(const std::string& path, const std::vector<std::string>& lines,
                    Progress* progress, std::string_view what) {
   if (!progress) {
     WriteLineFile(path, lines);
     return;
   }
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
   progress->Start(what, lines.size());
   SafeFileWriter writer(path);
   std::string piece;
@@ -288,23 +431,8 @@ void WriteLineFile(const std::string& path, const std::vector<std::string>& line
 }
 
 void WriteLineFileFromBytes(const std::string& path, std::string_view bytes) {
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
-  SafeFileWriter writer(path);
-  std::string piece;
-  piece.reserve(kPiece);
-  ForEachLine(bytes, [&](std::string_view line) {
-    if (piece.size() + line.size() + 2 > kPiece && !piece.empty()) {
-      writer.Write(piece);
-      piece.clear();
-    }
-    if (line.size() + 2 > kPiece) {
-      writer.Write(line);  // a line longer than a piece goes straight out
-      writer.Write("\r\n");
-      return;
-    }
-    AppendLineCrLf(piece, line);
-  });
-  writer.Write(piece);
+  LineFileWriter writer(path);
+  ForEachLine(bytes, [&](std::string_view line) { writer.Line(line); });
   writer.Commit();
 }
 

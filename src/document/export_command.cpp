@@ -102,10 +102,15 @@ bool ExportPointsFile(const std::vector<std::string>& lines, const std::string& 
 }
 
 void ExportPolarListFile(const Job& job, const std::string& path, Progress* progress) {
-  std::vector<std::string> list;
-  StartProgress(progress, "正在生成极坐标表：记录", job.RawStream.size() / kRawBlockSize);
-  BuildPolarList(job.RawStream, job.RawSettings, list, progress);
-  WriteLineFile(path, list, progress, "正在写入极坐标表：行");
+  // Written as it is made: the list may be many times the size of the raw
+  // data. Cancelled, the temporary file goes and the old file stays.
+  const std::size_t blocks = job.RawStream.size() / kRawBlockSize;
+  StartProgress(progress, "正在生成极坐标表：记录", blocks);
+  LineFileWriter writer(path);
+  ForEachPolarLine(job.RawStream, job.RawSettings, [&](std::string_view line) { writer.Line(line); },
+                   false, progress);
+  StepProgress(progress, blocks);  // a cancel at the last moment still leaves the old file
+  writer.Commit();
 }
 
 }  // namespace ostrel

@@ -63,6 +63,18 @@ std::string DefaultPortName(const std::vector<PortInfo>& orderedPorts) {
   return orderedPorts.empty() ? std::string() : orderedPorts.front().name;
 }
 
+std::string ChosenPortText(const std::vector<PortInfo>& orderedPorts, const std::string& chosen) {
+  const std::string head = "没有保存的串口设置";
+  for (const PortInfo& port : orderedPorts) {
+    if (port.name != chosen) continue;
+    const std::string description = PortDescription(port);
+    const std::string named = port.name + (description.empty() ? "" : "（" + description + "）");
+    if (IsUsbSerialPort(port)) return head + "，使用 USB 串口适配器 " + named + "。";
+    return head + "，也没有 USB 串口适配器，使用系统列出的串口 " + named + "。";
+  }
+  return head + "，系统也没有列出任何串口，使用默认的 " + chosen + "。";
+}
+
 std::string PortDescription(const PortInfo& port) {
   if (port.description.empty()) return port.manufacturer;
   if (port.manufacturer.empty() || port.manufacturer == port.description) return port.description;

@@ -38,6 +38,11 @@ std::vector<PortInfo> OrderPorts(std::vector<PortInfo> ports);
 // ordered list, else its first port; empty when there is none.
 std::string DefaultPortName(const std::vector<PortInfo>& orderedPorts);
 
+// Said when nothing stored or asked for names a port and the transfer takes
+// `chosen` (ApplyDefaultPort's choice, or the default it kept when the
+// system lists no port): which port and why (UTF-8).
+std::string ChosenPortText(const std::vector<PortInfo>& orderedPorts, const std::string& chosen);
+
 // "description (manufacturer)", or whichever of the two is known.
 std::string PortDescription(const PortInfo& port);
 

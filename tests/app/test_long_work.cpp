@@ -86,10 +86,11 @@ class LongWorkTest : public QObject {
     QVERIFY2(got == expected, (std::to_string(got.size()) + " vs " + std::to_string(expected.size()) +
                                "\n" + got.substr(0, 300) + "\n--\n" + expected.substr(0, 300)).c_str());
     QVERIFY(!watcher.texts.isEmpty());
-    // Records, then lines: what is done, of how many, and what is left.
+    // The records gone through, each station's lines written as they are
+    // made: what is done, of how many, and what is left, up to the end.
     QVERIFY2(watcher.texts.first().contains(QStringLiteral("记录")), qPrintable(watcher.texts.first()));
     QVERIFY2(watcher.texts.first().contains(QStringLiteral("/ 900，还剩")), qPrintable(watcher.texts.first()));
-    QVERIFY2(watcher.texts.last().contains(QStringLiteral("行")), qPrintable(watcher.texts.last()));
+    QVERIFY2(watcher.texts.last().contains(QStringLiteral("900 / 900")), qPrintable(watcher.texts.last()));
     // The dialog is gone afterwards.
     const auto* dialog = f.window->findChild<QProgressDialog*>();
     QVERIFY(!dialog || !dialog->isVisible());
@@ -98,9 +99,11 @@ class LongWorkTest : public QObject {
   void cancelledPolarExportLeavesTheFileAsItWas_data() {
     QTest::addColumn<QString>("cancelAt");
     QTest::addColumn<bool>("fileBefore");
-    QTest::newRow("while building, old file") << QStringLiteral("记录 6") << true;
-    QTest::newRow("while writing, old file") << QStringLiteral("行 400 /") << true;
-    QTest::newRow("while writing, no file") << QStringLiteral("行 400 /") << false;
+    // The list is written while it is made: a cancel at any record leaves
+    // a temporary file that must go.
+    QTest::newRow("early, old file") << QStringLiteral("记录 6") << true;
+    QTest::newRow("late, old file") << QStringLiteral("记录 897") << true;
+    QTest::newRow("late, no file") << QStringLiteral("记录 897") << false;
   }
   void cancelledPolarExportLeavesTheFileAsItWas() {
     QFETCH(QString, cancelAt);
