@@ -1,4 +1,5 @@
-// A receive journal as a crash may leave it: the reader, the choice of the
+// A receive journal as a crash or a damaged disk may leave it: the reader
+// (which skips damage to read the records behind it), the choice of the
 // records a restore brings back (the first byte picks whether the journal
 // counts as written in this boot), and the replay of those records into a
 // job through the receive's own sink.
@@ -18,19 +19,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<ostrel::JournalContents> contents = ostrel::ParseReceiveJournal(bytes);
   if (!contents) return 0;
 
-  // What was read is exactly a prefix of the bytes, written back the way
-  // the journal writes it; the rest is the torn tail, unless it is only the
-  // zero room a version 2 file keeps ahead.
-  std::string again =
+  // Every byte is accounted for, in order: the header, then whole records
+  // (each with its mark when one follows) and the damaged stretches the
+  // reader skipped, then the torn tail or the zero room a version 2 file
+  // keeps ahead. A stretch skipped in the middle ends where a whole record
+  // starts; one with no record behind it is damage past a torn tail.
+  const std::string header =
       ostrel::EncodeJournalHeader(contents->startedAt, contents->bootId, contents->version);
-  for (const ostrel::JournalRecord& record : contents->records) {
-    again += ostrel::EncodeJournalRecord(record.kind, record.bytes);
-    if (record.acknowledged) again += ostrel::EncodeJournalAcknowledged();
+  if (bytes.substr(0, header.size()) != header) __builtin_trap();
+  const std::string mark = ostrel::EncodeJournalAcknowledged();
+  std::size_t at = header.size();
+  std::size_t damage = 0;
+  std::size_t record = 0;
+  bool tailDamage = false;
+  while (true) {
+    if (damage < contents->damage.size() && contents->damage[damage].offset == at) {
+      const ostrel::JournalDamage& d = contents->damage[damage++];
+      if (d.length == 0 || d.recordsBefore != record) __builtin_trap();
+      at += d.length;
+      tailDamage = record == contents->records.size();
+      continue;
+    }
+    if (record == contents->records.size()) break;
+    const ostrel::JournalRecord& r = contents->records[record++];
+    const std::string entry = ostrel::EncodeJournalRecord(r.kind, r.bytes);
+    if (bytes.substr(at, entry.size()) != entry) __builtin_trap();
+    at += entry.size();
+    if (bytes.substr(at, mark.size()) == mark) {
+      if (!r.acknowledged) __builtin_trap();
+      at += mark.size();
+    }
   }
-  if (bytes.substr(0, again.size()) != again) __builtin_trap();
-  const std::string_view rest = bytes.substr(again.size());
-  const bool onlyRoom = contents->version >= 2 && rest.find_first_not_of('\0') == std::string_view::npos;
-  if (contents->tornTail != (!rest.empty() && !onlyRoom)) __builtin_trap();
+  if (damage != contents->damage.size() || at > bytes.size()) __builtin_trap();
+  // Every record but the last counts as acknowledged: its writer marked it
+  // before it took the next one.
+  for (std::size_t i = 0; i + 1 < contents->records.size(); ++i) {
+    if (!contents->records[i].acknowledged) __builtin_trap();
+  }
+  const std::string_view rest = bytes.substr(at);
+  const bool onlyRoom = rest.find_first_not_of('\0') == std::string_view::npos &&
+                        (contents->version >= 2 || tailDamage);
+  if (contents->tornTail != (tailDamage || (!rest.empty() && !onlyRoom))) __builtin_trap();
+  if (tailDamage && !onlyRoom) __builtin_trap();
 
   const auto kept =
       ostrel::RecordsToRestore(*contents, sameBoot ? std::string_view(contents->bootId) : "");

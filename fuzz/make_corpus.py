@@ -159,6 +159,23 @@ def main():
     put("fuzz_journal", "room.bin", b"\x01" + header(version=2) + point + ack + raw + room)
     put("fuzz_journal", "room_torn.bin", b"\x01" + header(version=2) + text + ack + listing[:30] + room)
 
+    # Damage in the middle: the records behind it must come back too.
+    def flipped(entry, at):
+        b = bytearray(entry)
+        b[at] ^= 0x01
+        return bytes(b)
+
+    put("fuzz_journal", "damaged_middle.bin",
+        b"\x01" + header(version=2) + point + ack + flipped(text, 20) + ack + raw + ack + room)
+    put("fuzz_journal", "damaged_first.bin",
+        b"\x00" + header(version=2) + flipped(point, 0) + ack + listing + ack + raw + ack + room)
+    put("fuzz_journal", "damaged_mark.bin",
+        b"\x01" + header(version=2) + point + flipped(ack, 4) + text + ack + room)
+    put("fuzz_journal", "damaged_length.bin",
+        b"\x01" + header() + point + ack + flipped(listing, 2) + ack + text + ack)
+    put("fuzz_journal", "damaged_run.bin",
+        b"\x00" + header(version=2) + point + ack + bytes(range(1, 200)) * 2 + text + ack + room)
+
 
 if __name__ == "__main__":
     main()

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 
 #include "app/fonts.h"
 #include "app/tool_icons.h"
@@ -58,10 +60,13 @@ AboutBox::AboutBox(QWidget* parent)
   title.setUnderline(true);
   PlaceLabel(panel, QStringLiteral("全站仪通讯软件"), QRect(42, 81, 231, 33), title)
       ->setObjectName(QStringLiteral("productName"));
-  // Wide enough for the text in the fonts found here; the place is fixed.
-  PlaceLabel(panel, QStringLiteral("适用于：Ostrel系列全站仪"), QRect(43, 127, 221, 19),
-             SongFont(19))
-      ->setObjectName(QStringLiteral("comments"));
+  // The place is fixed; the width is the text's in the font found here,
+  // so that its last character is never cut.
+  QLabel* comments = PlaceLabel(panel, QStringLiteral("适用于：Ostrel系列全站仪"),
+                                QRect(43, 127, 221, 19), SongFont(19));
+  comments->setObjectName(QStringLiteral("comments"));
+  comments->resize(std::max(comments->width(), comments->sizeHint().width()),
+                   std::max(comments->height(), comments->sizeHint().height()));
   PlaceLabel(panel, QStringLiteral("软件版本号: V" OSTREL_VERSION), QRect(43, 155, 175, 19),
              SongFont(19))
       ->setObjectName(QStringLiteral("version"));
@@ -70,6 +75,16 @@ AboutBox::AboutBox(QWidget* parent)
   picture->setObjectName(QStringLiteral("illustration"));
   picture->setGeometry(264, 24, 128, 184);
   picture->setPixmap(MakeAboutIllustration());
+
+  // Any click closes the box, but a button says so.
+  auto* close = new QToolButton(this);
+  close->setObjectName(QStringLiteral("closeButton"));
+  close->setText(QStringLiteral("×"));
+  close->setToolTip(QStringLiteral("关闭"));
+  close->setAutoRaise(true);
+  close->setGeometry(409 - 26, 4, 22, 22);
+  close->raise();
+  connect(close, &QToolButton::clicked, this, &QDialog::accept);
 
   splashTimer_->setObjectName(QStringLiteral("splashTimer"));
   splashTimer_->setInterval(1500);

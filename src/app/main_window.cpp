@@ -38,6 +38,7 @@
 #include "app/printing.h"
 #include "app/qt_job_prompts.h"
 #include "app/settings_location.h"
+#include "app/work_progress.h"
 #include "app/transfer_dialog.h"
 #include "app/user_format_dialog.h"
 #include "app/window_place.h"
@@ -129,6 +130,9 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   listingView_ = new QPlainTextEdit(central);
   listingView_->setObjectName(QStringLiteral("listingView"));
   listingView_->setReadOnly(true);
+  // Read-only, but the keys move through it: Ctrl+Home and Ctrl+End go to
+  // its start and end, the arrows and pages as in any text.
+  listingView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   listingView_->setLineWrapMode(QPlainTextEdit::NoWrap);
   listingView_->setFont(ListingFont(14));
   listingView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -264,9 +268,20 @@ void MainWindow::ShowListing() {
 }
 
 void MainWindow::ShowStatus() {
-  for (int i = 0; i < 3; ++i)
-    statusPanels_[i]->setText(FromUtf8(job_.Panels[static_cast<std::size_t>(i)]));
-  simpleStatusText_->setText(FromUtf8(job_.SimpleStatusText));
+  static constexpr int kPanelWidths[3] = {340, 105, 120};
+  for (int i = 0; i < 3; ++i) {
+    QLabel* panel = statusPanels_[i];
+    panel->setText(FromUtf8(job_.Panels[static_cast<std::size_t>(i)]));
+    // A panel is never narrower than its text ("点号总数:15999" whole).
+    const int needed = panel->fontMetrics().horizontalAdvance(panel->text()) +
+                       2 * panel->frameWidth() + 2 * panel->margin() + 6;
+    panel->setFixedWidth(std::max(kPanelWidths[i], needed));
+  }
+  QString simple = FromUtf8(job_.SimpleStatusText);
+  // A listing with nothing else to say says how long it is.
+  if (simple.isEmpty() && !job_.PointViewShown && !job_.JobLines.empty())
+    simple = QStringLiteral("共 %1 行").arg(job_.JobLines.size());
+  simpleStatusText_->setText(simple);
 }
 
 QString MainWindow::PanelText(int panel) const { return statusPanels_[panel]->text(); }
@@ -282,6 +297,8 @@ void MainWindow::ShowProgressText(const QString& text) {
   statusPanels_[0]->setText(text);
   statusPanels_[0]->repaint();
 }
+
+Progress* MainWindow::WorkProgress() { return workProgress_.get(); }
 
 void MainWindow::LetEventsRun() {
   // A long load asks for this every 100 rows. Painting the window that often
@@ -306,15 +323,20 @@ bool MainWindow::TableHasFocus() const {
 void MainWindow::RunCommand(const std::function<void()>& command) {
   const bool tableFocus = TableHasFocus();
   ++commandDepth_;
+  const bool outermost = commandDepth_ == 1;
+  if (outermost) workProgress_ = std::make_unique<WindowProgress>(this);
   eventsLastRun_.invalidate();
   pointTable_->DropEditor();
   pointTable_->SuspendEditing(true);
   QString failure;
   try {
     command();
+  } catch (const WorkCancelled&) {
+    // The user stopped it; the work left the job and the files as they were.
   } catch (const std::exception& error) {
     failure = QString::fromUtf8(error.what());
   }
+  if (outermost) workProgress_.reset();
   pointTable_->SuspendEditing(false);
   ShowJob();
   --commandDepth_;
@@ -379,7 +401,7 @@ void MainWindow::printJob() {
     // The paper shows what the table shows: points typed since the last
     // Sort or Save are printed too, and a job of typed points prints at all.
     if (job_.PointMode) BuildLinesFromTable(job_, Prompts());
-    ostrel::PrintJob(job_, ProgramPrinter(), StandardPrintDialog(this));
+    ostrel::PrintJob(job_, ProgramPrinter(), StandardPrintDialog(this), WorkProgress());
   });
 }
 

@@ -31,6 +31,8 @@ class QUndoStack;
 namespace ostrel {
 
 class PlanWidget;
+class Progress;
+class WindowProgress;
 class PointGridView;
 class PointTableModel;
 class TableChange;
@@ -96,6 +98,9 @@ class MainWindow : public QMainWindow {
   // A file chosen in a file dialog: its folder is the one remembered.
   void NoteChosenFile(const QString& path);
   void LetEventsRun();
+  // The progress of the command running now (null between commands): its
+  // long work shows a progress dialog with a Cancel button.
+  Progress* WorkProgress();
 
   PointTableModel* PointModel() const { return model_; }
   // The recent jobs as the file menu lists them (newest first), and the
@@ -275,6 +280,7 @@ class MainWindow : public QMainWindow {
   std::vector<std::string> shownListing_;
   bool listingShown_ = false;
   int commandDepth_ = 0;
+  std::unique_ptr<WindowProgress> workProgress_;
   QElapsedTimer eventsLastRun_;
   QUndoStack* undoStack_ = nullptr;
   int typingSession_ = 1;

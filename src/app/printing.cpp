@@ -1,5 +1,6 @@
 #include "app/printing.h"
 
+#include <QDate>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrintDialog>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/gbk_text.h"
+#include "base/progress.h"
 
 namespace ostrel {
 
@@ -26,16 +28,41 @@ PageSize PrinterPage(const QPrinter& printer) {
   return {area.width(), area.height()};
 }
 
-void PaintJobListing(const Job& job, QPrinter& printer) {
+void PaintJobListing(const Job& job, QPrinter& printer, Progress* progress) {
   QPainter painter;
   if (!painter.begin(&printer))
     throw std::runtime_error("打印机无法开始打印。");
   const QFontMetrics metrics(painter.font(), &printer);
-  const std::vector<PrintedText> texts =
-      LayoutJobListing(job, PrinterPage(printer), PrinterMeasurer(painter.font(), &printer));
+  std::vector<PrintedText> texts;
+  try {
+    if (job.PointMode) StartProgress(progress, "正在排版：行", job.JobLines.size());
+    texts = LayoutJobListing(job, PrinterPage(printer), PrinterMeasurer(painter.font(), &printer),
+                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(),
+                             progress);
+  } catch (const WorkCancelled&) {
+    printer.abort();
+    painter.end();
+    throw;
+  }
+  const int pages = PageCount(texts);
   int page = 0;
+  try {
+    StartProgress(progress, "正在打印：页", static_cast<std::uint64_t>(pages));
+  } catch (const WorkCancelled&) {
+    printer.abort();
+    painter.end();
+    throw;
+  }
   for (const PrintedText& text : texts) {
     while (page < text.page) {
+      try {
+        StepProgress(progress, static_cast<std::uint64_t>(page + 1));
+      } catch (const WorkCancelled&) {
+        // Nothing of the print run goes to the printer.
+        printer.abort();
+        painter.end();
+        throw;
+      }
       if (!printer.newPage()) {
         painter.end();
         throw std::runtime_error("打印机无法开始新的一页。");
@@ -62,11 +89,12 @@ PrintDialogFn StandardPrintDialog(QWidget* parent) {
   };
 }
 
-bool PrintJob(const Job& job, QPrinter& printer, const PrintDialogFn& dialog) {
+bool PrintJob(const Job& job, QPrinter& printer, const PrintDialogFn& dialog, Progress* progress) {
   if (job.JobLines.empty()) return false;
   printer.setDocName(QString::fromStdString(PrintJobTitle(job)));
   if (!dialog(printer)) return false;
-  PaintJobListing(job, printer);
+  ProgressScope scope(progress);
+  PaintJobListing(job, printer, progress);
   return true;
 }
 

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace ostrel {
 
+class Progress;
+
 // Text measured in `font` on `device` (its pixels), for GBK texts.
 TextMeasurer PrinterMeasurer(const QFont& font, QPaintDevice* device);
 
@@ -23,7 +25,9 @@ PageSize PrinterPage(const QPrinter& printer);
 // Paints the job's listing on `printer` (begin, pages, end). A printer that
 // cannot begin or cannot start a new page ends what was begun and throws
 // std::runtime_error with a UTF-8 message.
-void PaintJobListing(const Job& job, QPrinter& printer);
+// Pages done go to `progress` (may be null); cancelled, the print run is
+// aborted and WorkCancelled thrown.
+void PaintJobListing(const Job& job, QPrinter& printer, Progress* progress = nullptr);
 
 // The program's printer: the user's choice in the print dialog holds for
 // the rest of the run.
@@ -36,6 +40,7 @@ PrintDialogFn StandardPrintDialog(QWidget* parent);
 
 // The Print command: nothing without lines; the print job's title; the
 // dialog; the listing of the job's view. Returns whether it printed.
-bool PrintJob(const Job& job, QPrinter& printer, const PrintDialogFn& dialog);
+bool PrintJob(const Job& job, QPrinter& printer, const PrintDialogFn& dialog,
+              Progress* progress = nullptr);
 
 }  // namespace ostrel

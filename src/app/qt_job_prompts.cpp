@@ -167,4 +167,6 @@ void QtJobPrompts::ShowProgress(std::string_view text) { window_.ShowProgressTex
 
 void QtJobPrompts::ProcessEvents() { window_.LetEventsRun(); }
 
+Progress* QtJobPrompts::WorkProgress() { return window_.WorkProgress(); }
+
 }  // namespace ostrel

@@ -35,6 +35,7 @@ class QtJobPrompts : public JobPrompts {
   void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
   void ShowProgress(std::string_view text) override;
   void ProcessEvents() override;
+  Progress* WorkProgress() override;
 
   // The window's open and save dialogs, configured from `request`; the
   // choices above are read from what they return.

@@ -54,6 +54,8 @@ SerialSettingsDialog::SerialSettingsDialog(PortSettings& port, const SettingsDir
   // Showing the loaded settings is not a change of them.
   portBox_->setCurrentIndex(logic_->SelectedPort());
   baudBox_->setCurrentIndex(logic_->SelectedBaud());
+  // A long device path shows from its start.
+  portBox_->lineEdit()->setCursorPosition(0);
   connect(portBox_, &QComboBox::activated, this, &SerialSettingsDialog::settingsChosen);
   connect(baudBox_, &QComboBox::activated, this, &SerialSettingsDialog::settingsChosen);
   connect(portBox_->lineEdit(), &QLineEdit::textEdited, this, &SerialSettingsDialog::portTyped);

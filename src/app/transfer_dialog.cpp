@@ -113,6 +113,8 @@ void TransferDialog::ShowOutcome(TransferOutcome outcome, std::string_view failu
     // The label goes on saying the transfer runs until it closes.
     case TransferOutcome::UnderWay:
     case TransferOutcome::Cancelled:
+    // The dialog sets no idle time-out: the user ends a quiet wait.
+    case TransferOutcome::TimedOut:
     case TransferOutcome::PortNotOpened:
     case TransferOutcome::NothingToSend: break;
   }
@@ -139,12 +141,14 @@ void TransferDialog::ShowWaiting() {
                        protocol_->PortOpened() && !protocol_->Closed() &&
                        protocol_->RecordCount() == 0 &&
                        protocol_->Outcome() == TransferOutcome::UnderWay;
-  if (!waiting) {
+  const bool quiet = !waitNotice_.empty() && protocol_ != nullptr && !protocol_->Closed();
+  if (!waiting && !quiet) {
     if (waitingLabel_->isVisible()) waitingLabel_->hide();
     return;
   }
-  if (waitingSince_ < 0) waitingSince_ = NowMs();
-  const QString text = FromUtf8(ReceiveWaitingText(NowMs() - waitingSince_));
+  if (waiting && waitingSince_ < 0) waitingSince_ = NowMs();
+  const QString text =
+      FromUtf8(waiting ? ReceiveWaitingText(NowMs() - waitingSince_) : waitNotice_);
   if (waitingLabel_->text() != text) waitingLabel_->setText(text);
   if (!waitingLabel_->isVisible()) {
     waitingLabel_->show();
@@ -173,6 +177,13 @@ void TransferDialog::DisplayWait(int ms) { Sleep(ms); }
 std::int64_t TransferDialog::NowMs() { return clock_.NowMs(); }
 
 void TransferDialog::Attach(TransferProtocol* protocol) { protocol_ = protocol; }
+
+void TransferDialog::WaitNotice(TransferWait what, std::int64_t silentMs) {
+  waitNotice_ = what == TransferWait::None ? std::string() : WaitNoticeText(what, silentMs);
+  ShowWaiting();
+  // Also told inside a record step, where no events run.
+  waitingLabel_->repaint();
+}
 
 void TransferDialog::cancelTransfer() {
   if (protocol_ != nullptr) protocol_->CancelButton();

@@ -53,6 +53,7 @@ class TransferDialog : public QDialog, public TransferHost, private TransferCloc
   void DisplayWait(int ms) override;
   TransferClock& Clock() override { return *this; }
   void Attach(TransferProtocol* protocol) override;
+  void WaitNotice(TransferWait what, std::int64_t silentMs) override;
 
  signals:
   // Emitted each time the dialog lets pending events run, just before they
@@ -83,7 +84,8 @@ class TransferDialog : public QDialog, public TransferHost, private TransferCloc
   QLabel* recordCountLabel_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   // While a receive waits for the first record: what to do on the
-  // instrument, and the time waited.
+  // instrument, and the time waited; later, whenever the line has been
+  // quiet a while, what the transfer waits for (WaitNoticeText).
   QLabel* waitingLabel_ = nullptr;
 
   Job& job_;
@@ -94,6 +96,7 @@ class TransferDialog : public QDialog, public TransferHost, private TransferCloc
   TransferProtocol* protocol_ = nullptr;
   bool finished_ = false;
   std::int64_t waitingSince_ = -1;
+  std::string waitNotice_;  // the last word about a quiet line, until it ends
 };
 
 // How the desktop program's Receive and Send open their dialog: a port over

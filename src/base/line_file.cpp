@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "base/platform.h"
+#include "base/progress.h"
 
 namespace ostrel {
 
@@ -24,6 +27,10 @@ std::string Describe(const std::string& path, const std::string& reason, bool wr
 }
 
 std::string ErrnoText(int err) { return platform::ErrorText(err); }
+
+std::string TooLargeText() {
+  return ErrnoText(EFBIG) + " (more than " + std::to_string(kMaxReadBytes >> 20) + " MiB)";
+}
 
 // Reads from `fd` into `buffer` from `have` on until `buffer` is full or the
 // file ends; returns 0 or the errno of the failure.
@@ -38,6 +45,80 @@ int ReadInto(int fd, std::string& buffer, std::size_t& have) {
     have += static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+// ---- the safe writer's temporary files and target -------------------------------
+
+// The file a path finally names, following symbolic links (relative ones
+// from the link's own folder). A path that names nothing (a new file, or a
+// link to one) is its own answer. `err` is set for a link loop.
+std::string FinalTarget(const std::string& path, int& err) {
+  namespace fs = std::filesystem;
+  fs::path at = platform::PathFromString(path);
+  for (int links = 0; links < 40; ++links) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) return platform::PathToString(at);
+    const fs::path link = fs::read_symlink(at, ec);
+    if (ec) return platform::PathToString(at);
+    at = link.is_absolute() ? link : at.parent_path() / link;
+  }
+  err = ELOOP;
+  return path;
+}
+
+// The temporary files of a target are "." + its name + kTempMark + six
+// random characters, in its folder. The name is cut where the whole would
+// pass the folder's limit on a name's length, never inside a UTF-8
+// character (Windows could not turn the rest into its own names).
+constexpr std::string_view kTempMark = ".ostrel-";
+constexpr std::size_t kTempRandom = 6;
+
+std::string TempPrefix(const std::string& folder, const std::string& name) {
+  const std::size_t max = platform::MaxNameLength(folder);
+  std::size_t room = max - 1 - kTempMark.size() - kTempRandom;
+  if (room < name.size()) {
+    while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80) --room;
+  }
+  return "." + name.substr(0, std::min(name.size(), room)) + std::string(kTempMark);
+}
+
+// A new temporary file `prefix` + six random characters, locked for as long
+// as this process holds it open (so a later writer can tell it from one a
+// killed write left). Returns the descriptor, or -1 with `err` set.
+int CreateLockedTemp(const std::string& prefix, std::string& path, int& err) {
+  for (int tries = 0; tries < 10; ++tries) {
+    std::string name = prefix + std::string(kTempRandom, 'X');
+    const int fd = platform::CreateTempFile(name);
+    if (fd < 0) {
+      err = errno;
+      return -1;
+    }
+    // Locked, and still under its name: a writer that cleaned up stale
+    // files in the instant before the lock may have taken it away.
+    if (platform::TryLockExclusive(fd)) {
+      const auto opened = platform::IdentityOf(fd);
+      if (opened && opened == platform::IdentityOf(name)) {
+        path = std::move(name);
+        return fd;
+      }
+    }
+    ::close(fd);
+  }
+  err = EEXIST;
+  return -1;
+}
+
+// Removes the temporary files of `prefix` in `folder` that no writer holds:
+// those a write that was killed left behind.
+void RemoveStaleTemps(const std::string& folder, const std::string& prefix) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(platform::PathFromString(folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = platform::PathToString(it->path().filename());
+    if (name.size() != prefix.size() + kTempRandom || !name.starts_with(prefix)) continue;
+    platform::RemoveIfUnlocked(platform::JoinPath(folder, name));
+  }
 }
 
 }  // namespace
@@ -108,7 +189,7 @@ std::string ReadFileBytes(const std::string& path) {
   if (fd < 0) throw FileError(path, ErrnoText(errno), false);
   auto fail = [&](int err) {
     ::close(fd);
-    throw FileError(path, ErrnoText(err), false);
+    throw FileError(path, err == EFBIG ? TooLargeText() : ErrnoText(err), false);
   };
   struct stat st {};
   if (::fstat(fd, &st) != 0) fail(errno);
@@ -117,11 +198,13 @@ std::string ReadFileBytes(const std::string& path) {
   // pipe or device, or a file that grows while it is read, is read on in
   // pieces that double the string each time.
   std::string bytes;
+  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes) fail(EFBIG);
   if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.resize(static_cast<std::size_t>(st.st_size));
   std::size_t have = 0;
   for (;;) {
     if (const int err = ReadInto(fd, bytes, have); err != 0) fail(err);
     if (have < bytes.size()) break;  // the file ended
+    if (have > kMaxReadBytes) fail(EFBIG);
     // Full: find out whether more follows before making room for it.
     char probe[4096];
     long n;
@@ -133,7 +216,7 @@ std::string ReadFileBytes(const std::string& path) {
     bytes.resize(have);
     bytes.append(probe, static_cast<std::size_t>(n));
     have = bytes.size();
-    bytes.resize(std::max<std::size_t>(2 * have, 65536));
+    bytes.resize(std::min(std::max<std::size_t>(2 * have, 65536), kMaxReadBytes + 1));
   }
   ::close(fd);
   bytes.resize(have);
@@ -142,24 +225,28 @@ std::string ReadFileBytes(const std::string& path) {
 
 SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
   namespace fs = std::filesystem;
-  const fs::path target = platform::PathFromString(path_);
   std::error_code ec;
-  const auto status = fs::status(target, ec);
+  const auto status = fs::status(platform::PathFromString(path_), ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     // A device or pipe cannot be replaced by a rename; write into it.
     fd_ = platform::OpenForWriting(path_);
     if (fd_ < 0) throw FileError(path_, ErrnoText(errno), true);
     return;
   }
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temp_name = ".";
-  temp_name += platform::PathToString(target.filename());
-  temp_name += ".XXXXXX";
-  std::string tmpl = platform::PathToString(folder / platform::PathFromString(temp_name));
-  fd_ = platform::CreateTempFile(tmpl);
-  if (fd_ < 0) throw FileError(path_, ErrnoText(errno), true);
-  temp_ = std::move(tmpl);
+  // A link is followed: the file it names is replaced, the link stays.
+  int err = 0;
+  target_ = FinalTarget(path_, err);
+  if (err != 0) throw FileError(path_, ErrnoText(err), true);
+  if (const std::optional<std::string> why = platform::ReadOnlyReason(target_)) {
+    throw FileError(path_, *why, true);
+  }
+  const fs::path target = platform::PathFromString(target_);
+  const std::string folder =
+      platform::PathToString(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+  const std::string prefix = TempPrefix(folder, platform::PathToString(target.filename()));
+  RemoveStaleTemps(folder, prefix);
+  fd_ = CreateLockedTemp(platform::JoinPath(folder, prefix), temp_, err);
+  if (fd_ < 0) throw FileError(path_, ErrnoText(err), true);
 }
 
 SafeFileWriter::~SafeFileWriter() {
@@ -195,11 +282,11 @@ void SafeFileWriter::Commit() {
     return;
   }
   if (const int err = platform::SyncFile(fd_); err != 0 && err != EINVAL) Fail(err);
-  platform::CopyPermissions(fd_, path_);
+  platform::CopyPermissions(fd_, target_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) Fail(errno);
-  if (const int err = platform::RenameReplacing(temp_, path_); err != 0) Fail(err);
+  if (const int err = platform::RenameReplacing(temp_, target_); err != 0) Fail(err);
   temp_.clear();
 }
 
@@ -217,24 +304,59 @@ void WriteLineFile(const std::string& path, const std::vector<std::string>& line
   WriteFileSafely(path, JoinLinesCrLf(lines));
 }
 
-void WriteLineFileFromBytes(const std::string& path, std::string_view bytes) {
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
+namespace {
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+}  // namespace
+
+LineFileWriter::LineFileWriter(std::string path) : writer_(std::move(path)) { piece_.reserve(kPiece); }
+
+void LineFileWriter::Line(std::string_view line) {
+  if (piece_.size() + line.size() + 2 > kPiece && !piece_.empty()) {
+    writer_.Write(piece_);
+    piece_.clear();
+  }
+  if (line.size() + 2 > kPiece) {
+    writer_.Write(line);  // a line longer than a piece goes straight out
+    writer_.Write("\r\n");
+    return;
+  }
+  AppendLineCrLf(piece_, line);
+}
+
+void LineFileWriter::Commit() {
+  writer_.Write(piece_);
+  piece_.clear();
+  writer_.Commit();
+}
+
+void WriteLineFile(const std::string& path, const std::vector<std::string>& lines,
+                   Progress* progress, std::string_view what) {
+  if (!progress) {
+    WriteLineFile(path, lines);
+    return;
+  }
+  progress->Start(what, lines.size());
   SafeFileWriter writer(path);
   std::string piece;
   piece.reserve(kPiece);
-  ForEachLine(bytes, [&](std::string_view line) {
-    if (piece.size() + line.size() + 2 > kPiece && !piece.empty()) {
+  std::size_t done = 0;
+  for (const std::string& line : lines) {
+    AppendLineCrLf(piece, line);
+    ++done;
+    if (piece.size() >= kPiece) {
       writer.Write(piece);
       piece.clear();
     }
-    if (line.size() + 2 > kPiece) {
-      writer.Write(line);  // a line longer than a piece goes straight out
-      writer.Write("\r\n");
-      return;
-    }
-    AppendLineCrLf(piece, line);
-  });
+    progress->SetDone(done);
+  }
   writer.Write(piece);
+  progress->ThrowIfCancelled();
+  writer.Commit();
+}
+
+void WriteLineFileFromBytes(const std::string& path, std::string_view bytes) {
+  LineFileWriter writer(path);
+  ForEachLine(bytes, [&](std::string_view line) { writer.Line(line); });
   writer.Commit();
 }
 

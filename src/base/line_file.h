@@ -17,6 +17,8 @@
 
 namespace ostrel {
 
+class Progress;
+
 // A file that could not be read or written. what() is a UTF-8 sentence for
 // the user that names the file and the system's reason.
 class FileError : public std::runtime_error {
@@ -65,6 +67,11 @@ inline void AppendLineCrLf(std::string& out, std::string_view line) {
   out.append("\r\n", 2);
 }
 
+// The largest file the program reads (every INPUT, job and settings file):
+// 256 MiB. A larger one, or a device or pipe that gives more (/dev/zero),
+// fails with "File too large" instead of taking all the memory there is.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
+
 // Whole-file reads and writes; throw FileError. A regular file is read
 // with one read into a string sized from the file.
 std::string ReadFileBytes(const std::string& path);
@@ -75,6 +82,14 @@ void WriteFileSafely(const std::string& path, std::string_view bytes);
 // come, and Commit() puts it in place of the target. A writer destroyed
 // without Commit() (an error on the way) removes its temporary file and
 // leaves the target as it was. A device or pipe is written into directly.
+//
+// The target is the file a symbolic link names (the link stays). A file
+// without write permission is refused, as editors refuse it. The temporary
+// file is ".NAME.ostrel-XXXXXX", NAME cut to keep within the folder's limit
+// on a name's length, and locked while it is written: one that a killed
+// write left behind is removed by the next write of the same target. The
+// new file keeps the owner, group and permissions of the one it replaces,
+// where the user may set them.
 class SafeFileWriter {
  public:
   explicit SafeFileWriter(std::string path);
@@ -89,12 +104,32 @@ class SafeFileWriter {
   [[noreturn]] void Fail(int err);
 
   std::string path_;
-  std::string temp_;  // empty when writing into a device or pipe
+  std::string target_;  // the file replaced: path_ with its links followed
+  std::string temp_;    // empty when writing into a device or pipe
   int fd_ = -1;
+};
+
+// Lines written to a file as they come, each followed by CR LF, through a
+// SafeFileWriter in pieces of about a megabyte: a long output is never held
+// whole in memory.
+class LineFileWriter {
+ public:
+  explicit LineFileWriter(std::string path);
+  void Line(std::string_view line);
+  void Commit();
+
+ private:
+  SafeFileWriter writer_;
+  std::string piece_;
 };
 
 std::vector<std::string> ReadLineFile(const std::string& path);
 void WriteLineFile(const std::string& path, const std::vector<std::string>& lines);
+// The same in pieces, with `progress` (may be null) told the lines written
+// under `what`. Cancelled, it throws WorkCancelled and the file is as it
+// was: the temporary file is removed.
+void WriteLineFile(const std::string& path, const std::vector<std::string>& lines,
+                   Progress* progress, std::string_view what);
 // WriteLineFile(path, SplitLines(bytes)) without the lines in between: the
 // text is written in pieces as it is rebuilt.
 void WriteLineFileFromBytes(const std::string& path, std::string_view bytes);

@@ -62,8 +62,19 @@ int SyncFile(int fd);
 void SyncFileAt(const std::string& path);
 void SyncFolder(const std::string& folder);
 // Gives the file written through `fd`, about to replace `replaced`, the
-// permissions of `replaced`, or those of a new file when there is none.
+// owner, group and permissions of `replaced` as far as the user may set
+// them, or those of a new file when there is none.
 void CopyPermissions(int fd, const std::string& replaced);
+// Why the existing file `path` must not be replaced, in words for the user:
+// it has no write permission at all (which even root is held to, as editors
+// hold their users) or none for this user; on Windows, its read-only
+// attribute. nullopt when it may be replaced or does not exist.
+std::optional<std::string> ReadOnlyReason(const std::string& path);
+// The longest name, in bytes, that a file in `folder` may have.
+std::size_t MaxNameLength(const std::string& folder);
+// Removes `path` when it is a regular file of this user on which no one
+// holds TryLockExclusive's lock: a temporary file a killed writer left.
+void RemoveIfUnlocked(const std::string& path);
 // Renames `from` to `to`, replacing a file named `to`.
 int RenameReplacing(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);

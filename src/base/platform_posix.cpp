@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -149,16 +150,44 @@ void SyncFolder(const std::string& folder) {
 }
 
 void CopyPermissions(int fd, const std::string& replaced) {
-  // Keep the permissions of the file being replaced; a new file gets the
-  // usual ones for the user's umask rather than mkstemp's 0600.
-  struct stat old_stat {};
-  if (::stat(replaced.c_str(), &old_stat) == 0) {
-    ::fchmod(fd, old_stat.st_mode & 07777);
+  // Only root may give a file to someone else; a group the user belongs to
+  // is kept. A new file gets the usual permissions for the user's umask
+  // rather than mkstemp's 0600.
+  struct stat old {};
+  if (::stat(replaced.c_str(), &old) == 0) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    ::fchmod(fd, old.st_mode & 07777);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
   }
+}
+
+std::optional<std::string> ReadOnlyReason(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const bool readOnly = (st.st_mode & 0222) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
+  if (!readOnly) return std::nullopt;
+  char octal[8];
+  std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  return std::string("文件是只读的（权限 ") + octal + "），没有改动它。要替换它，请先给它写权限";
+}
+
+std::size_t MaxNameLength(const std::string& folder) {
+  const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<std::size_t>(max) : 255;
+}
+
+void RemoveIfUnlocked(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    ::unlink(path.c_str());
+  }
+  ::close(fd);
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {

@@ -24,6 +24,12 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// TryLockExclusive's lock is on a byte far past the end of any file:
+// Windows' locks keep others from reading and writing the bytes they cover,
+// while this one must only be seen by those who ask for it, as flock's is.
+constexpr DWORD kLockOffset = 0xFFFFFFFEu;
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFFu;
+
 std::wstring Wide(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -258,7 +264,37 @@ void SyncFolder(const std::string&) {}
 
 // A new file takes the permissions of its folder, as the file it replaces
 // did.
-void CopyPermissions(int, const std::string&) {}
+void CopyPermissions(int, const std::string&) {
+  // The new file takes its folder's access list, as a file saved there by
+  // any program does; a replaced file's read-only attribute refused the
+  // write before it began (ReadOnlyReason).
+}
+
+std::optional<std::string> ReadOnlyReason(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+    return std::nullopt;
+  }
+  return std::string("文件是只读的（只读属性），没有改动它。要替换它，请先去掉它的只读属性");
+}
+
+std::size_t MaxNameLength(const std::string&) { return 255; }
+
+void RemoveIfUnlocked(const std::string& path) {
+  const HANDLE handle = Create(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION info{};
+  OVERLAPPED at{};
+  at.Offset = kLockOffset;
+  at.OffsetHigh = kLockOffsetHigh;
+  const bool stale = ::GetFileInformationByHandle(handle, &info) &&
+                     (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+                     ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+  ::CloseHandle(handle);
+  if (stale) ::DeleteFileW(Wide(path).c_str());
+}
+
 
 int RenameReplacing(const std::string& from, const std::string& to) {
   // A read-only file is the user's word that it must not change; Windows
@@ -277,12 +313,9 @@ int RenameReplacing(const std::string& from, const std::string& to) {
 int RemoveFile(const std::string& path) { return ::DeleteFileW(Wide(path).c_str()) ? 0 : LastErrno(); }
 
 bool TryLockExclusive(int fd) {
-  // A lock on a byte far past the end of any file: Windows' locks keep
-  // others from reading and writing the bytes they cover, while this one
-  // must only be seen by those who ask for it, as flock's is.
   OVERLAPPED at{};
-  at.Offset = 0xFFFFFFFEu;
-  at.OffsetHigh = 0x7FFFFFFFu;
+  at.Offset = kLockOffset;
+  at.OffsetHigh = kLockOffsetHigh;
   return ::LockFileEx(HandleOf(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
 }
 

@@ -21,23 +21,36 @@ void OnInterrupt() { g_cancelPresses.fetch_add(1); }
 
 }  // namespace
 
-std::optional<TransferArgs> ParseTransferArgs(const std::vector<std::string>& args) {
+namespace {
+
+std::optional<std::int32_t> PositiveWholeNumber(const std::string& text) {
+  std::int32_t value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size() || value <= 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<TransferArgs> ParseTransferArgs(const std::vector<std::string>& args, bool receiving) {
   TransferArgs out;
   bool haveFile = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--port" || a == "--baud") {
+    if (a == "--port" || a == "--baud" || a == "--idle-timeout") {
       if (i + 1 >= args.size()) return std::nullopt;
       const std::string& value = args[++i];
       if (a == "--port") {
         if (value.empty()) return std::nullopt;
         out.port = value;
       } else {
-        std::int32_t rate = 0;
-        const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
-        if (ec != std::errc() || ptr != value.data() + value.size() || rate <= 0) return std::nullopt;
-        out.baud = rate;
+        const std::optional<std::int32_t> number = PositiveWholeNumber(value);
+        if (!number) return std::nullopt;
+        (a == "--baud" ? out.baud : out.idleTimeoutSeconds) = *number;
       }
+    } else if (a == "--fail-past-limit" && !receiving) {
+      // A receive leaves out no point: it saves them in further files.
+      out.failPastLimit = true;
     } else if (a.size() > 1 && a[0] == '-') {
       return std::nullopt;
     } else {
@@ -63,8 +76,14 @@ void CliTransferHost::RunPortSettings(PortSettings& settings) {
   // are not stored.
   const bool stored = LoadStoredPortSettings(settings, DefaultSettingsDirs());
   // Nothing stored and no port named: the first USB adapter, as the
-  // settings dialog offers on a first run.
-  if (!stored && !args_.port) ApplyDefaultPort(settings, ToolSerialPortInfos());
+  // settings dialog offers on a first run; the user is told which and why,
+  // since nothing else shows it.
+  if (!stored && !args_.port) {
+    const std::vector<PortInfo> ports = ToolSerialPortInfos();
+    ApplyDefaultPort(settings, ports);
+    err_ << "ostrel: " << ChosenPortText(ports, settings.port)
+         << "可用 --port 指定串口。\n";
+  }
   if (args_.port) settings.port = *args_.port;
   if (args_.baud) {
     settings.baudRate = *args_.baud;
@@ -106,8 +125,24 @@ void CliTransferHost::PointLimitPassed(std::int32_t points) {
        << " 个点\n";
 }
 
+void CliTransferHost::WaitNotice(TransferWait what, std::int64_t silentMs) {
+  if (what == TransferWait::None) return;
+  err_ << "ostrel: " << WaitNoticeText(what, silentMs) << "按 Ctrl-C 可取消。\n";
+}
+
+std::int64_t CliTransferHost::IdleTimeoutMs() const {
+  return args_.idleTimeoutSeconds ? std::int64_t{*args_.idleTimeoutSeconds} * 1000 : 0;
+}
+
+void CliTransferHost::IdleTimedOut(TransferWait what, std::int64_t silentMs) {
+  timedOut_ = true;
+  err_ << "ostrel: " << IdleTimeoutText(what, silentMs) << "（--idle-timeout " << *args_.idleTimeoutSeconds
+       << "）。\n";
+}
+
 TransferEnd CliTransferHost::End() const {
   if (portFailed_) return TransferEnd::PortFailed;
+  if (timedOut_ || outcome_ == TransferOutcome::TimedOut) return TransferEnd::TimedOut;
   const TransferOutcome done = receiving_ ? TransferOutcome::ReceiveEnded : TransferOutcome::SendDone;
   if (outcome_ == done) return TransferEnd::Finished;
   if (outcome_ == TransferOutcome::LineError) return TransferEnd::LineError;

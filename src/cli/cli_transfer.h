@@ -17,15 +17,18 @@ namespace ostrel::cli {
 struct TransferArgs {
   std::optional<std::string> port;
   std::optional<std::int32_t> baud;
+  std::optional<std::int32_t> idleTimeoutSeconds;  // none: wait for ever
+  bool failPastLimit = false;
   std::string file;
 };
 
-// Parses [--port NAME] [--baud RATE] FILE; nothing on a wrong flag, a
-// missing value or file, or a rate that is no positive whole number.
-std::optional<TransferArgs> ParseTransferArgs(const std::vector<std::string>& args);
+// Parses [--port NAME] [--baud RATE] [--idle-timeout SECONDS] FILE, and for
+// a send also [--fail-past-limit]; nothing on a wrong flag, a missing value
+// or file, or a rate or time that is no positive whole number.
+std::optional<TransferArgs> ParseTransferArgs(const std::vector<std::string>& args, bool receiving);
 
 // How a transfer on the command line ended.
-enum class TransferEnd { Running, Finished, PortFailed, LineError, Cancelled };
+enum class TransferEnd { Running, Finished, PortFailed, LineError, Cancelled, TimedOut };
 
 // The transfer dialog on a terminal: stored port settings, then the flags;
 // the record count on standard error as it goes; no display waits; SIGINT
@@ -44,6 +47,12 @@ class CliTransferHost : public TransferHost {
   TransferClock& Clock() override { return clock_; }
   void PointLimitPassed(std::int32_t points) override;
   void Attach(TransferProtocol* protocol) override { protocol_ = protocol; }
+  // Waits are told on standard error; an idle time-out ends as a cancel,
+  // with its own words; a Ctrl-C is heard inside a record step too.
+  void WaitNotice(TransferWait what, std::int64_t silentMs) override;
+  std::int64_t IdleTimeoutMs() const override;
+  void IdleTimedOut(TransferWait what, std::int64_t silentMs) override;
+  void LookForCancel() override { ProcessEvents(); }
 
   // Set by the caller before the dialog runs: why the port did not open.
   std::function<PortOpenFailure()> openFailure;
@@ -64,6 +73,7 @@ class CliTransferHost : public TransferHost {
   std::string portName_;
   bool portFailed_ = false;
   bool cancelled_ = false;
+  bool timedOut_ = false;
   int pressesSeen_ = 0;
   std::int32_t count_ = 0;
 };

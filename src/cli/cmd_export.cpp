@@ -31,7 +31,10 @@ constexpr std::array<FormatName<ExportFormat>, 8> kFormats{{
 
 // ostrel export FORMAT INPUT OUTPUT: the point job INPUT opened as Open
 // does and exported as Export writes it in that format.
-int RunExport(const std::vector<std::string>& args, Streams io) {
+int RunExport(const std::vector<std::string>& given, Streams io) {
+  std::vector<std::string> args = given;
+  // The polar list never leaves points out; the option changes nothing there.
+  const bool failPastLimit = TakeFlag(args, kFailPastLimitOption);
   // The polar list is built from raw measurement data, not from points.
   if (!args.empty() && args[0] == "polar") {
     return RunExportPolar(std::vector<std::string>(args.begin() + 1, args.end()), io);
@@ -51,8 +54,10 @@ int RunExport(const std::vector<std::string>& args, Streams io) {
   try {
     if (!IsPointJobInput(input, io)) return kExitFailure;
     // The points as Open reads them and Export writes them from the table,
-    // with no table in between.
-    const std::vector<std::string> lines = NormalisePointLines(ReadPointJobLines(input));
+    // with no table in between; those past the limit are told.
+    StreamMessages messages(io.err);
+    const std::vector<std::string> lines = NormalisePointLines(ReadPointJobLines(input, messages));
+    if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
     // A DXF file leaves out the points whose coordinates are not numbers;
     // they are named here.
     const bool dxf = *format == ExportFormat::Dxf || *format == ExportFormat::DxfHeader;

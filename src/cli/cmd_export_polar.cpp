@@ -31,9 +31,11 @@ int RunExportPolar(const std::vector<std::string>& args, Streams io) {
     // The settings Open's decoding leaves, without the listing it builds.
     RawDecoderSettings settings;
     TakeRawStreamSettings(bytes, settings);
-    std::vector<std::string> list;
-    BuildPolarList(bytes, settings, list);
-    WriteLineFile(output, list);
+    // Each line goes to the file as it is made: the list may be many times
+    // the size of the raw data.
+    LineFileWriter writer(output);
+    ForEachPolarLine(bytes, settings, [&](std::string_view line) { writer.Line(line); });
+    writer.Commit();
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << "\n";
     return kExitFailure;

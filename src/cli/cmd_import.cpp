@@ -29,7 +29,9 @@ constexpr std::array<FormatName<ImportFormat>, 5> kFormats{{
 // the points saved to OUTPUT as Save As writes a point job, with no table
 // in between. On any failure the command's message and the cause go to
 // standard error and OUTPUT is not touched.
-int RunImport(const std::vector<std::string>& args, Streams io) {
+int RunImport(const std::vector<std::string>& given, Streams io) {
+  std::vector<std::string> args = given;
+  const bool failPastLimit = TakeFlag(args, kFailPastLimitOption);
   if (args.size() != 3) {
     PrintUsage(io.err);
     return kExitUsage;
@@ -47,6 +49,7 @@ int RunImport(const std::vector<std::string>& args, Streams io) {
     if (ImportPointLines(lines, messages, args[1], *format) != ImportResult::Imported) {
       return kExitFailure;
     }
+    if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
     // The points as Save As writes them from the table the import fills.
     WriteLineFile(args[2], NormalisePointLines(lines));
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/cli_job.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
 #include "base/point_record_line.h"
@@ -17,16 +18,20 @@ namespace ostrel::cli {
 namespace {
 
 void PrintListingUsage(std::ostream& err) {
-  err << "usage: ostrel listing INPUT OUTPUT\n"
+  err << "usage: ostrel listing INPUT OUTPUT [--fail-past-limit]\n"
          "  INPUT .BDT/.bdt: a point job (at most its first 15999 lines), written back\n"
          "  as its filled rows; INPUT .TSM/.tsm: raw measurement data, written as its\n"
          "  decoded listing; any other INPUT: a text listing of all its lines.\n"
-         "  OUTPUT is written as a text file (lines ending in CR LF).\n";
+         "  OUTPUT is written as a text file (lines ending in CR LF).\n"
+         "  --fail-past-limit: exit 1 and write nothing when points past the 15999th\n"
+         "  would be left out (they are named on standard error either way).\n";
 }
 
 }  // namespace
 
-int RunListing(const std::vector<std::string>& args, Streams io) {
+int RunListing(const std::vector<std::string>& given, Streams io) {
+  std::vector<std::string> args = given;
+  const bool failPastLimit = TakeFlag(args, kFailPastLimitOption);
   if (args.size() != 2 || args[0].empty() || args[1].empty()) {
     PrintListingUsage(io.err);
     return kExitUsage;
@@ -57,8 +62,12 @@ int RunListing(const std::vector<std::string>& args, Streams io) {
       return kExitOk;
     }
     // A point job: the lines Open reads, written as Save As writes the
-    // table they fill (the points a job keeps), with no table in between.
-    WriteLineFile(output, NormalisePointLines(ReadPointJobLines(input)));
+    // table they fill (the points a job keeps), with no table in between;
+    // those past the limit are told.
+    StreamMessages messages(io.err, "ostrel listing: ");
+    const std::vector<std::string> lines = ReadPointJobLines(input, messages);
+    if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
+    WriteLineFile(output, NormalisePointLines(lines));
   } catch (const std::exception& e) {
     io.err << "ostrel listing: " << e.what() << "\n";
     return kExitFailure;

@@ -30,11 +30,13 @@ constexpr int kMaxSide = 10000;
 constexpr double kMaxDenominator = 1e9;
 
 void PrintPlanUsage(std::ostream& err) {
-  err << "usage: ostrel plan INPUT OUTPUT [--size WxH] [--scale 1:N] [--paper A4|A3]\n"
+  err << "usage: ostrel plan INPUT OUTPUT [--size WxH] [--scale 1:N] [--paper A4|A3] [--fail-past-limit]\n"
          "  INPUT: a point job (.BDT/.bdt); OUTPUT ending in .svg, .png or .pdf\n"
          "  --size: the picture's width and height in pixels (default 1600x1200; .svg, .png)\n"
          "  --scale: the PDF's scale (default: the largest of 1:1, 1:2, 1:5, 1:10... that fits)\n"
-         "  --paper: the PDF's paper (default A4)\n";
+         "  --paper: the PDF's paper (default A4)\n"
+         "  --fail-past-limit: exit 1 and write nothing when points past the 15999th\n"
+         "  would be left out (they are named on standard error either way)\n";
 }
 
 bool ParseSide(std::string_view text, int& value) {
@@ -69,7 +71,9 @@ bool ParsePaper(std::string text, Paper& paper) {
 
 }  // namespace
 
-int RunPlan(const std::vector<std::string>& args, Streams io) {
+int RunPlan(const std::vector<std::string>& given, Streams io) {
+  std::vector<std::string> args = given;
+  const bool failPastLimit = TakeFlag(args, kFailPastLimitOption);
   std::vector<std::string> files;
   int width = kPlanDefaultWidth;
   int height = kPlanDefaultHeight;
@@ -115,6 +119,7 @@ int RunPlan(const std::vector<std::string>& args, Streams io) {
     Job job;
     StreamMessages messages(io.err);
     if (!OpenPointJob(job, messages, input, io)) return kExitFailure;
+    if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
     if (kind == PlanFileKind::Pdf) {
       pdf.jobName = QString::fromStdString(job.JobTitle);
       pdf.date = QDate::currentDate().toString(Qt::ISODate);

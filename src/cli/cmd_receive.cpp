@@ -29,7 +29,7 @@
 namespace ostrel::cli {
 
 int RunReceive(const std::vector<std::string>& args, Streams io) {
-  const auto parsed = ParseTransferArgs(args);
+  const auto parsed = ParseTransferArgs(args, /*receiving=*/true);
   if (!parsed) {
     PrintUsage(io.err);
     return kExitUsage;

@@ -1,10 +1,13 @@
 // ostrel recover OUTPUT
 //
 // Saves the most recent unfinished receive (its journal) to OUTPUT as
-// receive would have saved it, then deletes that journal. A file command:
+// receive would have saved it (points past the 15999th in further files),
+// then deletes that journal. Damage skipped in it, and journals that cannot
+// be restored at all, are named on standard error. A file command:
 // it needs no serial port, so it lives apart from receive.
 #include <exception>
 #include <memory>
+#include <vector>
 #include <ostream>
 
 #include "cli/cli.h"
@@ -22,13 +25,20 @@ int RunRecover(const std::vector<std::string>& args, Streams io) {
     return kExitUsage;
   }
   try {
+    const std::string folder = ReceiveJournalFolder();
     std::shared_ptr<ReceiveJournal> journal;
-    for (const UnfinishedJournal& found : FindUnfinishedJournals(ReceiveJournalFolder())) {
+    for (const UnfinishedJournal& found : FindUnfinishedJournals(folder)) {
       journal = ReceiveJournal::OpenUnfinished(found.path);
       if (journal) break;
     }
+    // Journals that cannot be restored are named, whatever else is found:
+    // they are kept, and nothing else will say they are there.
+    const std::vector<UnreadableJournal> unreadable = FindUnreadableJournals(folder);
+    for (const UnreadableJournal& u : unreadable) {
+      io.err << "ostrel: 接收记录文件 " << u.path << " 无法恢复：" << u.reason << "。该文件已保留。\n";
+    }
     if (!journal) {
-      io.err << "ostrel: 没有未完成的接收可以恢复\n";
+      if (unreadable.empty()) io.err << "ostrel: 没有未完成的接收可以恢复\n";
       return kExitFailure;
     }
     Job job;

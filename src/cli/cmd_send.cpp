@@ -16,7 +16,7 @@
 namespace ostrel::cli {
 
 int RunSend(const std::vector<std::string>& args, Streams io) {
-  const auto parsed = ParseTransferArgs(args);
+  const auto parsed = ParseTransferArgs(args, /*receiving=*/false);
   if (!parsed) {
     PrintUsage(io.err);
     return kExitUsage;
@@ -26,6 +26,7 @@ int RunSend(const std::vector<std::string>& args, Streams io) {
     StreamMessages messages(io.err, "ostrel: ");
     // Whatever its name, the file is read as point record lines.
     OpenJobFileAs(job, messages, parsed->file, JobFileKind::CoordinateRecord);
+    if (StopForPointsLeftOut(messages, parsed->failPastLimit, io.err)) return kExitFailure;
 
     const std::unique_ptr<SerialPort> serial = MakeToolSerialPort();
     SerialPort& port = *serial;

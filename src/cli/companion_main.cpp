@@ -4,6 +4,7 @@
 // the `ostrel` that started it, not beside this program.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -26,6 +27,8 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As in ostrel: a closed standard output or error never ends a command.
+  std::signal(SIGPIPE, SIG_IGN);
   if (const char* dir = std::getenv(ostrel::cli::kCompanionProgramDirVariable)) {
     ostrel::UseProgramDir(dir);
     ostrel::platform::SetEnvironment(ostrel::cli::kCompanionProgramDirVariable, std::nullopt);

@@ -7,7 +7,9 @@
 #include "base/gbk.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
+#include "base/progress.h"
 #include "rawdata/polar_list.h"
+#include "rawdata/raw_listing.h"
 
 namespace ostrel {
 
@@ -51,7 +53,9 @@ bool ChooseAndExport(Job& job, JobPrompts& prompts, const SettingsDirs& dirs) {
   if (!job.PointMode && job.HasRawData) {
     const std::optional<std::string> path = prompts.ChoosePolarExportFile();
     if (!path) return false;
-    ExportPolarListFile(job, *path);
+    Progress* progress = prompts.WorkProgress();
+    ProgressScope scope(progress);
+    ExportPolarListFile(job, *path, progress);
     return true;
   }
 
@@ -97,10 +101,16 @@ bool ExportPointsFile(const std::vector<std::string>& lines, const std::string& 
   return true;
 }
 
-void ExportPolarListFile(const Job& job, const std::string& path) {
-  std::vector<std::string> list;
-  BuildPolarList(job.RawStream, job.RawSettings, list);
-  WriteLineFile(path, list);
+void ExportPolarListFile(const Job& job, const std::string& path, Progress* progress) {
+  // Written as it is made: the list may be many times the size of the raw
+  // data. Cancelled, the temporary file goes and the old file stays.
+  const std::size_t blocks = job.RawStream.size() / kRawBlockSize;
+  StartProgress(progress, "正在生成极坐标表：记录", blocks);
+  LineFileWriter writer(path);
+  ForEachPolarLine(job.RawStream, job.RawSettings, [&](std::string_view line) { writer.Line(line); },
+                   false, progress);
+  StepProgress(progress, blocks);  // a cancel at the last moment still leaves the old file
+  writer.Commit();
 }
 
 }  // namespace ostrel

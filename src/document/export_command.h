@@ -54,7 +54,9 @@ bool ExportPointsFile(const std::vector<std::string>& lines, const std::string& 
                       NonNumberPoints nonNumbers);
 
 // Export's work for a measurement job with raw data: its polar-coordinate
-// list written to `path`.
-void ExportPolarListFile(const Job& job, const std::string& path);
+// list written to `path`. `progress` (may be null) follows the blocks, then
+// the lines written; cancelled, it throws WorkCancelled and leaves the file
+// that was at `path` as it was.
+void ExportPolarListFile(const Job& job, const std::string& path, Progress* progress = nullptr);
 
 }  // namespace ostrel

@@ -39,18 +39,35 @@ LineReader ReaderOf(ImportFormat format) {
   return nullptr;
 }
 
+// The file's lines, without a UTF-8 byte order mark at its start: that mark
+// says the file is UTF-8, whose Chinese names come out garbled when read as
+// GBK, so the user is told.
+std::vector<std::string> ReadImportLines(JobMessages& messages, const std::string& path) {
+  std::string bytes = ReadFileBytes(path);
+  if (bytes.starts_with(kUtf8ByteOrderMark)) {
+    bytes.erase(0, kUtf8ByteOrderMark.size());
+    messages.ShowMessage(Utf8InputWarning(path), kWarningCaption, MessageIcon::Warning);
+  }
+  return SplitLines(bytes);
+}
+
 // Import's reading: `path` read as `format` into `lines`. A refused
 // SCS2002 file shows the format warning and leaves `lines` alone. Line by
 // line in place: a failure leaves the first lines converted and the rest
-// as the file had them. Any exception leaves here.
+// as the file had them. Points past the limit are told (PointsLeftOut).
+// Any exception leaves here.
 ImportResult ReadLines(std::vector<std::string>& lines, JobMessages& messages,
                        const std::string& path, ImportFormat format) {
   if (format == ImportFormat::Scs2002) {
-    std::optional<std::vector<std::string>> points = ReadScs2002Lines(ReadLineFile(path));
+    const std::vector<std::string> fileLines = ReadImportLines(messages, path);
+    std::optional<std::vector<std::string>> points = ReadScs2002Lines(fileLines);
     if (!points) {
       messages.ShowMessage(kImportFormatMismatchMessage, kWarningCaption, MessageIcon::Warning);
       return ImportResult::Refused;
     }
+    // The reader keeps the first 15999 of the file's groups of five lines.
+    const std::size_t groups = (fileLines.size() - 2) / 5;
+    if (groups > points->size()) messages.PointsLeftOut(path, groups - points->size());
     lines = std::move(*points);
     return ImportResult::Imported;
   }
@@ -58,8 +75,8 @@ ImportResult ReadLines(std::vector<std::string>& lines, JobMessages& messages,
   if (reader == nullptr) {
     throw std::invalid_argument("导入格式无效");
   }
-  lines = ReadLineFile(path);
-  if (lines.size() > static_cast<std::size_t>(kMaxPoints)) lines.resize(kMaxPoints);
+  lines = ReadImportLines(messages, path);
+  KeepPointLimit(lines, messages, path);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     try {
       lines[i] = reader(lines[i]);
@@ -102,6 +119,12 @@ ImportResult ShowingImportError(JobMessages& messages, Steps&& steps) {
 ImportLineError::ImportLineError(const std::string& path, std::size_t lineNumber,
                                  const std::string& reason)
     : std::runtime_error(DescribeLine(path, lineNumber, reason)), lineNumber_(lineNumber) {}
+
+std::string Utf8InputWarning(const std::string& path) {
+  return "文件 \"" + path +
+         "\" 以 UTF-8 字节顺序标记开头，已去掉该标记。该文件的文字是 UTF-8 编码，而本程序按 GBK "
+         "读取点号和特征码：其中的汉字导入后会显示为乱码。请先把文件另存为 GBK（ANSI）编码再导入。";
+}
 
 std::string NonNumberLinesMessage(const std::vector<std::size_t>& lineNumbers) {
   std::string list;

@@ -33,6 +33,12 @@ enum class ImportResult {
   Imported,
 };
 
+// A UTF-8 file announces itself by this mark at its start.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+// The warning of an import whose file began with that mark (the mark is
+// left out of the points; the names stay as the bytes are).
+std::string Utf8InputWarning(const std::string& path);
+
 // The message after an import that read lines whose N, E or Z is not a
 // number (HasNumberCoordinates; they are kept as text): their 1-based line
 // numbers in the file, the first 20 listed.

@@ -112,6 +112,17 @@ void LoadLinesIntoTable(Job& job, JobMessages& prompts) { LoadLines(job, &prompt
 void BuildLinesFromTable(Job& job) { BuildLines(job, nullptr); }
 void BuildLinesFromTable(Job& job, JobMessages& prompts) { BuildLines(job, &prompts); }
 
+std::vector<std::string> LinesPastPointLimit(const Job& job) {
+  const PointTable& table = job.Table;
+  std::vector<std::string> lines;
+  for (int row = kMaxPoints + 1; row < table.RowCount(); ++row) {
+    if (std::optional<std::string> line = KeptPointRecordLine(RowFields(table, row))) {
+      lines.push_back(std::move(*line));
+    }
+  }
+  return lines;
+}
+
 void ClearTable(Job& job) { job.Table.ClearDataRows(); }
 
 void ClearCurrentRow(Job& job) { job.Table.ClearRow(job.Table.currentRow); }

@@ -132,6 +132,11 @@ void LoadLinesIntoTable(Job& job, JobMessages& prompts);
 void BuildLinesFromTable(Job& job);
 void BuildLinesFromTable(Job& job, JobMessages& prompts);
 
+// The record lines, made as BuildLinesFromTable makes them, of the filled
+// rows after row 15999: the points a save of the table leaves out. Only a
+// receive fills the table that far.
+std::vector<std::string> LinesPastPointLimit(const Job& job);
+
 // Empties every data cell; the row count stays.
 void ClearTable(Job& job);
 // Empties every cell of the current row.

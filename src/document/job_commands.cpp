@@ -15,6 +15,70 @@ namespace ostrel {
 
 namespace {
 
+// The points past the limit written to further files, each checked on its
+// way (the safe writer); returns their paths.
+std::vector<std::string> WriteFurtherParts(const std::vector<std::string>& past, const std::string& path) {
+  std::vector<std::string> written;
+  const auto perFile = static_cast<std::size_t>(kMaxPoints);
+  for (std::size_t first = 0; first < past.size(); first += perFile) {
+    const std::size_t end = std::min(past.size(), first + perFile);
+    const std::string partPath = FurtherPartPath(path, static_cast<int>(written.size()) + 2);
+    WriteLineFile(partPath, std::vector<std::string>(past.begin() + static_cast<std::ptrdiff_t>(first),
+                                                     past.begin() + static_cast<std::ptrdiff_t>(end)));
+    written.push_back(partPath);
+  }
+  return written;
+}
+
+// What a save did with the points past the limit.
+struct PointSave {
+  std::size_t past = 0;            // points the table held past the limit
+  std::vector<std::string> parts;  // the further files they went to
+};
+
+// A point job's filled rows written to `path`, the points past the limit
+// as `past` says: the further files first, so that the journal, which goes
+// with the last write (FinishPointSave), holds their points until then.
+PointSave WritePointJobFile(Job& job, JobMessages& messages, const std::string& path,
+                            PointsPastLimit past) {
+  PointSave saved;
+  const std::vector<std::string> pastLines = LinesPastPointLimit(job);
+  saved.past = pastLines.size();
+  if (past == PointsPastLimit::FurtherFiles) saved.parts = WriteFurtherParts(pastLines, path);
+  BuildLinesFromTable(job, messages);
+  WriteLineFile(path, job.JobLines);
+  return saved;
+}
+
+// The job is saved to `path`: its receive journal goes, unless it keeps
+// points no file holds; the further files are named.
+void FinishPointSave(Job& job, JobMessages& messages, const std::string& path, const PointSave& saved) {
+  if (saved.past > 0 && saved.parts.empty()) {
+    ReleaseReceiveJournal(job);
+  } else {
+    FinishReceiveJournal(job, path);
+  }
+  job.Modified = false;
+  if (saved.parts.empty()) return;
+  std::string names;
+  for (const std::string& p : saved.parts) names += (names.empty() ? "" : "、") + p;
+  messages.ShowMessage("第 " + std::to_string(kMaxPoints) + " 个点之后的 " + std::to_string(saved.past) +
+                           " 个点已存入 " + names + "。",
+                       kInfoCaption, MessageIcon::Information);
+}
+
+// Save and Save As ask where the points past the limit go.
+PointsPastLimit AskPointsPastLimit(Job& job, JobPrompts& prompts, const std::string& path) {
+  if (!job.PointMode) return PointsPastLimit::FurtherFiles;
+  const std::size_t past = LinesPastPointLimit(job).size();
+  if (past == 0) return PointsPastLimit::FurtherFiles;
+  const std::size_t points = static_cast<std::size_t>(CountFilledRows(job.Table)) + past;
+  const bool yes = prompts.AskYesNo(
+      FurtherFilesQuestion(points, past, FurtherPartPath(path, 2), job.Journal != nullptr), kWarningCaption,
+      MessageIcon::Question);
+  return yes ? PointsPastLimit::FurtherFiles : PointsPastLimit::KeptInJournal;
+}
+
 std::string DefaultTitle(std::int32_t number) { return "Job" + std::to_string(number); }
 
 bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
@@ -39,6 +103,41 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::size_t KeepPointLimit(std::vector<std::string>& lines, JobMessages& messages,
+                           std::string_view source) {
+  const auto limit = static_cast<std::size_t>(kMaxPoints);
+  if (lines.size() <= limit) return 0;
+  const std::size_t dropped = lines.size() - limit;
+  lines.resize(limit);
+  messages.PointsLeftOut(source, dropped);
+  return dropped;
+}
+
+std::string PointsLeftOutText(std::string_view source, std::size_t dropped) {
+  return std::string(source) + " 中第 " + std::to_string(kMaxPoints) + " 个点之后的 " +
+         std::to_string(dropped) + " 个点超出一个工作文件最多可存的 " + std::to_string(kMaxPoints) +
+         " 个点，未被处理";
+}
+
+std::string FurtherPartPath(std::string_view path, int part) {
+  const std::string ext = FileExtension(path);
+  std::string out(path.substr(0, path.size() - ext.size()));
+  out += "_" + std::to_string(part);
+  out += ext;
+  return out;
+}
+
+std::string FurtherFilesQuestion(std::size_t points, std::size_t past, std::string_view firstPart,
+                                 bool journalKept) {
+  std::string text = "表格中有 " + std::to_string(points) + " 个点，一个工作文件最多可存 " +
+                     std::to_string(kMaxPoints) + " 个点。\n是否把第 " + std::to_string(kMaxPoints) +
+                     " 个点之后的 " + std::to_string(past) + " 个点另存到 " + std::string(firstPart);
+  if (past > static_cast<std::size_t>(kMaxPoints)) text += " 等文件";
+  text += "？\n选“否”则只保存前 " + std::to_string(kMaxPoints) + " 个点，";
+  text += journalKept ? "其后的点留在接收记录中，下次启动时可以恢复。" : "其后的点不保存。";
+  return text;
+}
+
 std::string FileNamePart(std::string_view path) { return std::string(FileNameOf(path)); }
 
 std::string FileExtension(std::string_view path) {
@@ -50,6 +149,12 @@ std::string FileExtension(std::string_view path) {
 std::vector<std::string> ReadPointJobLines(const std::string& path) {
   std::vector<std::string> lines = ReadLineFile(path);
   if (lines.size() > static_cast<std::size_t>(kMaxPoints)) lines.resize(kMaxPoints);
+  return lines;
+}
+
+std::vector<std::string> ReadPointJobLines(const std::string& path, JobMessages& messages) {
+  std::vector<std::string> lines = ReadLineFile(path);
+  KeepPointLimit(lines, messages, path);
   return lines;
 }
 
@@ -120,7 +225,7 @@ void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
   std::vector<std::string> lines;
   std::string rawBytes;
   if (kind == JobFileKind::CoordinateRecord) {
-    lines = ReadPointJobLines(path);
+    lines = ReadPointJobLines(path, messages);
   } else if (kind == JobFileKind::MeasurementData) {
     rawBytes = ReadFileBytes(path);
   } else {
@@ -160,7 +265,7 @@ void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
 bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::string>& args) {
   if (args.size() != 1 || FileExtension(args[0]) != ".BDT") return false;
   const std::string& path = args[0];
-  std::vector<std::string> lines = ReadPointJobLines(path);
+  std::vector<std::string> lines = ReadPointJobLines(path, prompts);
   job.JobFileName = path;
   job.JobTitle = FileNamePart(path);
   job.JobLines = std::move(lines);
@@ -179,9 +284,9 @@ void SaveJob(Job& job, JobPrompts& prompts) {
     ChooseAndSaveJobAs(job, prompts);
     return;
   }
+  PointSave saved;
   if (job.PointMode) {
-    BuildLinesFromTable(job, prompts);
-    WriteLineFile(job.JobFileName, job.JobLines);
+    saved = WritePointJobFile(job, prompts, job.JobFileName, AskPointsPastLimit(job, prompts, job.JobFileName));
   } else if (JobFileKindOf(job.JobFileName) == JobFileKind::MeasurementData) {
     if (!job.HasRawData) {
       // A ".TSM" that held no valid raw data opened as an empty listing;
@@ -193,8 +298,7 @@ void SaveJob(Job& job, JobPrompts& prompts) {
   } else {
     WriteLineFile(job.JobFileName, job.JobLines);
   }
-  FinishReceiveJournal(job, job.JobFileName);
-  job.Modified = false;
+  FinishPointSave(job, prompts, job.JobFileName, saved);
 }
 
 std::vector<JobFileKind> SaveAsKinds(const Job& job) {
@@ -209,15 +313,20 @@ bool ChooseAndSaveJobAs(Job& job, JobPrompts& prompts) {
   const std::string& proposed = job.Untitled || job.JobFileName.empty() ? job.JobTitle : job.JobFileName;
   const std::optional<SaveAsChoice> choice = prompts.ChooseSaveAsFile(SaveAsKinds(job), proposed);
   if (!choice) return false;
-  SaveJobFileAs(job, prompts, choice->path, choice->kind);
+  SaveJobFileAs(job, prompts, choice->path, choice->kind, AskPointsPastLimit(job, prompts, choice->path));
   return true;
 }
 
 void SaveJobFileAs(Job& job, JobMessages& messages, const std::string& path, JobFileKind kind) {
+  SaveJobFileAs(job, messages, path, kind, PointsPastLimit::FurtherFiles);
+}
+
+void SaveJobFileAs(Job& job, JobMessages& messages, const std::string& path, JobFileKind kind,
+                   PointsPastLimit past) {
   const char* suffix = kPointJobSuffix;
+  PointSave saved;
   if (job.PointMode) {
-    BuildLinesFromTable(job, messages);
-    WriteLineFile(path, job.JobLines);
+    saved = WritePointJobFile(job, messages, path, past);
   } else {
     if (kind == JobFileKind::MeasurementData && job.HasRawData) {
       WriteRawStreamFile(job, path);
@@ -230,8 +339,7 @@ void SaveJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
   job.JobTitle = FileNamePart(path);
   job.Caption = job.JobTitle + suffix;
   job.Untitled = false;
-  FinishReceiveJournal(job, path);
-  job.Modified = false;
+  FinishPointSave(job, messages, path, saved);
 }
 
 bool ConfirmExit(Job& job, JobPrompts& prompts) { return ConfirmSaveChanges(job, prompts); }

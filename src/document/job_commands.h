@@ -37,9 +37,43 @@ std::string FileExtension(std::string_view path);
 // The file-name part with its extension.
 std::string FileNamePart(std::string_view path);
 
+// ---- the point limit ----------------------------------------------------------
+
+// Keeps the first 15999 (kMaxPoints) of `lines`, the most a job holds, and
+// tells `messages` how many past them were dropped (PointsLeftOut, naming
+// `source`). Returns that number.
+std::size_t KeepPointLimit(std::vector<std::string>& lines, JobMessages& messages,
+                           std::string_view source);
+// The words for such a loss (UTF-8).
+std::string PointsLeftOutText(std::string_view source, std::size_t dropped);
+
+// The file that holds part `part` (2, 3, ...) of the points of a job saved
+// to `path`: "_<part>" put before the extension of the file name
+// ("OUT.BDT" -> "OUT_2.BDT", "out" -> "out_2").
+std::string FurtherPartPath(std::string_view path, int part);
+
+// What a save does with the points the table holds past the 15999th (only a
+// receive leaves a table that full).
+enum class PointsPastLimit {
+  // Written, 15999 to a file, to FurtherPartPath(path, 2), (path, 3), ...
+  // before the file itself, and named through ShowMessage; the receive
+  // journal goes only once every file is written.
+  FurtherFiles,
+  // Not written: the receive journal that holds them stays for a restore.
+  KeptInJournal,
+};
+
+// Asked by Save and Save As before they write a table with points past the
+// limit: Yes saves them in further files (FurtherPartPath).
+std::string FurtherFilesQuestion(std::size_t points, std::size_t past, std::string_view firstPart,
+                                 bool journalKept);
+
 // The lines of a point job as Open reads them: at most the first 15999
 // lines of the file, as they stand. Throws FileError.
 std::vector<std::string> ReadPointJobLines(const std::string& path);
+// The same, telling `messages` how many lines past the limit were left out
+// (KeepPointLimit).
+std::vector<std::string> ReadPointJobLines(const std::string& path, JobMessages& messages);
 
 // ---- job commands ------------------------------------------------------------
 
@@ -75,7 +109,9 @@ bool OpenStartupArgument(Job& job, JobPrompts& prompts, const std::vector<std::s
 
 // Save: to JobFileName, or Save As for a job without a file. A measurement
 // job from a ".TSM" file that held no valid raw data runs Save As too, so
-// the file is never replaced by an empty listing.
+// the file is never replaced by an empty listing. A table with points past
+// the limit asks FurtherFilesQuestion first (so does Save As): Yes writes
+// them to further files, No leaves them in the receive journal.
 void SaveJob(Job& job, JobPrompts& prompts);
 
 // Save As: asks for the file and its kind among SaveAsKinds, then
@@ -92,7 +128,10 @@ std::vector<JobFileKind> SaveAsKinds(const Job& job);
 // from then on kept there. A point job writes its filled rows as record
 // lines whatever the kind; a measurement job writes its raw stream when
 // `kind` is MeasurementData and it has raw data, else its listing lines.
+// Points past the limit go as `past` says (the first form: FurtherFiles).
 void SaveJobFileAs(Job& job, JobMessages& messages, const std::string& path, JobFileKind kind);
+void SaveJobFileAs(Job& job, JobMessages& messages, const std::string& path, JobFileKind kind,
+                   PointsPastLimit past);
 
 // Exit (and closing the window). Returns whether the program may end.
 bool ConfirmExit(Job& job, JobPrompts& prompts);

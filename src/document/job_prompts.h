@@ -12,6 +12,7 @@
 // messages). Data texts (cells, JobLines, file contents) stay GBK bytes and
 // never pass through this interface, apart from the user-defined format the
 // export dialog names.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@
 #include "exchange/user_defined_format.h"
 
 namespace ostrel {
+
+class Progress;
 
 enum class SaveAnswer { Yes, No, Cancel };
 enum class MessageIcon { None, Information, Question, Warning, Error };
@@ -59,6 +62,13 @@ class JobMessages {
   virtual void ShowProgress(std::string_view text) = 0;
   // Let pending window events run during long work.
   virtual void ProcessEvents() = 0;
+  // What was read from `source` held `dropped` points past the first 15999,
+  // the most a job holds, and they were left out. The desktop program, as
+  // it always did, says nothing; the command-line tool says how many.
+  virtual void PointsLeftOut(std::string_view /*source*/, std::size_t /*dropped*/) {}
+  // What long work reports its steps to, and learns from that the user
+  // stopped it (WorkCancelled); null when nobody watches.
+  virtual Progress* WorkProgress() { return nullptr; }
 };
 
 class JobPrompts : public JobMessages {

@@ -115,16 +115,29 @@ bool PlanView::Shows(ScreenPos p, double margin) const {
   return p.x >= margin && p.y >= margin && p.x <= width_ - margin && p.y <= height_ - margin;
 }
 
+namespace {
+
+struct PointsExtent {
+  double minN, maxN, minE, maxE;
+};
+
+// The smallest box holding every point; `points` must not be empty.
+PointsExtent Extent(const std::vector<PlanPoint>& points) {
+  PointsExtent box{points.front().at.n, points.front().at.n, points.front().at.e, points.front().at.e};
+  for (const PlanPoint& p : points) {
+    box.minN = std::min(box.minN, p.at.n);
+    box.maxN = std::max(box.maxN, p.at.n);
+    box.minE = std::min(box.minE, p.at.e);
+    box.maxE = std::max(box.maxE, p.at.e);
+  }
+  return box;
+}
+
+}  // namespace
+
 PlanView FitAll(const std::vector<PlanPoint>& points, double width, double height, double margin) {
   if (points.empty()) return PlanView(width, height, {}, 1.0);
-  double minN = points.front().at.n, maxN = minN;
-  double minE = points.front().at.e, maxE = minE;
-  for (const PlanPoint& p : points) {
-    minN = std::min(minN, p.at.n);
-    maxN = std::max(maxN, p.at.n);
-    minE = std::min(minE, p.at.e);
-    maxE = std::max(maxE, p.at.e);
-  }
+  const auto [minN, maxN, minE, maxE] = Extent(points);
   const double usableW = std::max(width - 2 * margin, 1.0);
   const double usableH = std::max(height - 2 * margin, 1.0);
   const double spanE = maxE - minE;
@@ -143,14 +156,7 @@ PlanView FitAll(const std::vector<PlanPoint>& points, double width, double heigh
                 const std::vector<LabelBox>& reserved) {
   PlanView view = FitAll(points, width, height, margin);
   if (points.size() < 2 || reserved.empty()) return view;
-  double minN = points.front().at.n, maxN = minN;
-  double minE = points.front().at.e, maxE = minE;
-  for (const PlanPoint& p : points) {
-    minN = std::min(minN, p.at.n);
-    maxN = std::max(maxN, p.at.n);
-    minE = std::min(minE, p.at.e);
-    maxE = std::max(maxE, p.at.e);
-  }
+  const auto [minN, maxN, minE, maxE] = Extent(points);
   const double halfE = (maxE - minE) / 2;
   const double halfN = (maxN - minN) / 2;
   const double inf = std::numeric_limits<double>::infinity();

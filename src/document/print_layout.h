@@ -11,6 +11,8 @@
 
 namespace ostrel {
 
+class Progress;
+
 // Measures a (GBK) text in the printer's font.
 struct TextMeasurer {
   std::function<int(std::string_view)> width;
@@ -39,18 +41,38 @@ int PrintPitch(const TextMeasurer& measurer);
 // (page height - 2 * 50) / pitch, whole part.
 int PrintRowsPerPage(PageSize page, const TextMeasurer& measurer);
 
-// The numbered point listing under the framed heading; every text starts at
-// x = (page width - width of the first line) / 2 - 5. Empty for no lines.
+// What row 0 of every page shows: the job's name at the left, the date in
+// the middle and "第 n 页 / 共 N 页" at the right edge (GBK texts).
+struct PageLine {
+  std::string jobName;
+  std::string date;
+};
+
+// The numbered point listing under the framed heading, row 0 of each page
+// being its page line. The columns (number, name, code, N, E, Z) are as
+// wide as their widest text in the font and stand a blank apart; the number
+// is right-aligned, and N, E and Z are aligned on their decimal points. The
+// table is centred on the page. Empty for no lines.
 std::vector<PrintedText> LayoutPointListing(const std::vector<std::string>& lines, PageSize page,
-                                            const TextMeasurer& measurer);
+                                            const TextMeasurer& measurer,
+                                            const PageLine& pageLine = {},
+                                            Progress* progress = nullptr);
 
-// The lines as they are, at x = 100, from row 0 of each page.
+// The page line in row 0, then the lines as they are, at x = 100.
 std::vector<PrintedText> LayoutMeasurementListing(const std::vector<std::string>& lines,
-                                                  PageSize page, const TextMeasurer& measurer);
+                                                  PageSize page, const TextMeasurer& measurer,
+                                                  const PageLine& pageLine = {});
 
-// The layout the Print command uses for the job's view.
+// The layout the Print command uses for the job's view, its page line
+// naming the job by its file's name (or caption) and `date`. A point
+// listing tells `progress` (may be null) the lines measured.
 std::vector<PrintedText> LayoutJobListing(const Job& job, PageSize page,
-                                          const TextMeasurer& measurer);
+                                          const TextMeasurer& measurer,
+                                          const std::string& date = {},
+                                          Progress* progress = nullptr);
+
+// The number of pages of a layout.
+int PageCount(const std::vector<PrintedText>& texts);
 
 // The print job's title (UTF-8): "打印全站仪坐标文件" or "打印文件", then the
 // caption.

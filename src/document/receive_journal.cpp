@@ -99,50 +99,153 @@ std::string EncodeJournalAcknowledged() {
   return out;
 }
 
-std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes) {
+namespace {
+
+// A whole entry at `at`: its tag, kind, payload and length; nothing when the
+// bytes there are no entry this writer makes or fail their check.
+struct Entry {
+  std::uint8_t tag = 0;
+  std::uint8_t kind = 0;
+  std::string_view payload;
+  std::size_t length = 0;
+};
+
+std::optional<Entry> EntryAt(std::string_view bytes, std::size_t at) {
+  if (bytes.size() - at < kEntryHeadLength + kCrcLength) return std::nullopt;
+  const auto tag = static_cast<std::uint8_t>(bytes[at]);
+  if (tag != kJournalRecordTag && tag != kJournalAcknowledgedTag) return std::nullopt;
+  const std::size_t length = static_cast<unsigned char>(bytes[at + 2]);
+  const std::size_t entryLength = kEntryHeadLength + length + kCrcLength;
+  if (bytes.size() - at < entryLength) return std::nullopt;
+  const std::string_view checked = bytes.substr(at, kEntryHeadLength + length);
+  if (Crc32(checked) != GetLe(bytes, at + kEntryHeadLength + length, 4)) return std::nullopt;
+  const auto kind = static_cast<std::uint8_t>(bytes[at + 1]);
+  if (tag == kJournalAcknowledgedTag && (kind != 0 || length != 0)) return std::nullopt;
+  return Entry{tag, kind, checked.substr(kEntryHeadLength), entryLength};
+}
+
+// The first whole record entry at or after `from`.
+std::size_t NextWholeRecord(std::string_view bytes, std::size_t from) {
+  for (std::size_t at = bytes.find(static_cast<char>(kJournalRecordTag), from); at != std::string_view::npos;
+       at = bytes.find(static_cast<char>(kJournalRecordTag), at + 1)) {
+    if (EntryAt(bytes, at)) return at;
+  }
+  return std::string_view::npos;
+}
+
+// How many records the damaged bytes [from, to) seem to have held: the
+// record entries their own length bytes lead through when that chain ends
+// exactly at `to`; otherwise their length in whole records and marks of
+// `typical` bytes (a stretch shorter than any record entry held a mark).
+std::size_t RecordsIn(std::string_view bytes, std::size_t from, std::size_t to, std::size_t typical) {
+  std::size_t records = 0;
+  std::size_t at = from;
+  while (to - at >= kEntryHeadLength + kCrcLength) {
+    const auto tag = static_cast<std::uint8_t>(bytes[at]);
+    const std::size_t length = kEntryHeadLength + static_cast<unsigned char>(bytes[at + 2]) + kCrcLength;
+    if ((tag != kJournalRecordTag && tag != kJournalAcknowledgedTag) || length > to - at) break;
+    if (tag == kJournalRecordTag) ++records;
+    at += length;
+  }
+  if (at == to) return records;
+  constexpr std::size_t kSmallestRecordEntry = kEntryHeadLength + 32 + kCrcLength;
+  if (to - from < kSmallestRecordEntry) return 0;
+  return std::max<std::size_t>(1, (to - from + typical / 2) / typical);
+}
+
+JournalReadProblem HeaderProblem(std::string_view bytes, std::size_t& headerLength) {
   const std::size_t fixed = kJournalMagic.size() + 4 + 8 + 1;
   if (bytes.size() < fixed || bytes.substr(0, kJournalMagic.size()) != kJournalMagic) {
-    return std::nullopt;
+    return JournalReadProblem::BadHeader;
   }
+  // A newer program may lay out the rest otherwise: its version is all
+  // that can be told.
+  const auto version = static_cast<std::uint8_t>(bytes[kJournalMagic.size()]);
+  if (version > kJournalVersion) return JournalReadProblem::NewerVersion;
+  const std::size_t bootLength = static_cast<unsigned char>(bytes[fixed - 1]);
+  headerLength = fixed + bootLength + kCrcLength;
+  if (bootLength > kMaxBootIdLength || bytes.size() < headerLength ||
+      Crc32(bytes.substr(0, fixed + bootLength)) != GetLe(bytes, fixed + bootLength, 4)) {
+    return JournalReadProblem::BadHeader;
+  }
+  if (version < kJournalOldestVersion) return JournalReadProblem::BadHeader;
+  return JournalReadProblem::None;
+}
+
+}  // namespace
+
+std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes, JournalReadProblem* problem) {
+  std::size_t headerLength = 0;
+  const JournalReadProblem headerProblem = HeaderProblem(bytes, headerLength);
+  if (problem != nullptr) *problem = headerProblem;
+  if (headerProblem != JournalReadProblem::None) return std::nullopt;
+  const std::size_t fixed = kJournalMagic.size() + 4 + 8 + 1;
   JournalContents contents;
   contents.version = static_cast<std::uint8_t>(bytes[kJournalMagic.size()]);
-  if (contents.version < kJournalOldestVersion || contents.version > kJournalVersion) {
-    return std::nullopt;
-  }
-  const std::size_t bootLength = static_cast<unsigned char>(bytes[fixed - 1]);
-  const std::size_t headerLength = fixed + bootLength + kCrcLength;
-  if (bootLength > kMaxBootIdLength || bytes.size() < headerLength) return std::nullopt;
-  if (Crc32(bytes.substr(0, fixed + bootLength)) != GetLe(bytes, fixed + bootLength, 4)) {
-    return std::nullopt;
-  }
   contents.startedAt = static_cast<std::int64_t>(GetLe(bytes, kJournalMagic.size() + 4, 8));
-  contents.bootId = std::string(bytes.substr(fixed, bootLength));
+  contents.bootId = std::string(bytes.substr(fixed, headerLength - fixed - kCrcLength));
 
+  const auto onlyRoom = [&](std::size_t at) {
+    return contents.version >= 2 && bytes.substr(at).find_first_not_of('\0') == std::string_view::npos;
+  };
   std::size_t at = headerLength;
   while (at < bytes.size()) {
-    if (bytes.size() - at < kEntryHeadLength + kCrcLength) break;
-    const auto tag = static_cast<std::uint8_t>(bytes[at]);
-    if (tag == 0) break;  // the room ahead of the entries (or damage)
-    const auto kind = static_cast<std::uint8_t>(bytes[at + 1]);
-    const std::size_t length = static_cast<unsigned char>(bytes[at + 2]);
-    const std::size_t entryLength = kEntryHeadLength + length + kCrcLength;
-    if (bytes.size() - at < entryLength) break;
-    const std::string_view checked = bytes.substr(at, kEntryHeadLength + length);
-    if (Crc32(checked) != GetLe(bytes, at + kEntryHeadLength + length, 4)) break;
-    if (tag == kJournalRecordTag) {
-      contents.records.push_back({kind, std::string(checked.substr(kEntryHeadLength)), false});
-    } else if (tag == kJournalAcknowledgedTag && kind == 0 && length == 0 &&
-               !contents.records.empty() && !contents.records.back().acknowledged) {
-      contents.records.back().acknowledged = true;
-    } else {
-      break;  // not an entry this writer makes: nothing behind it is trusted
+    if (const std::optional<Entry> entry = EntryAt(bytes, at)) {
+      if (entry->tag == kJournalRecordTag) {
+        contents.records.push_back({entry->kind, std::string(entry->payload), false});
+        at += entry->length;
+        continue;
+      }
+      if (!contents.records.empty() && !contents.records.back().acknowledged) {
+        contents.records.back().acknowledged = true;
+        at += entry->length;
+        continue;
+      }
+      // A mark with no record to go with: damage like any other.
     }
-    at += entryLength;
+    // The zero room ahead of the entries ends them; anything else here is
+    // damage, or the torn tail when no whole record follows.
+    if (onlyRoom(at)) break;
+    const std::size_t next = NextWholeRecord(bytes, at + 1);
+    if (next == std::string_view::npos) break;
+    contents.damage.push_back({at, next - at, contents.records.size(), 0});
+    at = next;
   }
-  const std::string_view rest = bytes.substr(at);
-  const bool onlyRoom = contents.version >= 2 && rest.find_first_not_of('\0') == std::string_view::npos;
-  contents.tornTail = !rest.empty() && !onlyRoom;
+  contents.tornTail = at < bytes.size() && !onlyRoom(at);
+  if (contents.tornTail) {
+    // A crash tears at most the entry being written (zero room may follow
+    // it); more than that after the last whole entry is damage too.
+    const std::size_t end = bytes.find_last_not_of('\0') + 1;
+    constexpr std::size_t kLongestTorn = kEntryHeadLength + 255 + kCrcLength + kMarkLength;
+    if (end - at > kLongestTorn) contents.damage.push_back({at, end - at, contents.records.size(), 0});
+  }
+  // A record with its mark takes this many bytes, as the whole ones read show.
+  std::size_t typical = kEntryHeadLength + 42 + kCrcLength + kMarkLength;
+  if (!contents.records.empty()) {
+    std::size_t payloads = 0;
+    for (const JournalRecord& record : contents.records) payloads += record.bytes.size();
+    typical = kEntryHeadLength + payloads / contents.records.size() + kCrcLength + kMarkLength;
+  }
+  for (JournalDamage& d : contents.damage) d.records = RecordsIn(bytes, d.offset, d.offset + d.length, typical);
+  // The writer marks each record before it takes the next, so a record
+  // with a record behind it was acknowledged even if damage took its mark.
+  for (std::size_t i = 0; i + 1 < contents.records.size(); ++i) contents.records[i].acknowledged = true;
   return contents;
+}
+
+std::string JournalDamageText(std::string_view path, const JournalContents& contents) {
+  if (contents.damage.empty()) return {};
+  std::string text = "接收记录文件 " + std::string(path) + " 有 " + std::to_string(contents.damage.size()) +
+                     " 处损坏，已跳过：";
+  for (std::size_t i = 0; i < contents.damage.size(); ++i) {
+    const JournalDamage& d = contents.damage[i];
+    if (i > 0) text += "；";
+    text += "第 " + std::to_string(d.recordsBefore) + " 条记录之后（第 " + std::to_string(d.offset) +
+            " 字节起的 " + std::to_string(d.length) + " 字节）";
+    text += d.records == 0 ? "，没有丢失记录" : "，跳过了约 " + std::to_string(d.records) + " 条记录";
+  }
+  text += "。损坏前后完好的记录都已恢复；保存恢复的记录之前，这个文件一直保留。";
+  return text;
 }
 
 std::vector<JournalRecord> RecordsToRestore(const JournalContents& contents,
@@ -315,7 +418,9 @@ void ReceiveJournal::Remove() {
   SyncFolder(FolderOf(path_));
 }
 
-std::unique_ptr<ReceiveJournal> ReceiveJournal::OpenUnfinished(const std::string& path) {
+std::unique_ptr<ReceiveJournal> ReceiveJournal::OpenUnfinished(const std::string& path,
+                                                               JournalReadProblem* problem) {
+  if (problem != nullptr) *problem = JournalReadProblem::None;
   const int fd = platform::OpenForReading(path);
   if (fd < 0) return nullptr;
   auto fail = [fd]() -> std::unique_ptr<ReceiveJournal> {
@@ -336,7 +441,7 @@ std::unique_ptr<ReceiveJournal> ReceiveJournal::OpenUnfinished(const std::string
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  std::optional<JournalContents> contents = ParseReceiveJournal(bytes);
+  std::optional<JournalContents> contents = ParseReceiveJournal(bytes, problem);
   if (!contents) return fail();
   auto journal = std::make_unique<ReceiveJournal>(FolderOf(path));
   journal->path_ = path;
@@ -365,7 +470,9 @@ std::vector<UnfinishedJournal> FindUnfinishedJournals(const std::string& folder)
     if (!journal) continue;
     const std::size_t records = RecordsToRestore(journal->Contents(), bootId).size();
     if (records == 0) {
-      journal->Remove();
+      // Nothing to give back; but damage may have taken it, and then the
+      // file is all that is left of those records.
+      if (journal->Contents().damage.empty()) journal->Remove();
       continue;
     }
     found.push_back({journal->Path(), journal->Contents().startedAt, records});
@@ -373,6 +480,37 @@ std::vector<UnfinishedJournal> FindUnfinishedJournals(const std::string& folder)
   std::sort(found.begin(), found.end(), [](const UnfinishedJournal& a, const UnfinishedJournal& b) {
     return a.startedAt != b.startedAt ? a.startedAt > b.startedAt : a.path > b.path;
   });
+  return found;
+}
+
+std::vector<UnreadableJournal> FindUnreadableJournals(const std::string& folder) {
+  std::vector<UnreadableJournal> found;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return found;
+  const std::string bootId = CurrentBootId();
+  for (const auto& entry : it) {
+    const std::string path = entry.path().string();
+    if (!path.ends_with(kJournalExtension)) continue;
+    JournalReadProblem problem = JournalReadProblem::None;
+    const std::unique_ptr<ReceiveJournal> journal = ReceiveJournal::OpenUnfinished(path, &problem);
+    switch (problem) {
+      case JournalReadProblem::NewerVersion:
+        found.push_back({path, "由更新版本的程序写入，本程序读不了；请用新版本恢复"});
+        continue;
+      case JournalReadProblem::BadHeader:
+        found.push_back({path, "文件头损坏，或不是接收记录文件"});
+        continue;
+      case JournalReadProblem::None:
+        break;
+    }
+    if (journal && !journal->Contents().damage.empty() &&
+        RecordsToRestore(journal->Contents(), bootId).empty()) {
+      found.push_back({path, "损坏，没有完好的记录可以恢复"});
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const UnreadableJournal& a, const UnreadableJournal& b) { return a.path < b.path; });
   return found;
 }
 

@@ -52,12 +52,30 @@ struct JournalRecord {
   bool acknowledged = false;
 };
 
+// Damaged bytes between whole entries (a disk error, a stray write), which
+// the reader skips to go on with the records behind them; or, after the
+// last whole entry, more bytes than a crash can leave there.
+struct JournalDamage {
+  std::size_t offset = 0;         // where the damaged bytes start in the file
+  std::size_t length = 0;         // how many were skipped
+  std::size_t recordsBefore = 0;  // whole records read before them
+  std::size_t records = 0;        // the records they seem to have held
+};
+
 struct JournalContents {
   std::uint8_t version = 0;
   std::int64_t startedAt = 0;  // seconds since 1970 (UTC)
   std::string bootId;
   std::vector<JournalRecord> records;  // whole entries, in order
+  std::vector<JournalDamage> damage;   // damaged stretches between them
   bool tornTail = false;               // bytes after the last whole entry
+};
+
+// Why a journal cannot be read at all.
+enum class JournalReadProblem {
+  None,
+  NewerVersion,  // written by a newer program (a version this one does not read)
+  BadHeader,     // no journal header, or a damaged one
 };
 
 // ---- the format --------------------------------------------------------------
@@ -68,10 +86,20 @@ std::string EncodeJournalRecord(std::uint8_t kind, std::string_view bytes);
 std::string EncodeJournalAcknowledged();
 
 // Reads a journal's bytes. Nothing when the header is not a journal header
-// of a version this program reads. Entries are read up to the first one
-// that is cut short or fails its check; that one and all behind it are the
-// torn tail, unless it is nothing but the zero room of a version 2 file.
-std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes);
+// of a version this program reads (`problem` then says which). Every whole
+// entry is read: bytes that are no whole entry (damage) are skipped up to
+// the next whole record and noted in `damage`, each record keeping its own
+// check. Bytes after the last whole entry are the torn tail, unless they
+// are nothing but the zero room of a version 2 file; a tail longer than the
+// entry a crash may tear is noted as damage as well. A record followed by
+// another counts as acknowledged even when damage took its mark: the writer
+// marks every record before it takes the next.
+std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes,
+                                                   JournalReadProblem* problem = nullptr);
+
+// The words for a journal's damage, naming the file (UTF-8); empty when
+// there is none.
+std::string JournalDamageText(std::string_view path, const JournalContents& contents);
 
 // The records a restore brings back, in order: those with their 'K' when
 // the journal was written in `currentBootId`, every record otherwise.
@@ -103,8 +131,9 @@ class ReceiveJournal {
 
   // An unfinished journal, locked for this program and read: nothing when
   // another program holds it, it is gone, or it is no journal this program
-  // reads.
-  static std::unique_ptr<ReceiveJournal> OpenUnfinished(const std::string& path);
+  // reads (`problem` then says why).
+  static std::unique_ptr<ReceiveJournal> OpenUnfinished(const std::string& path,
+                                                        JournalReadProblem* problem = nullptr);
 
   // Appends an accepted record and returns once it is on the disk. Creates
   // the file with the first record. Throws FileError.
@@ -156,8 +185,17 @@ struct UnfinishedJournal {
 
 // The unfinished journals of `folder`, the most recent first. Journals in
 // use by a program are skipped; unlocked ones with nothing to restore are
-// deleted on the way.
+// deleted on the way, unless they are damaged.
 std::vector<UnfinishedJournal> FindUnfinishedJournals(const std::string& folder);
+
+// A journal left in `folder` that cannot be restored: a newer program's, one
+// with a bad header, or one whose damage left no record to restore. Such
+// files are kept, never deleted.
+struct UnreadableJournal {
+  std::string path;
+  std::string reason;  // UTF-8
+};
+std::vector<UnreadableJournal> FindUnreadableJournals(const std::string& folder);
 
 // The received job is saved (to `savedPath`) or the user answered No to
 // saving it: the saved file is flushed and the journal deleted.

@@ -42,7 +42,10 @@ void RestoreReceivedJob(Job& job, JobMessages& messages, std::shared_ptr<Receive
     return result;
   });
   job.Modified = true;
+  // The records behind damage came back too; what was skipped, and where, is told.
+  const std::string damage = JournalDamageText(journal->Path(), journal->Contents());
   job.Journal = std::move(journal);
+  if (!damage.empty()) messages.ShowMessage(damage, kWarningCaption, MessageIcon::Warning);
 }
 
 TransferDialogFn WithReceiveJournal(TransferDialogFn runDialog, std::string folder) {

@@ -28,7 +28,7 @@ bool RestoreReceive(Job& job, JobPrompts& prompts, std::shared_ptr<ReceiveJourna
 // Its work after New's question: NewJob (the job's changes given up), the
 // journal's records, then Receive's point or measurement outcome. The job
 // is left untitled and changed, holding the journal until it is saved or
-// dropped.
+// dropped. Damage the journal's reader skipped is told (JournalDamageText).
 void RestoreReceivedJob(Job& job, JobMessages& messages, std::shared_ptr<ReceiveJournal> journal);
 
 // A transfer dialog that receives into a new journal in `folder`.

@@ -30,9 +30,9 @@ std::string PointLimitMessage(std::size_t points) {
                                ? points - static_cast<std::size_t>(kMaxPoints)
                                : 0;
   return "接收到 " + std::to_string(points) + " 个点，超过一个工作文件最多可存的 " +
-         std::to_string(kMaxPoints) + " 个点。表格显示全部点，但存盘、整理、导出和发送只处理前 " +
-         std::to_string(kMaxPoints) + " 个点，其后的 " + std::to_string(over) +
-         " 个点会丢失。请把后面的点复制到另一个工作文件，或分批接收。";
+         std::to_string(kMaxPoints) + " 个点。表格显示全部点；存盘时，其后的 " + std::to_string(over) +
+         " 个点可另存到按序编号的文件中（如 文件名_2.BDT）。整理、导出和发送只处理前 " +
+         std::to_string(kMaxPoints) + " 个点。";
 }
 
 std::string UnfitCoordinatesQuestion(const std::vector<std::string>& pointNames) {

@@ -1,6 +1,7 @@
 #include "link/port_list.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <tuple>
 
 #include "link/transfer_protocol.h"
@@ -62,10 +63,31 @@ std::string DefaultPortName(const std::vector<PortInfo>& orderedPorts) {
   return orderedPorts.empty() ? std::string() : orderedPorts.front().name;
 }
 
+std::string ChosenPortText(const std::vector<PortInfo>& orderedPorts, const std::string& chosen) {
+  const std::string head = "没有保存的串口设置";
+  for (const PortInfo& port : orderedPorts) {
+    if (port.name != chosen) continue;
+    const std::string description = PortDescription(port);
+    const std::string named = port.name + (description.empty() ? "" : "（" + description + "）");
+    if (IsUsbSerialPort(port)) return head + "，使用 USB 串口适配器 " + named + "。";
+    return head + "，也没有 USB 串口适配器，使用系统列出的串口 " + named + "。";
+  }
+  return head + "，系统也没有列出任何串口，使用默认的 " + chosen + "。";
+}
+
 std::string PortDescription(const PortInfo& port) {
   if (port.description.empty()) return port.manufacturer;
   if (port.manufacturer.empty() || port.manufacturer == port.description) return port.description;
   return port.description + " (" + port.manufacturer + ")";
+}
+
+bool PortDeviceExists(const std::string& port) {
+  if (port.empty()) return false;
+  const std::filesystem::path device =
+      port.find('/') == std::string::npos ? std::filesystem::path("/dev") / port
+                                          : std::filesystem::path(port);
+  std::error_code ec;
+  return std::filesystem::exists(device, ec);
 }
 
 std::vector<PortEntry> PortEntries(const std::vector<PortInfo>& orderedPorts,
@@ -78,7 +100,16 @@ std::vector<PortEntry> PortEntries(const std::vector<PortInfo>& orderedPorts,
     if (SameText(port.name, storedPort) || (!port.path.empty() && SameText(port.path, storedPort)))
       storedListed = true;
   }
-  if (!storedListed) entries.push_back({storedPort, storedPort + " （不存在）", false});
+  // The system's list leaves out devices it does not know as serial ports
+  // (a pseudo-terminal, a device of a driver it does not describe); such a
+  // port is absent only when its device is not there at all.
+  if (!storedListed) {
+    if (PortDeviceExists(storedPort)) {
+      entries.push_back({storedPort, storedPort});
+    } else {
+      entries.push_back({storedPort, storedPort + " （不存在）", false});
+    }
+  }
   return entries;
 }
 

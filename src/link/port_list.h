@@ -38,14 +38,24 @@ std::vector<PortInfo> OrderPorts(std::vector<PortInfo> ports);
 // ordered list, else its first port; empty when there is none.
 std::string DefaultPortName(const std::vector<PortInfo>& orderedPorts);
 
+// Said when nothing stored or asked for names a port and the transfer takes
+// `chosen` (ApplyDefaultPort's choice, or the default it kept when the
+// system lists no port): which port and why (UTF-8).
+std::string ChosenPortText(const std::vector<PortInfo>& orderedPorts, const std::string& chosen);
+
 // "description (manufacturer)", or whichever of the two is known.
 std::string PortDescription(const PortInfo& port);
 
 // The dialog's entries: every port of `orderedPorts`, labelled with its
 // name and description; then `storedPort` when it is none of them (compared
-// without regard to case, by name or device path), marked as not present.
+// without regard to case, by name or device path), marked as not present
+// only when PortDeviceExists says no.
 std::vector<PortEntry> PortEntries(const std::vector<PortInfo>& orderedPorts,
                                    const std::string& storedPort);
+
+// Whether the port's device is there: a path as it stands, a bare name
+// under /dev.
+bool PortDeviceExists(const std::string& port);
 
 // One line of `ostrel ports`: the device path, a tab, the description.
 std::string PortListLine(const PortInfo& port);

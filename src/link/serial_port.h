@@ -3,6 +3,7 @@
 // opened with. The Qt adapter (src/serial) implements it over QSerialPort;
 // tests use a scripted port or a pseudo-terminal.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "link/port_list.h"
@@ -33,6 +34,8 @@ inline constexpr int kReadTotalTimeoutMs = 20000;
 inline constexpr int kReadPerByteTimeoutMs = 100;
 inline constexpr int kWriteTotalTimeoutMs = 1000;
 inline constexpr int kWritePerByteTimeoutMs = 100;
+// How often a waiting Read asks its watch (SerialPort::SetReadWatch).
+inline constexpr int kReadWatchMs = 100;
 
 // Notices of the port, delivered one at a time on the thread that runs the
 // transfer: bytes have arrived (with the number waiting when the notice is
@@ -76,6 +79,17 @@ class SerialPort {
   virtual bool PumpNotices(int timeoutMs) = 0;
 
   void WriteByte(std::uint8_t byte) { Write(&byte, 1); }
+
+  // Asked at least every kReadWatchMs while Read waits for bytes that have
+  // not come; a true answer ends the read at once with what has come so far,
+  // as a time-out would. Without a watch a read waits out its time-outs.
+  void SetReadWatch(std::function<bool()> watch) { readWatch_ = std::move(watch); }
+
+ protected:
+  bool ReadWatchSaysStop() { return readWatch_ && readWatch_(); }
+
+ private:
+  std::function<bool()> readWatch_;
 };
 
 }  // namespace ostrel

@@ -7,6 +7,43 @@
 
 namespace ostrel {
 
+namespace {
+
+// "8 秒", "2 分 05 秒".
+std::string DurationText(std::int64_t ms) {
+  const std::int64_t seconds = ms < 0 ? 0 : ms / 1000;
+  if (seconds < 60) return std::to_string(seconds) + " 秒";
+  const std::int64_t rest = seconds % 60;
+  return std::to_string(seconds / 60) + " 分 " + (rest < 10 ? "0" : "") + std::to_string(rest) + " 秒";
+}
+
+}  // namespace
+
+std::string WaitNoticeText(TransferWait what, std::int64_t silentMs) {
+  const std::string waited = DurationText(silentMs);
+  switch (what) {
+    case TransferWait::FirstRecord:
+      return "正在等待全站仪发送数据，已等待 " + waited + "。请在全站仪上选择发送数据并开始发送。";
+    case TransferWait::NextRecord:
+      return "正在等待全站仪发送下一条记录，已 " + waited + "没有收到数据。";
+    case TransferWait::Payload:
+      return "正在等待全站仪发送记录的其余部分，已 " + waited + "没有收到数据。";
+    case TransferWait::Request:
+      return "正在等待全站仪请求数据，已等待 " + waited + "。请在全站仪上选择接收数据。";
+    case TransferWait::Checksum:
+      return "正在等待全站仪确认刚发送的点，已 " + waited + "没有回答。";
+    case TransferWait::None:
+      break;
+  }
+  return {};
+}
+
+std::string IdleTimeoutText(TransferWait what, std::int64_t silentMs) {
+  const bool sending = what == TransferWait::Request || what == TransferWait::Checksum;
+  return "全站仪已 " + DurationText(silentMs) + (sending ? "没有回答" : "没有发送数据") +
+         "，传输停止";
+}
+
 std::uint8_t WireChecksum(const std::uint8_t* bytes, int count) {
   unsigned sum = 0;
   for (int i = 0; i < count; ++i) sum += bytes[i];
@@ -46,6 +83,8 @@ void TransferProtocol::Start(const PortSettings& initial) {
   }
   port_.ClearBuffer(true, true);
   cancelRequested_ = false;
+  lastHeardMs_ = host_.Clock().NowMs();
+  idleTimeoutMs_ = host_.IdleTimeoutMs();
   if (direction_ == TransferDirectionKind::Send) {
     sendIndex_ = 0;
     pollByte_ = kPollByte;
@@ -60,6 +99,7 @@ void TransferProtocol::Start(const PortSettings& initial) {
 
 void TransferProtocol::OnRxChar(int count) {
   if (Closed() || count <= 0) return;
+  Heard();
   switch (state_) {
     case TransferState::AwaitHeader: HeaderStep(count); break;
     case TransferState::AwaitRequest: RequestStep(count); break;
@@ -92,10 +132,58 @@ void TransferProtocol::ProcessCloseRequest() {
   if (!CloseAllowed()) return;  // refused, and not remembered
   phase_ = PortOpened() ? TransferPhase::Closed : TransferPhase::ClosedWithoutPort;
   // A cancel tells its outcome only when nothing else ended the transfer.
-  if (cancelRequested_ && outcome_ == TransferOutcome::UnderWay) Report(TransferOutcome::Cancelled);
+  if (cancelRequested_ && outcome_ == TransferOutcome::UnderWay) {
+    Report(idleTimedOut_ ? TransferOutcome::TimedOut : TransferOutcome::Cancelled);
+  }
   host_.ProcessEvents();
   host_.DisplayWait(kDisplayWaitMs);
   records_.Finished(pointModeCopy_);
+}
+
+void TransferProtocol::Heard() {
+  lastHeardMs_ = host_.Clock().NowMs();
+  nextNoticeMs_ = kFirstWaitNoticeMs;
+  if (noticeGiven_) {
+    noticeGiven_ = false;
+    host_.WaitNotice(TransferWait::None, 0);
+  }
+}
+
+TransferWait TransferProtocol::Waiting() const {
+  if (phase_ == TransferPhase::InRecord) {
+    return direction_ == TransferDirectionKind::Receive ? TransferWait::Payload : TransferWait::None;
+  }
+  if (phase_ != TransferPhase::Polling && phase_ != TransferPhase::Open) return TransferWait::None;
+  switch (state_) {
+    case TransferState::AwaitHeader:
+      return recordCount_ == 0 ? TransferWait::FirstRecord : TransferWait::NextRecord;
+    case TransferState::AwaitRequest: return TransferWait::Request;
+    case TransferState::AwaitChecksum: return TransferWait::Checksum;
+    case TransferState::Busy: break;
+  }
+  return TransferWait::None;
+}
+
+void TransferProtocol::CheckSilence() {
+  const TransferWait what = Waiting();
+  if (what == TransferWait::None || idleTimedOut_) return;
+  const std::int64_t silent = host_.Clock().NowMs() - lastHeardMs_;
+  if (idleTimeoutMs_ > 0 && silent >= idleTimeoutMs_) {
+    idleTimedOut_ = true;
+    host_.IdleTimedOut(what, silent);
+    CancelButton();
+    return;
+  }
+  if (silent < nextNoticeMs_) return;
+  host_.WaitNotice(what, silent);
+  noticeGiven_ = true;
+  while (nextNoticeMs_ <= silent) nextNoticeMs_ += kWaitNoticeEveryMs;
+}
+
+bool TransferProtocol::WhileReading() {
+  CheckSilence();
+  if (!cancelRequested_) host_.LookForCancel();
+  return cancelRequested_;
 }
 
 void TransferProtocol::Report(TransferOutcome outcome, std::string_view failure) {
@@ -134,8 +222,12 @@ void TransferProtocol::HeaderStep(int count) {
   }
   pointModeCopy_ = kind->pointKind;
   records_.Announced(*kind);
-  port_.WriteByte(kAnswerTypeAccepted);
+  // The input is cleared before 0xBB goes out, not after: an instrument
+  // that answers at once may have its payload on the way before a clear
+  // behind the write, which would throw it away and leave the read to
+  // wait out its time-out.
   port_.ClearBuffer(true, false);
+  port_.WriteByte(kAnswerTypeAccepted);
   RecordStep(*kind);
 }
 
@@ -291,12 +383,14 @@ void RunTransfer(TransferProtocol& protocol, SerialPort& port, TransferHost& hos
   constexpr int kIdleWaitMs = 50;  // how often a quiet loop looks at the host
   host.Attach(&protocol);
   port.SetNotices(&protocol);
+  port.SetReadWatch([&protocol] { return protocol.WhileReading(); });
   protocol.Start(initial);
   std::int64_t nextTick = host.Clock().NowMs() + kPollIntervalMs;
   while (true) {
     protocol.ProcessCloseRequest();
     if (protocol.Closed()) break;
     host.ProcessEvents();
+    protocol.CheckSilence();
     protocol.ProcessCloseRequest();
     if (protocol.Closed()) break;
 
@@ -313,6 +407,7 @@ void RunTransfer(TransferProtocol& protocol, SerialPort& port, TransferHost& hos
     port.PumpNotices(wait);
   }
   port.SetNotices(nullptr);
+  port.SetReadWatch({});
   port.Close();
   host.Attach(nullptr);
 }

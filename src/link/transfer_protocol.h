@@ -52,6 +52,27 @@ inline constexpr std::string_view kTransferCaption = "数据传输";
 
 enum class TransferState { Busy, AwaitHeader, AwaitRequest, AwaitChecksum };
 
+// What a transfer waits for from the instrument while the line is quiet.
+enum class TransferWait {
+  None,         // nothing (any more): something came, or no wait is on
+  FirstRecord,  // receive: the instrument has sent no record yet
+  NextRecord,   // receive: the next record or the end byte
+  Payload,      // receive: the rest of a record whose type byte came
+  Request,      // send: the instrument asking for a point
+  Checksum,     // send: the instrument's answer to the point just sent
+};
+
+// A quiet line is told after this long, and again every so often after.
+inline constexpr int kFirstWaitNoticeMs = 5000;
+inline constexpr int kWaitNoticeEveryMs = 10000;
+
+// The word about a wait (UTF-8): what is awaited, for how long already,
+// and what the user can do.
+std::string WaitNoticeText(TransferWait what, std::int64_t silentMs);
+// Said when a transfer ended because the line stayed quiet too long (a
+// clause, without the final stop).
+std::string IdleTimeoutText(TransferWait what, std::int64_t silentMs);
+
 // How a transfer stands, and once it has ended, how. The protocol reports
 // each change to its host; the last one is how the transfer ended.
 enum class TransferOutcome {
@@ -63,6 +84,8 @@ enum class TransferOutcome {
   RecordNotKept,  // a record could not be kept as promised (its journal could
                   // not be written): it was not acknowledged, the receive ended
   Cancelled,      // the cancel button ended the transfer before any of the above
+  TimedOut,       // the line stayed quiet past the host's IdleTimeoutMs, which
+                  // ended the transfer as the cancel button does
   PortNotOpened,  // the port would not open
   NothingToSend,  // a send of a job without lines: no port, no byte
 };
@@ -147,6 +170,19 @@ class TransferHost {
   // The protocol this host serves while a transfer runs (null afterwards),
   // so that a cancel press can reach it.
   virtual void Attach(TransferProtocol* /*protocol*/) {}
+  // The line has been quiet for `silentMs` while the transfer waits for
+  // `what`: called once kFirstWaitNoticeMs have passed and every
+  // kWaitNoticeEveryMs after; TransferWait::None when the quiet ended.
+  virtual void WaitNotice(TransferWait /*what*/, std::int64_t /*silentMs*/) {}
+  // How long a quiet line is waited for before the transfer ends as a
+  // cancel would end it; 0 (the default) waits for ever.
+  virtual std::int64_t IdleTimeoutMs() const { return 0; }
+  // The transfer ends for that reason (called once, before its cancel).
+  virtual void IdleTimedOut(TransferWait /*what*/, std::int64_t /*silentMs*/) {}
+  // Asked while a record step waits for the line, where no interface events
+  // run: a host whose cancel comes without them (a signal on the command
+  // line) passes it on here.
+  virtual void LookForCancel() {}
 };
 
 enum class TransferDirectionKind { Receive, Send };
@@ -171,6 +207,16 @@ class TransferProtocol : public SerialNotices {
   // Runs a pending close request through the close query (the modal loop
   // does this after every event); a refused request is dropped.
   void ProcessCloseRequest();
+  // Looks at how long the line has been quiet: tells the host when a word
+  // about the wait is due, and past the host's idle time-out ends the
+  // transfer as the cancel button does. The modal loop calls it as it waits.
+  void CheckSilence();
+  // The port's read watch while a record step waits for the line: the same
+  // look, and a cancel asked for meanwhile. True ends the read.
+  bool WhileReading();
+  // What the transfer now waits for from the instrument.
+  TransferWait Waiting() const;
+  bool IdleTimedOut() const { return idleTimedOut_; }
 
   bool Closed() const {
     return phase_ == TransferPhase::Closed || phase_ == TransferPhase::ClosedWithoutPort;
@@ -212,6 +258,8 @@ class TransferProtocol : public SerialNotices {
   void RequestClose() { closeRequested_ = true; }
   void Report(TransferOutcome outcome, std::string_view failure = {});
   void Count();
+  // Something came from the instrument: the quiet, and any word about it, ends.
+  void Heard();
 
   SerialPort& port_;
   TransferRecords& records_;
@@ -235,6 +283,13 @@ class TransferProtocol : public SerialNotices {
   std::array<std::uint8_t, 64> recordBuffer_{};
   int sentLength_ = 0;
   std::int32_t pointsReceived_ = 0;
+  // The quiet line: since when (host clock), the silence at which the next
+  // word about it is due, whether one was given, the host's limit.
+  std::int64_t lastHeardMs_ = 0;
+  std::int64_t nextNoticeMs_ = kFirstWaitNoticeMs;
+  bool noticeGiven_ = false;
+  std::int64_t idleTimeoutMs_ = 0;
+  bool idleTimedOut_ = false;
 };
 
 // The modal run of the dialog: starts the protocol and feeds it notices,

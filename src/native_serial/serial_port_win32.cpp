@@ -174,13 +174,35 @@ int Win32SerialPort::Poll() {
 
 int Win32SerialPort::Read(std::uint8_t* buffer, int count) {
   if (handle_ == nullptr || count <= 0) return 0;
-  // One read: the comm time-outs end it as the transfer's time-outs say.
-  DWORD got = 0;
-  if (!::ReadFile(Handle(handle_), buffer, static_cast<DWORD>(count), &got, nullptr)) {
-    Poll();
-    return static_cast<int>(got);
+  // Only the bytes that have come are read (ClearCommError counts them), so
+  // no ReadFile waits: between them the watch (a cancel, a word about the
+  // wait) is heard while the instrument is silent. The time-outs are the
+  // transfer's: the whole read's before the first byte, the interval after.
+  int have = 0;
+  const std::int64_t start = NowMs();
+  const std::int64_t deadline = start + kReadTotalTimeoutMs + std::int64_t{kReadPerByteTimeoutMs} * count;
+  std::int64_t lastByte = start;
+  std::int64_t nextWatch = start + kReadWatchMs;
+  while (have < count && handle_ != nullptr) {
+    if (const int waiting = Poll(); waiting > 0 && handle_ != nullptr) {
+      DWORD got = 0;
+      const auto want = static_cast<DWORD>(std::min(waiting, count - have));
+      if (!::ReadFile(Handle(handle_), buffer + have, want, &got, nullptr)) Poll();
+      if (got > 0) {
+        have += static_cast<int>(got);
+        lastByte = NowMs();
+        continue;
+      }
+    }
+    const std::int64_t now = NowMs();
+    if (now >= deadline || (have > 0 && now - lastByte >= kReadIntervalTimeoutMs)) break;
+    if (now >= nextWatch) {
+      if (ReadWatchSaysStop()) break;
+      nextWatch = now + kReadWatchMs;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
-  return static_cast<int>(got);
+  return have;
 }
 
 void Win32SerialPort::Write(const std::uint8_t* bytes, int count) {

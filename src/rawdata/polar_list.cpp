@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/progress.h"
 #include "rawdata/raw_listing.h"
 #include "rawdata/raw_number_format.h"
 
@@ -29,8 +30,9 @@ std::string FormatPolarDistLine(std::string_view block, const RawDecoderSettings
   return line;
 }
 
-void BuildPolarList(std::string_view rawStream, const RawDecoderSettings& settings,
-                    std::vector<std::string>& list) {
+void ForEachPolarLine(std::string_view rawStream, const RawDecoderSettings& settings,
+                      const std::function<void(std::string_view)>& line, bool afterOtherLines,
+                      Progress* progress) {
   const std::size_t count = rawStream.size() / kRawBlockSize;
   const auto blockAt = [&](std::size_t i) {
     return rawStream.substr(i * kRawBlockSize, kRawBlockSize);
@@ -49,30 +51,36 @@ void BuildPolarList(std::string_view rawStream, const RawDecoderSettings& settin
     }
   }
 
+  bool separate = afterOtherLines;
   std::vector<std::string> backsights;
   for (std::size_t i = 0; i < count; ++i) {
     if (kind(i) != RawBlockKind::Stn) continue;
-    if (!list.empty()) list.emplace_back();
-    list.push_back(FormatPolarStationLine(blockAt(i), settings));
-    const std::size_t stationPos = list.size() - 1;
-
+    StepProgress(progress, i);
+    if (separate) line({});
+    separate = true;
     const auto& group = members[RawGroupByte(blockAt(i))];
-    const auto after = std::upper_bound(group.begin(), group.end(), i) - group.begin();
-    backsights.clear();
-    for (std::size_t step = 0; step < group.size(); ++step) {
-      const std::size_t k = group[(static_cast<std::size_t>(after) + step) % group.size()];
-      if (kind(k) == RawBlockKind::Bs) {
-        backsights.push_back(FormatPolarStationLine(blockAt(k), settings));
-      } else {
-        list.push_back(FormatPolarDistLine(blockAt(k), settings));
+    const auto after = static_cast<std::size_t>(std::upper_bound(group.begin(), group.end(), i) - group.begin());
+    const auto scan = [&](RawBlockKind wanted, auto&& visit) {
+      for (std::size_t step = 0; step < group.size(); ++step) {
+        const std::size_t k = group[(after + step) % group.size()];
+        if (kind(k) == wanted) visit(blockAt(k));
       }
-    }
-    // Each backsight goes directly after its station line, so the last one
-    // found ends up first.
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(stationPos) + 1,
-                std::make_move_iterator(backsights.rbegin()),
-                std::make_move_iterator(backsights.rend()));
+    };
+    // The station line; then its backsights, each put directly after the
+    // station line as it is found, so the last one found comes first; then
+    // the distances in the order of the scan.
+    line(FormatPolarStationLine(blockAt(i), settings));
+    backsights.clear();
+    scan(RawBlockKind::Bs, [&](std::string_view b) { backsights.push_back(FormatPolarStationLine(b, settings)); });
+    for (auto it = backsights.rbegin(); it != backsights.rend(); ++it) line(*it);
+    scan(RawBlockKind::Dist, [&](std::string_view b) { line(FormatPolarDistLine(b, settings)); });
   }
+}
+
+void BuildPolarList(std::string_view rawStream, const RawDecoderSettings& settings,
+                    std::vector<std::string>& list, Progress* progress) {
+  ForEachPolarLine(rawStream, settings, [&](std::string_view line) { list.emplace_back(line); },
+                   !list.empty(), progress);
 }
 
 }  // namespace ostrel

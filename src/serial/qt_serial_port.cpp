@@ -120,20 +120,27 @@ bool QtSerialPort::IsOpen() const { return port_->isOpen(); }
 int QtSerialPort::Read(std::uint8_t* buffer, int count) {
   int have = 0;
   QDeadlineTimer total(kReadTotalTimeoutMs + kReadPerByteTimeoutMs * static_cast<qint64>(count));
+  QDeadlineTimer gap;  // runs from the last byte that came
   while (have < count) {
     if (port_->bytesAvailable() > 0) {
       const qint64 n = port_->read(reinterpret_cast<char*>(buffer) + have, count - have);
-      if (n > 0) have += static_cast<int>(n);
+      if (n > 0) {
+        have += static_cast<int>(n);
+        gap.setRemainingTime(kReadIntervalTimeoutMs);
+      }
       continue;
     }
-    if (!port_->isOpen() || broken_ || total.hasExpired()) break;
     // Before the first byte only the whole read's time-out applies; after
     // it a gap longer than the interval ends the read.
-    const qint64 remaining = total.remainingTime();
-    const int wait = static_cast<int>(have > 0 ? std::min<qint64>(remaining, kReadIntervalTimeoutMs) : remaining);
-    const bool arrived = port_->waitForReadyRead(wait);
+    if (!port_->isOpen() || broken_ || total.hasExpired() || (have > 0 && gap.hasExpired())) break;
+    qint64 wait = total.remainingTime();
+    if (have > 0) wait = std::min<qint64>(wait, gap.remainingTime());
+    // In short steps, so that the watch (a cancel, a word about the wait)
+    // is heard while the instrument is silent.
+    wait = std::min<qint64>(wait, kReadWatchMs);
+    port_->waitForReadyRead(static_cast<int>(wait));
     SettleBrokenLine();
-    if (!arrived && port_->bytesAvailable() == 0 && (have > 0 || total.hasExpired())) break;
+    if (port_->bytesAvailable() == 0 && ReadWatchSaysStop()) break;
   }
   return have;
 }

@@ -1,11 +1,13 @@
 // Printing to a PDF file and reading the pages back with pdftotext: the
 // headings, the numbering and the rows of each page must be those of the
 // listing layout, and the Chinese texts must survive.
+#include <QDate>
 #include <QFont>
 #include <QPrinter>
 #include <QApplication>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTest>
 
@@ -78,7 +80,7 @@ class PrintingTest : public QObject {
   void pointListingPagesHeadingsAndNumbering() {
     test::TempDir dir;
     PdfPrinter pdf(dir);
-    const int perPage = pdf.RowsPerPage() - 5;
+    const int perPage = pdf.RowsPerPage() - 6;
     QVERIFY(perPage > 10);
     // Two full pages and three lines on a third.
     const int count = 2 * perPage + 3;
@@ -93,7 +95,14 @@ class PrintingTest : public QObject {
     QCOMPARE(pages.size(), 3);
     int number = 1;
     for (int p = 0; p < pages.size(); ++p) {
-      const QStringList& lines = pages[p];
+      // Row 0: the job's name, the date and the page number.
+      QString pageLine = pages[p].value(0);
+      QVERIFY2(pageLine.startsWith(QStringLiteral("Job1 ")), qPrintable(pageLine));
+      QVERIFY2(pageLine.contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))),
+               qPrintable(pageLine));
+      QVERIFY2(pageLine.remove(' ').endsWith(QStringLiteral("第%1页/共3页").arg(p + 1)),
+               qPrintable(pageLine));
+      const QStringList lines = pages[p].mid(1);
       QCOMPARE(lines.value(0), kStars);
       if (p == 0) {
         QCOMPARE(lines.value(1), QStringLiteral("全站仪坐标记录文件"));
@@ -117,7 +126,7 @@ class PrintingTest : public QObject {
   void lastLineOnTheLastRowEndsThePrint() {
     test::TempDir dir;
     PdfPrinter pdf(dir);
-    const Job job = PointJob(pdf.RowsPerPage() - 5);
+    const Job job = PointJob(pdf.RowsPerPage() - 6);
     QVERIFY(PrintJob(job, pdf.printer, [](QPrinter&) { return true; }));
     QCOMPARE(PdfPages(pdf.path).size(), 1);
   }
@@ -135,8 +144,60 @@ class PrintingTest : public QObject {
     const QList<QStringList> pages = PdfPages(pdf.path);
     QCOMPARE(pages.size(), 2);
     QCOMPARE(pages[0].size(), rows);
-    QCOMPARE(Words(pages[0].first()), QStringLiteral("测站点: S0"));
-    QCOMPARE(pages[1], QStringList{QStringLiteral("测站点: S%1").arg(rows)});
+    QVERIFY(pages[0].first().startsWith(QStringLiteral("Job1")));
+    QCOMPARE(Words(pages[0][1]), QStringLiteral("测站点: S0"));
+    QCOMPARE(pages[1].size(), 3);
+    QVERIFY(QString(pages[1][0]).remove(' ').endsWith(QStringLiteral("第2页/共2页")));
+    QCOMPARE(pages[1].mid(1), (QStringList{QStringLiteral("测站点: S%1").arg(rows - 1),
+                                           QStringLiteral("测站点: S%1").arg(rows)}));
+  }
+
+  // Five-digit row numbers stand apart from the names, and numbers with
+  // as many decimals line up on their right edges, so on their points (the
+  // words' boxes as pdftotext -bbox gives them).
+  void columnsStandApartAndNumbersAlignOnTheirPoints() {
+    test::TempDir dir;
+    PdfPrinter pdf(dir);
+    Job job;
+    const char* ns[] = {"7.500", "12345.125", "-3.000", "100.250"};
+    for (int i = 0; i < 10003; ++i) {
+      job.JobLines.push_back(BuildPointRecordLine("P" + std::to_string(i), "", ns[i % 4],
+                                                  "2000.500", "5.250"));
+    }
+    QVERIFY(PrintJob(job, pdf.printer, [](QPrinter&) { return true; }));
+    const QList<QStringList> pages = PdfPages(pdf.path);
+    QVERIFY(!pages.isEmpty());
+    bool seen = false;
+    for (const QString& line : pages.last()) {
+      if (line.startsWith(QStringLiteral("10000"))) {
+        QVERIFY2(line.simplified().startsWith(QStringLiteral("10000 P9999 ")), qPrintable(line));
+        seen = true;
+      }
+    }
+    QVERIFY(seen);
+    QProcess run;
+    run.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", QString::fromStdString(pdf.path), "-"});
+    QVERIFY(run.waitForFinished(60000));
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    QList<double> nRight;
+    QList<double> numberRight;
+    double nameLeft = 1e9;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+      const auto match = m.next();
+      const QString text = match.captured(3);
+      if (std::find(std::begin(ns), std::end(ns), text.toStdString()) != std::end(ns))
+        nRight << match.captured(2).toDouble();
+      if (text == QStringLiteral("2") || text == QStringLiteral("12")) numberRight << match.captured(2).toDouble();
+      if (text.startsWith('P') && text.size() > 1) nameLeft = std::min(nameLeft, match.captured(1).toDouble());
+    }
+    QVERIFY(nRight.size() > 10);
+    for (double x : nRight) QVERIFY2(std::abs(x - nRight.first()) < 0.5, qPrintable(QString::number(x)));
+    // Row numbers right-aligned: 2 and 12 end at the same x, before the names.
+    QVERIFY(numberRight.size() >= 2);
+    QVERIFY(std::abs(numberRight[0] - numberRight[1]) < 0.5);
+    QVERIFY(numberRight[0] < nameLeft);
   }
 
   void nothingWithoutLinesOrOnCancel() {
@@ -175,7 +236,7 @@ class PrintingTest : public QObject {
     QCOMPARE(title, QStringLiteral("打印全站仪坐标文件Job1--全站仪坐标记录文件"));
     const QList<QStringList> pages = PdfPages(path.toStdString());
     QCOMPARE(pages.size(), 1);
-    QCOMPARE(pages[0].size(), 4 + 3);
+    QCOMPARE(pages[0].size(), 5 + 3);
   }
 
   // Print sees the table: points typed since the last load are printed,
@@ -209,7 +270,7 @@ class PrintingTest : public QObject {
       Control<QAction>(window, "printAction")->trigger();
       const QList<QStringList> pages = PdfPages(path.toStdString());
       QVERIFY2(pages.size() == 1, c.name);
-      QCOMPARE(pages[0].size(), 4 + c.loaded + 1);
+      QCOMPARE(pages[0].size(), 5 + c.loaded + 1);
       QCOMPARE(Words(pages[0].last()), QStringLiteral("%1 T1 10.5 20.25 0.000").arg(c.loaded + 1));
       job.Modified = false;
     }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "app/serial_settings_dialog.h"
 #include "support/temp_dir.h"
@@ -85,6 +86,23 @@ class SettingsDialogTest : public QObject {
     QVERIFY(file.find("Port=ttyS0") != std::string::npos);
     QVERIFY(file.find("BaudRate=9600") != std::string::npos);
     QVERIFY(!QFile::exists(QString::fromStdString(work.File("Commpara"))));
+  }
+
+  // A stored device path the system's list does not name (a
+  // pseudo-terminal) but that exists is shown as it is, from its start.
+  void storedPortThatExistsIsShownPresent() {
+    test::TempDir program;
+    std::filesystem::create_directories(program.File("a-rather-long-folder-name-for-a-port"));
+    const std::string device = program.Write("a-rather-long-folder-name-for-a-port/tty0", "");
+    program.Write("Commpara", "[ComPort1]\r\nPort=" + device + "\r\nBaudRate=9600\r\n");
+    PortSettings port;
+    SerialSettingsDialog form(port, program.Path(), program.Path(),
+                              {{"ttyS0", "/dev/ttyS0", "", "", false}});
+    QCOMPARE(PortBox(form)->count(), 2);
+    QCOMPARE(PortBox(form)->itemText(1), QString::fromStdString(device));
+    QCOMPARE(PortBox(form)->currentIndex(), 1);
+    QCOMPARE(PortBox(form)->lineEdit()->cursorPosition(), 0);
+    QCOMPARE(port.port, device);
   }
 
   // Each port with its description and maker; the stored port that is not

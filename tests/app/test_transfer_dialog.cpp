@@ -398,6 +398,23 @@ class TransferDialogTest : public QObject {
     }
   }
 
+  // A send to an instrument that never asks: after 5 s of quiet on the
+  // dialog's clock the dialog says what it waits for, under its status.
+  void aQuietLineIsToldInTheDialog() {
+    QuietLine line;
+    UsePort(line.path);
+    User user;
+    user.waitsBeforeCancel = 12;
+    user.onWait = [this](int) { clock_.Sleep(1000); };
+    Job job;
+    job.JobLines = {BuildPointRecordLine("A1", "", "1", "2", "3")};
+    job.Direction = TransferDirection::Send;
+    DesktopTransferDialog(nullptr)(job);
+    QVERIFY(user.cancelled);
+    QVERIFY2(user.waitingText.startsWith(QStringLiteral("正在等待全站仪请求数据，已等待 ")),
+             qPrintable(user.waitingText));
+  }
+
   // Cancel seen inside a step: 0xEE goes out first. In the header step
   // the test plays the instrument's type byte itself once the dialog waits.
   void cancelInHeaderStep() {

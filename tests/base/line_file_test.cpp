@@ -130,5 +130,29 @@ TEST(SafeFileWriter, WriterGivenUpLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"out.txt"});
 }
 
+namespace fs = std::filesystem;
+
+// A write that was killed leaves its temporary file; the next write of the
+// same target removes it, but never one a running write holds, nor the
+// temporary files of another target.
+TEST(SafeFileWriter, TheNextWriteRemovesAStaleTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir.Write("out.TXT", "old");
+  const std::string stale = dir.Write(".out.TXT.ostrel-AbC123", std::string(700000, 's'));
+  const std::string other = dir.Write(".other.TXT.ostrel-AbC123", "another target's");
+  const std::string userFile = dir.Write(".out.TXT.backup", "the user's own");
+  SafeFileWriter running(path);  // holds its own temporary file
+  running.Write("half");
+  WriteFileSafely(path, "new");
+  EXPECT_EQ(TempDir::Read(path), "new");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(userFile));
+  running.Write(" and the rest");
+  running.Commit();
+  EXPECT_EQ(TempDir::Read(path), "half and the rest");
+  EXPECT_EQ(FolderEntries(dir.Path()).size(), 3u);
+}
+
 }  // namespace
 }  // namespace ostrel

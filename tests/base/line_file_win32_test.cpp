@@ -1,10 +1,11 @@
 // Line files on Windows: a named pipe is read to its end, a file with a
-// non-ASCII name is read and written, a read-only file is never replaced
-// (line_file_posix_test.cpp has POSIX's pipes).
+// non-ASCII name is read and written, a read-only file is never replaced, a
+// file too large is refused (line_file_posix_test.cpp has POSIX's own).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -66,9 +67,29 @@ TEST(SafeFileWriter, ReadOnlyFileIsKept) {
   const std::string path = dir.Write("kept.TXT", "old");
   const std::wstring wide = platform::PathFromString(path).wstring();
   ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_THROW(WriteLineFile(path, {"new"}), FileError);
+  try {
+    WriteLineFile(path, {"new"});
+    ADD_FAILURE() << "written";
+  } catch (const FileError& e) {
+    EXPECT_NE(e.Reason().find("只读"), std::string::npos) << e.Reason();
+  }
   EXPECT_EQ(TempDir::Read(path), "old");
   ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A file larger than any the program reads fails with a clear reason
+// instead of taking all the memory there is.
+TEST(ReadFileBytes, AFileTooLargeIsRefusedByName) {
+  TempDir dir;
+  const std::string big = dir.Write("big.TSM", "");
+  std::filesystem::resize_file(platform::PathFromString(big), kMaxReadBytes + 1);
+  try {
+    ReadFileBytes(big);
+    ADD_FAILURE() << "read";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Path(), big);
+    EXPECT_EQ(e.Reason(), "File too large (more than 256 MiB)");
+  }
 }
 
 }  // namespace

@@ -199,6 +199,107 @@ INSTANTIATE_TEST_SUITE_P(
         ImportFailureCase{"MissingFile", "pts", "", {"导入错误！", "missing.pts"}}),
     [](const testing::TestParamInfo<ImportFailureCase>& p) { return std::string(p.param.label); });
 
+// ---- the point limit ----
+
+// An input of more points than a job holds: every command that leaves the
+// rest out says how many (exit 0 as before); with --fail-past-limit it
+// exits 1 instead and writes (or sends) nothing.
+struct LimitCliCase {
+  const char* label;
+  std::vector<std::string> command;  // before INPUT and OUTPUT
+  const char* input;                 // its name: the file is made by the test
+  std::size_t dropped;
+};
+
+std::string BigInput(const std::string& name) {
+  std::string text;
+  const auto point = [](int i) { return "P" + std::to_string(i); };
+  if (name.ends_with(".dat")) {
+    text = "16001\r\n";
+    for (int i = 1; i <= 16001; ++i) text += point(i) + "\r\nK\r\n1\r\n2\r\n3\r\n";
+    return text + "E\r\n";
+  }
+  const int lines = name.ends_with(".BDT") ? 16001 : 16003;
+  for (int i = 1; i <= lines; ++i) {
+    text += name.ends_with(".BDT") ? BuildPointRecordLine(point(i), "", "1", "2", "3") : point(i) + ",1,2,3";
+    text += "\r\n";
+  }
+  return text;
+}
+
+class PointLimitCli : public testing::TestWithParam<LimitCliCase> {};
+
+TEST_P(PointLimitCli, SaysHowManyWereLeftOutAndFailsOnlyWhenAskedTo) {
+  const LimitCliCase& c = GetParam();
+  test::TempDir dir;
+  const std::string input = dir.Write(c.input, BigInput(c.input));
+  const std::string out = dir.File(c.command[0] == "plan" ? "out.svg" : "out.TXT");
+  std::vector<std::string> args = c.command;
+  args.push_back(input);
+  args.push_back(out);
+  const std::string told = ": " + input + " 中第 15999 个点之后的 " + std::to_string(c.dropped) +
+                           " 个点超出一个工作文件最多可存的 15999 个点，未被处理。\n";
+  test::ToolRun r = RunInFolder(dir, args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(out));
+  std::filesystem::remove(out);
+
+  args.push_back("--fail-past-limit");
+  r = RunInFolder(dir, args);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--fail-past-limit"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PointLimitCli,
+    testing::Values(LimitCliCase{"Listing", {"listing"}, "big.BDT", 2},
+                    LimitCliCase{"ExportCsv", {"export", "csv"}, "big.BDT", 2},
+                    LimitCliCase{"ExportDxf", {"export", "dxf"}, "big.BDT", 2},
+                    LimitCliCase{"ImportCsv", {"import", "csv"}, "big.CSV", 4},
+                    LimitCliCase{"ImportPts", {"import", "pts"}, "big.pts", 4},
+                    LimitCliCase{"ImportScs2002", {"import", "scs2002"}, "big.dat", 2},
+                    LimitCliCase{"Plan", {"plan"}, "big.BDT", 2}),
+    [](const testing::TestParamInfo<LimitCliCase>& p) { return std::string(p.param.label); });
+
+// A send of more points than a job holds names the points it leaves out;
+// with --fail-past-limit it opens no port.
+TEST(PointLimitCli, SendTellsAndFailsBeforeThePortWhenAskedTo) {
+  test::TempDir dir;
+  const std::string input = dir.Write("big.BDT", BigInput("big.BDT"));
+  const std::string port = dir.File("no-such-port");
+  test::ToolRun r = RunInFolder(dir, {"send", "--port", port, input});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("之后的 2 个点超出"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("无法打开串口"), std::string::npos) << r.err;
+  r = RunInFolder(dir, {"send", "--fail-past-limit", "--port", port, input});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("之后的 2 个点超出"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("无法打开串口"), std::string::npos) << r.err;
+}
+
+// An endless input, and one that starts with UTF-8's byte order mark.
+TEST(ImportCli, AnEndlessInputIsTooLarge) {
+  test::TempDir dir;
+  const test::ToolRun r = RunInFolder(dir, {"import", "csv", "/dev/zero", dir.File("out")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("/dev/zero\": File too large (more than 256 MiB)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
+}
+
+TEST(ImportCli, AByteOrderMarkIsLeftOutAndTheNamesAreSaidToBeUtf8) {
+  test::TempDir dir;
+  const std::string input = dir.Write("utf8.CSV", "\xEF\xBB\xBF" "P1,1,2,3\r\n");
+  const std::string out = dir.File("out.BDT");
+  const test::ToolRun r = RunInFolder(dir, {"import", "csv", input, out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("UTF-8"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFileBytes(out), BuildPointRecordLine("P1", "", "1", "2", "3") + "\r\n");
+}
+
 // ---- arguments ----
 
 struct UsageCase {

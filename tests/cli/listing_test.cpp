@@ -29,6 +29,8 @@ struct ListingCase {
   const char* inputName;
   std::string input;
   std::string expected;
+  // Standard error: empty, or the words on the points left out past the limit.
+  std::string said = {};
 };
 
 class ListingOutput : public ::testing::TestWithParam<ListingCase> {};
@@ -40,7 +42,7 @@ TEST_P(ListingOutput, WritesTheJobAsSaveAsWouldAsText) {
   const std::string output = dir.File("out.TXT");
   const RunResult r = RunTool(dir, {"listing", input, output});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, c.said.empty() ? "" : "ostrel listing: " + input + c.said);
   const std::string written = TempDir::Read(output);
   EXPECT_EQ(written.size(), c.expected.size());
   EXPECT_TRUE(written == c.expected);  // large: compared without printing
@@ -64,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"lower_case_bdt_is_a_point_job", "a.bdt",
                     "\r\n" + Record("A", "1", "2", "") + "\n", Record("A", "1", "2", "0.000") + "\r\n"},
         ListingCase{"point_job_of_16001_lines_keeps_15999", "big.BDT", ManyPoints(16001),
-                    ManyPoints(15999)},
+                    ManyPoints(15999),
+                    " 中第 15999 个点之后的 2 个点超出一个工作文件最多可存的 15999 个点，未被处理。\n"},
         ListingCase{"empty_raw_data_file", "m.TSM", "", ""},
         ListingCase{"empty_point_job", "e.BDT", "", ""},
         ListingCase{"empty_listing", "e.TXT", "", ""},

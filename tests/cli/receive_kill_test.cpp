@@ -280,6 +280,74 @@ TEST_F(Recover, AJournalInUseByARunningReceiveIsLeftAlone) {
   EXPECT_TRUE(fs::exists(inUse.Path()));
 }
 
+// A journal left on the disk as bytes (header, then each record with its
+// acknowledgement), as another boot wrote it.
+std::string JournalBytes(int records, std::uint8_t version = kJournalVersion) {
+  std::string bytes = EncodeJournalHeader(1797400000, "another-boot", version);
+  for (int i = 1; i <= records; ++i) {
+    bytes += EncodeJournalRecord(0xAA, LineToPointRecord(BuildPointRecordLine("P" + std::to_string(i), "", "1", "2", "3")));
+    bytes += EncodeJournalAcknowledged();
+  }
+  return bytes;
+}
+
+// One byte changed on the disk, in the first record or in the 24th of 30:
+// every other record comes back, the damage is named with its place, and
+// the journal goes once the records are saved.
+TEST_F(Recover, ADamagedJournalGivesBackEveryIntactRecord) {
+  for (const int damaged : {1, 24}) {
+    SCOPED_TRACE(damaged);
+    std::string bytes = JournalBytes(30);
+    const std::size_t entry = EncodeJournalRecord(0xAA, std::string(32, 'x')).size() + EncodeJournalAcknowledged().size();
+    const std::size_t at = EncodeJournalHeader(1797400000, "another-boot").size() + (damaged - 1) * entry + 12;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    fs::create_directories(folder);
+    const std::string journal = folder + "/receive-damaged.journal";
+    dir.Write(fs::relative(journal, dir.Path()).string(), bytes);
+
+    const std::string out = dir.File("OUT.BDT");
+    ASSERT_EQ(RunTool({"recover", out}, err), 0) << TempDir::Read(err);
+    const std::string said = TempDir::Read(err);
+    EXPECT_NE(said.find("已恢复记录数: 29"), std::string::npos) << said;
+    EXPECT_NE(said.find(journal + " 有 1 处损坏"), std::string::npos) << said;
+    EXPECT_NE(said.find("第 " + std::to_string(damaged - 1) + " 条记录之后"), std::string::npos) << said;
+    EXPECT_NE(said.find("跳过了约 1 条记录"), std::string::npos) << said;
+    const std::vector<std::string> lines = SplitLines(TempDir::Read(out));
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(RecordLineName(lines.back()), "P30");
+    EXPECT_FALSE(fs::exists(journal));
+  }
+}
+
+// A journal this program cannot read is named with the reason and kept.
+TEST_F(Recover, AJournalItCannotReadIsNamedAndKept) {
+  fs::create_directories(folder);
+  const std::string newer = folder + "/receive-newer.journal";
+  std::string bytes = JournalBytes(2);
+  bytes[kJournalMagic.size()] = static_cast<char>(kJournalVersion + 1);
+  dir.Write(fs::relative(newer, dir.Path()).string(), bytes);
+  const std::string out = dir.File("OUT.BDT");
+  EXPECT_EQ(RunTool({"recover", out}, err), 1);
+  const std::string said = TempDir::Read(err);
+  EXPECT_NE(said.find("ostrel: 接收记录文件 " + newer + " 无法恢复：由更新版本的程序写入"), std::string::npos) << said;
+  EXPECT_EQ(said.find("没有未完成的接收"), std::string::npos) << said;
+  EXPECT_TRUE(fs::exists(newer));
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// A receive past the point limit recovered: saved as receive saves it.
+TEST_F(Recover, PointsPastTheLimitGoToANumberedFile) {
+  fs::create_directories(folder);
+  dir.Write("ostrel-com/receive-big.journal", JournalBytes(16010));
+  const std::string out = dir.File("OUT.BDT");
+  ASSERT_EQ(RunTool({"recover", out}, err), 0) << TempDir::Read(err);
+  EXPECT_EQ(SplitLines(TempDir::Read(out)).size(), 15999u);
+  const std::vector<std::string> rest = SplitLines(TempDir::Read(dir.File("OUT_2.BDT")));
+  ASSERT_EQ(rest.size(), 11u);
+  EXPECT_EQ(RecordLineName(rest.back()), "P16010");
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST_F(Recover, WrongArgumentsExitTwo) {
   EXPECT_EQ(RunTool({"recover"}, err), 2);
   EXPECT_EQ(RunTool({"recover", "a", "b"}, err), 2);

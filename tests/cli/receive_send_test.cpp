@@ -229,6 +229,150 @@ TEST_F(CliTransfer, SendRefusesCoordinatesTheCodedFormCannotCarry) {
   EXPECT_TRUE(sim.FromProgram().empty());
 }
 
+// ---- Waits, time-outs and Ctrl-C --------------------------------------------------
+
+struct InterruptCase {
+  const char* name;
+  bool sending;
+  SimFault fault;       // Silent: the instrument stops at that point
+  bool instrumentPlays;  // false: it never answers at all
+};
+
+class CliInterrupt : public CliTransfer, public ::testing::WithParamInterface<InterruptCase> {};
+
+// Ctrl-C ends the command at once wherever the transfer stands: waiting for
+// the first record, for a payload after 0xBB (where it once waited out the
+// read's 23-s time-out), polling for a request, or waiting for a checksum.
+// The bound is generous; the command should end within half a second.
+TEST_P(CliInterrupt, CtrlCEndsTheCommandAtOnce) {
+  const InterruptCase& c = GetParam();
+  sim.sendEnd = false;
+  const std::string in = dir.Write("IN.BDT", BuildPointRecordLine("P1", "", "1", "2", "3") + "\r\n");
+  Tool tool({c.sending ? "send" : "receive", "--port", sim.PortPath(), c.sending ? in : dir.File("OUT.BDT")}, err);
+  if (c.instrumentPlays) {
+    if (c.sending) {
+      sim.TakePoints({{0xBB, c.fault}});
+    } else {
+      sim.PlayRecords(c.fault == SimFault::None ? std::vector<SimRecord>{} : std::vector<SimRecord>{{0xAA, Coded("P1", "1"), c.fault}},
+                      tool.Pid());
+    }
+    ASSERT_TRUE(sim.Wait(10000));
+    ASSERT_TRUE(sim.Completed()) << sim.Failure();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(c.instrumentPlays ? 300 : 1500));
+  const auto pressed = std::chrono::steady_clock::now();
+  ::kill(tool.Pid(), SIGINT);
+  EXPECT_EQ(tool.Wait(), 1) << Err();
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
+  EXPECT_NE(Err().find("已取消"), std::string::npos) << Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, CliInterrupt,
+    ::testing::Values(InterruptCase{"WaitingForTheFirstRecord", false, SimFault::None, true},
+                      InterruptCase{"WaitingForAPayload", false, SimFault::Silent, true},
+                      InterruptCase{"PollingForARequest", true, SimFault::None, false},
+                      InterruptCase{"WaitingForAChecksum", true, SimFault::Silent, true}),
+    [](const ::testing::TestParamInfo<InterruptCase>& p) { return std::string(p.param.name); });
+
+// A quiet instrument is told about after 5 s; --idle-timeout ends the
+// receive as Ctrl-C does: exit 1, what came saved.
+TEST_F(CliTransfer, AQuietInstrumentIsToldOfAndTheIdleTimeOutEndsTheReceive) {
+  const std::string out = dir.File("IDLE.BDT");
+  sim.sendEnd = false;
+  Tool tool({"receive", "--port", sim.PortPath(), "--idle-timeout", "6", out}, err);
+  sim.PlayRecords({{0xAA, Coded("P1", "1")}}, tool.Pid());
+  EXPECT_EQ(tool.Wait(), 1) << Err();
+  // The seconds said are those the silence lasted when it was told (a
+  // machine under load may tell them a little late).
+  EXPECT_NE(Err().find("ostrel: 正在等待全站仪发送下一条记录，已 "), std::string::npos) << Err();
+  EXPECT_NE(Err().find(" 秒没有收到数据。按 Ctrl-C 可取消。\n"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("ostrel: 全站仪已 "), std::string::npos) << Err();
+  EXPECT_NE(Err().find(" 秒没有发送数据，传输停止（--idle-timeout 6）。\n"), std::string::npos) << Err();
+  EXPECT_EQ(TempDir::Read(out), BuildPointRecordLine("P1", "", "1.000", "2.000", "3.000") + "\r\n");
+}
+
+// With no port stored and none named, the port taken is named, and why.
+TEST_F(CliTransfer, ThePortChosenWhenNoneIsStoredIsNamed) {
+  ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+  Tool tool({"receive", "--idle-timeout", "1", dir.File("X.BDT")}, err);
+  EXPECT_EQ(tool.Wait(), 1);
+  EXPECT_EQ(Err().rfind("ostrel: 没有保存的串口设置，", 0), 0u) << Err();
+  EXPECT_NE(Err().find("可用 --port 指定串口。"), std::string::npos) << Err();
+}
+
+// A reader of standard error that goes away (`2>&1 | head -1`) must not end
+// the receive: the count lines after it are lost, the points are saved.
+TEST_F(CliTransfer, AClosedStandardErrorDoesNotEndTheReceive) {
+  const std::string out = dir.File("PIPE.BDT");
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const int pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipeFds[1], 1);
+    ::dup2(pipeFds[1], 2);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    std::string bin = OSTREL_CLI_BINARY;
+    std::vector<std::string> args{"receive", "--port", sim.PortPath(), out};
+    std::vector<char*> argv{bin.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(bin.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  sim.replyDelayMs = 100;
+  std::vector<SimRecord> records;
+  for (int i = 1; i <= 4; ++i) records.push_back({0xAA, Coded("P" + std::to_string(i), "1")});
+  sim.PlayRecords(records, pid);
+  // As `head -1`: the first line, then the reader is gone.
+  std::string first;
+  char c = 0;
+  while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') first += c;
+  ::close(pipeFds[0]);
+  EXPECT_EQ(first, "已传输记录数: 1");
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(sim.Wait(5000));
+  EXPECT_EQ(SplitLines(TempDir::Read(out)).size(), 4u);
+}
+
+// More points than a job holds: every acknowledged point ends in a file,
+// the first 15999 in OUTPUT and the rest in OUTPUT_2, and the journal goes
+// only then. The instrument answers at once, so no payload may be thrown
+// away by a clear behind 0xBB either: not one record is offered twice.
+TEST_F(CliTransfer, AReceivePastThePointLimitSavesEveryPoint) {
+  // The journal's flush per record would make this slow on a disk.
+  std::string state = "/dev/shm/ostrel-test-XXXXXX";
+  if (::mkdtemp(state.data()) == nullptr) state = dir.File("state");
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+  sim.replyDelayMs = 0;
+  constexpr int kReceived = 16010;
+  std::vector<SimRecord> records;
+  for (int i = 1; i <= kReceived; ++i) records.push_back({0xAA, Coded("P" + std::to_string(i), std::to_string(i))});
+  const std::string out = dir.File("out.BDT");
+  Tool tool({"receive", "--port", sim.PortPath(), "--baud", "115200", out}, err);
+  sim.PlayRecords(records, tool.Pid());
+  const int rc = tool.Wait();
+  sim.Wait(5000);
+  std::filesystem::remove_all(state);
+  ASSERT_EQ(rc, 0) << Err().substr(Err().size() > 2000 ? Err().size() - 2000 : 0);
+  EXPECT_TRUE(sim.Completed()) << sim.Failure();
+  EXPECT_EQ(sim.AcknowledgedRecords().size(), static_cast<std::size_t>(kReceived));
+  EXPECT_EQ(sim.Retries(), 0);
+  const std::vector<std::string> first = SplitLines(TempDir::Read(out));
+  const std::vector<std::string> second = SplitLines(TempDir::Read(dir.File("out_2.BDT")));
+  ASSERT_EQ(first.size(), 15999u);
+  ASSERT_EQ(second.size(), 11u);
+  EXPECT_EQ(RecordLineName(second.front()), "P16000");
+  EXPECT_EQ(RecordLineName(second.back()), "P16010");
+  EXPECT_NE(Err().find("ostrel: 第 15999 个点之后的 11 个点已存入 " + dir.File("out_2.BDT") + "。"),
+            std::string::npos);
+}
+
 TEST(CliPorts, ListsPathTabDescriptionAndExitsZero) {
   TempDir dir;
   const std::string out = dir.File("out.txt");
@@ -297,6 +441,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"BaudZero", {"send", "--baud", "0", "x"}},
                       UsageCase{"BaudNotANumber", {"receive", "--baud", "96OO", "x"}},
                       UsageCase{"UnknownFlag", {"send", "--parity", "even", "x"}},
+                      UsageCase{"IdleTimeoutZero", {"receive", "--idle-timeout", "0", "x"}},
+                      UsageCase{"IdleTimeoutNotANumber", {"send", "--idle-timeout", "5s", "x"}},
+                      UsageCase{"FailPastLimitOnReceive", {"receive", "--fail-past-limit", "x"}},
                       UsageCase{"PortsWithArgument", {"ports", "x"}}),
     [](const ::testing::TestParamInfo<UsageCase>& p) { return std::string(p.param.name); });
 

@@ -174,9 +174,12 @@ TEST_P(ImportLimitTest, KeepsTheFirst15999Points) {
   for (int i = 1; i <= 20000; ++i) text += GetParam().lineOf(i) + "\r\n";
   Job job;
   test::ScriptedPrompts prompts;
-  prompts.importChoices.push_back(ImportChoice{dir.Write("many", text), GetParam().format});
+  const std::string path = dir.Write("many", text);
+  prompts.importChoices.push_back(ImportChoice{path, GetParam().format});
   ASSERT_EQ(ChooseAndImport(job, prompts), ImportResult::Imported);
   ASSERT_EQ(job.JobLines.size(), 15999u);
+  // How many were left out is told (the window, as before, says nothing).
+  EXPECT_EQ(prompts.pointsLeftOut, (std::vector<std::pair<std::string, std::size_t>>{{path, 4001}}));
   EXPECT_EQ(RecordLineName(job.JobLines.back()), "P15999");
   EXPECT_EQ(job.Table.Cell(kColName, 15999), "P15999");
   EXPECT_EQ(job.Table.Cell(kColName, 16000), "");
@@ -190,6 +193,44 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"Sv300", ImportFormat::Sv300, [](int i) { return std::to_string(i) + ",P" + std::to_string(i) + ",,1,2,3"; }},
         LimitCase{"Csv", ImportFormat::Csv, [](int i) { return "\"P" + std::to_string(i) + "\",1,2,3"; }}),
     [](const testing::TestParamInfo<LimitCase>& p) { return std::string(p.param.label); });
+
+TEST(ImportCommand, Scs2002PointsPastTheLimitAreCountedInGroupsOfFive) {
+  test::TempDir dir;
+  std::string text = "16001\r\n";
+  for (int i = 1; i <= 16001; ++i) text += "P" + std::to_string(i) + "\r\nK\r\n1\r\n2\r\n3\r\n";
+  text += "E\r\n";
+  Job job;
+  test::ScriptedPrompts prompts;
+  const std::string path = dir.Write("many.dat", text);
+  prompts.importChoices.push_back(ImportChoice{path, ImportFormat::Scs2002});
+  ASSERT_EQ(ChooseAndImport(job, prompts), ImportResult::Imported);
+  EXPECT_EQ(job.JobLines.size(), 15999u);
+  EXPECT_EQ(prompts.pointsLeftOut, (std::vector<std::pair<std::string, std::size_t>>{{path, 2}}));
+}
+
+// A file that starts with UTF-8's byte order mark: the mark is not taken
+// into the first point's name, and the user is told that the names are
+// UTF-8, which the program reads as GBK.
+TEST(ImportCommand, AUtf8ByteOrderMarkIsLeftOutAndWarnedOf) {
+  for (const ImportFormat format : {ImportFormat::Csv, ImportFormat::Pts, ImportFormat::Scs2002}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    test::TempDir dir;
+    const std::string body = format == ImportFormat::Scs2002 ? "1\r\nP1\r\nK\r\n1\r\n2\r\n3\r\nE\r\n"
+                             : format == ImportFormat::Pts   ? "P1,2,1,3,K\r\n"
+                                                             : "P1,1,2,3,K\r\n";
+    Job job;
+    test::ScriptedPrompts prompts;
+    const std::string path = dir.Write("utf8", std::string(kUtf8ByteOrderMark) + body);
+    prompts.importChoices.push_back(ImportChoice{path, format});
+    ASSERT_EQ(ChooseAndImport(job, prompts), ImportResult::Imported);
+    ASSERT_EQ(job.JobLines.size(), 1u);
+    EXPECT_EQ(RecordLineName(job.JobLines[0]), "P1");
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages[0].text, Utf8InputWarning(path));
+    EXPECT_NE(prompts.messages[0].text.find("UTF-8"), std::string::npos);
+    EXPECT_NE(prompts.messages[0].text.find("GBK"), std::string::npos);
+  }
+}
 
 // ---- Failures ----
 

@@ -197,9 +197,11 @@ TEST(OpenCommand, CoordinateFileKeepsTheFirst15999Lines) {
   TempDir dir;
   Job job;
   ScriptedPrompts prompts;
-  prompts.openChoices = {dir.Write("big.BDT", PointFile(20000))};
+  const std::string path = dir.Write("big.BDT", PointFile(20000));
+  prompts.openChoices = {path};
   ChooseAndOpenJob(job, prompts);
   EXPECT_EQ(job.JobLines.size(), 15999u);
+  EXPECT_EQ(prompts.pointsLeftOut, (std::vector<std::pair<std::string, std::size_t>>{{path, 4001}}));
   EXPECT_EQ(job.Table.RowCount(), 16000);
   EXPECT_EQ(job.Table.Cell(kColName, 15999), "P15999");
   EXPECT_EQ(job.Panels[1], "总数:15999");

@@ -26,94 +26,86 @@ std::vector<std::string> Lines(int count) {
   return lines;
 }
 
-int Pages(const std::vector<PrintedText>& texts) { return texts.empty() ? 0 : texts.back().page + 1; }
+int Pages(const std::vector<PrintedText>& texts) { return PageCount(texts); }
 
-int TextsOnPage(const std::vector<PrintedText>& texts, int page) {
-  int n = 0;
-  for (const auto& t : texts) n += t.page == page ? 1 : 0;
-  return n;
+const PrintedText* Find(const std::vector<PrintedText>& texts, int page, const std::string& text) {
+  for (const auto& t : texts)
+    if (t.page == page && t.text == text) return &t;
+  return nullptr;
 }
+
+// "第 n 页 / 共 N 页" in GBK.
+std::string PageNumber(int n, int of) {
+  return "\xB5\xDA " + std::to_string(n) + " \xD2\xB3 / \xB9\xB2 " + std::to_string(of) + " \xD2\xB3";
+}
+
 
 const std::string kTitleGbk =
     "\xC8\xAB\xD5\xBE\xD2\xC7\xD7\xF8\xB1\xEA\xBC\xC7\xC2\xBC\xCE\xC4\xBC\xFE";
 
-TEST(PointListing, FirstAndLaterPagesHaveTheirHeadings) {
-  const auto texts = LayoutPointListing(Lines(8), PageWithRows(10), kMeasurer);
-  ASSERT_EQ(Pages(texts), 2);
-  const int x = (1000 - 540) / 2 - 5;
-  const std::vector<PrintedText> first = {
-      {0, x, 50, std::string(58, '*')},
-      {0, x, 75, std::string(18, ' ') + kTitleGbk + std::string(22, ' ')},
-      {0, x, 100, std::string(58, '*')},
-      {0, x, 125, "NO.  PT      CODE      N           E           Z"},
-      {0, x, 150, ""},
-      {0, x, 175, "1    " + Lines(1)[0]}};
-  for (std::size_t k = 0; k < first.size(); ++k) EXPECT_EQ(texts[k], first[k]) << k;
-  EXPECT_EQ(texts[1].text.size(), 58u);
-
-  // Page 1 holds 5 lines (rows 5-9); page 2 starts with the framed title.
-  const auto laterStart = std::find_if(texts.begin(), texts.end(), [](auto& t) { return t.page == 1; });
-  ASSERT_NE(laterStart, texts.end());
-  EXPECT_EQ(laterStart[0].text, std::string(58, '*'));
-  EXPECT_EQ(laterStart[1].text, "*" + std::string(17, ' ') + kTitleGbk + std::string(21, ' ') + "*");
-  EXPECT_EQ(laterStart[1].text.size(), 58u);
-  EXPECT_EQ(laterStart[3].text, "NO.  PT      CODE      N           E           Z");
-  EXPECT_EQ(laterStart[5].text.substr(0, 5), "6    ");
-  EXPECT_EQ(laterStart[5].y, 50 + 5 * 25);
-}
-
-struct PagingCase {
-  const char* label;
-  int rowsPerPage;
-  int lines;
-  int pages;
-};
-
-class PointListingPaging : public ::testing::TestWithParam<PagingCase> {};
-
-TEST_P(PointListingPaging, HoldsRowsMinusFiveLinesPerPage) {
-  const PagingCase& c = GetParam();
-  const auto texts = LayoutPointListing(Lines(c.lines), PageWithRows(c.rowsPerPage), kMeasurer);
-  ASSERT_EQ(Pages(texts), c.pages);
-  for (int p = 0; p + 1 < c.pages; ++p) EXPECT_EQ(TextsOnPage(texts, p), c.rowsPerPage) << p;
-  for (const auto& t : texts) EXPECT_LT(t.y, 50 + c.rowsPerPage * 25);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PointListingPaging,
-    ::testing::Values(PagingCase{"one_line", 10, 1, 1},
-                      PagingCase{"last_line_on_last_row_no_new_page", 10, 5, 1},
-                      PagingCase{"one_more_starts_page_two", 10, 6, 2},
-                      PagingCase{"exactly_two_pages", 10, 10, 2},
-                      PagingCase{"many_pages", 7, 21, 11}),
-    [](const auto& p) { return std::string(p.param.label); });
-
-// A page too short for the heading and a line would otherwise put every
-// line on page one, below the paper's edge.
-TEST(PointListing, PageTooShortForHeadingStillMovesOnEachLine) {
-  const auto texts = LayoutPointListing(Lines(3), PageWithRows(3), kMeasurer);
-  EXPECT_EQ(Pages(texts), 3);
-}
-
-TEST(PointListing, NumbersArePaddedToFiveCharacters) {
-  const auto lines = Lines(12345);
-  const auto texts = LayoutPointListing(lines, PageWithRows(60), kMeasurer);
-  std::vector<std::string> numbered;
-  for (const auto& t : texts) {
-    if (t.text.size() == 59) numbered.push_back(t.text);
+TEST(PointListing, EveryPageHasItsPageLineAndHeadings) {
+  // Row 0 the page line, rows 1-5 the heading: 4 records a page.
+  const auto texts = LayoutPointListing(Lines(9), PageWithRows(10), kMeasurer, {"JOB1", "2026-12-16"});
+  ASSERT_EQ(Pages(texts), 3);
+  for (int p = 0; p < 3; ++p) {
+    const PrintedText* name = Find(texts, p, "JOB1");
+    const PrintedText* date = Find(texts, p, "2026-12-16");
+    const PrintedText* number = Find(texts, p, PageNumber(p + 1, 3));
+    ASSERT_TRUE(name && date && number) << p;
+    EXPECT_EQ(name->y, 50);
+    EXPECT_EQ(number->y, 50);
+    EXPECT_LT(name->x, date->x);
+    EXPECT_LT(date->x + 100, number->x);
+    const PrintedText* stars = Find(texts, p, std::string(58, '*'));
+    ASSERT_TRUE(stars);
+    EXPECT_EQ(stars->y, 75);
+    // The page number ends where the frame of stars ends.
+    EXPECT_EQ(number->x + 10 * static_cast<int>(number->text.size()), stars->x + 580);
+    for (const char* label : {"NO.", "PT", "CODE", "N", "E", "Z"})
+      EXPECT_TRUE(Find(texts, p, label)) << label;
   }
-  ASSERT_EQ(numbered.size(), 12345u);
-  EXPECT_EQ(numbered[6], "7    " + lines[6]);
-  EXPECT_EQ(numbered[9998], "9999 " + lines[9998]);
-  EXPECT_EQ(numbered[12344], "12345" + lines[12344]);
+  EXPECT_TRUE(Find(texts, 0, "                  " + kTitleGbk + "                      "));
+  EXPECT_TRUE(Find(texts, 1, "*                 " + kTitleGbk + "                     *"));
+  EXPECT_EQ(Find(texts, 0, "1")->y, 50 + 6 * 25);
+  EXPECT_EQ(Find(texts, 1, "5")->y, 50 + 6 * 25);
+  EXPECT_TRUE(Find(texts, 2, "P9"));
 }
 
-TEST(PointListing, XComesFromTheFirstLineAndRoundsTowardZero) {
-  // Width 131 on a page 100 wide: (100 - 131) / 2 = -15 (toward zero), -5.
-  const TextMeasurer measurer{[](std::string_view t) { return t == "first" ? 131 : 7; },
-                              [](std::string_view) { return 20; }};
-  const auto texts = LayoutPointListing({"first", "second"}, {100, 1000}, measurer);
-  for (const auto& t : texts) EXPECT_EQ(t.x, -20);
+// Columns as wide as their widest text: a five-digit row number ends a
+// blank before the name, and numbers line up on their decimal points.
+TEST(PointListing, ColumnsFromTheMeasuresNumbersOnTheirPoints) {
+  std::vector<std::string> lines = Lines(10000);
+  lines[9999] = BuildPointRecordLine("LAST", "C", "12345.6", "-7.125", "3");
+  const auto texts = LayoutPointListing(lines, PageWithRows(60), kMeasurer);
+  const int last = Pages(texts) - 1;
+  const PrintedText* row = Find(texts, last, "10000");
+  const PrintedText* name = Find(texts, last, "LAST");
+  ASSERT_TRUE(row && name);
+  EXPECT_EQ(row->y, name->y);
+  EXPECT_GE(name->x - (row->x + 50), 10);
+  const PrintedText* one = Find(texts, 0, "1");
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->x + 10, row->x + 50);  // right-aligned
+  // "12345.6" and "1" in N: the point of the first where the second ends.
+  const PrintedText* n = Find(texts, last, "12345.6");
+  const PrintedText* nOne = Find(texts, 0, "1");
+  ASSERT_TRUE(n);
+  std::vector<const PrintedText*> rowOne;
+  for (const auto& t : texts)
+    if (t.page == 0 && t.y == one->y) rowOne.push_back(&t);
+  ASSERT_EQ(rowOne.size(), 5u);  // number, name, N, E, Z (no code)
+  EXPECT_EQ(rowOne[2]->x + 10, n->x + 50);
+  const PrintedText* e = Find(texts, last, "-7.125");
+  EXPECT_EQ(rowOne[3]->x + 10, e->x + 20);
+  const PrintedText* z = Find(texts, last, "3");
+  ASSERT_TRUE(z);
+  EXPECT_EQ(rowOne[4]->x + 10, z->x + 10);  // "0.000": point where "3" ends
+  (void)nOne;
+}
+
+TEST(PointListing, PageTooShortForHeadingStillMovesOnEachLine) {
+  const auto texts = LayoutPointListing(Lines(3), PageWithRows(2), kMeasurer);
+  EXPECT_EQ(Pages(texts), 3);
 }
 
 TEST(PointListing, NoLinesPrintsNothing) {
@@ -121,26 +113,31 @@ TEST(PointListing, NoLinesPrintsNothing) {
   EXPECT_TRUE(LayoutMeasurementListing({}, PageWithRows(10), kMeasurer).empty());
 }
 
-TEST(MeasurementListing, PlainLinesFromRowZero) {
+TEST(MeasurementListing, PageLineThenPlainLines) {
   const std::vector<std::string> lines = {"a", "b", "c", "d", "e"};
-  const auto fits = LayoutMeasurementListing({"a", "b", "c", "d"}, PageWithRows(4), kMeasurer);
+  const auto fits = LayoutMeasurementListing({"a", "b", "c"}, PageWithRows(4), kMeasurer);
   EXPECT_EQ(Pages(fits), 1);
   const auto texts = LayoutMeasurementListing(lines, PageWithRows(4), kMeasurer);
-  ASSERT_EQ(texts.size(), 5u);
-  EXPECT_EQ(texts[0], (PrintedText{0, 100, 50, "a"}));
-  EXPECT_EQ(texts[3], (PrintedText{0, 100, 125, "d"}));
-  EXPECT_EQ(texts[4], (PrintedText{1, 100, 50, "e"}));
+  ASSERT_EQ(Pages(texts), 2);
+  EXPECT_EQ(*Find(texts, 0, "a"), (PrintedText{0, 100, 75, "a"}));
+  EXPECT_EQ(*Find(texts, 0, "c"), (PrintedText{0, 100, 125, "c"}));
+  EXPECT_EQ(*Find(texts, 1, "d"), (PrintedText{1, 100, 75, "d"}));
+  EXPECT_TRUE(Find(texts, 1, PageNumber(2, 2)));
 }
 
 TEST(PrintJob, TitleAndLayoutFollowTheView) {
   Job job;
-  job.JobLines = {"x"};
+  job.JobLines = {BuildPointRecordLine("A", "", "1", "2", "3")};
   EXPECT_EQ(PrintJobTitle(job), "打印全站仪坐标文件Job1--全站仪坐标记录文件");
-  EXPECT_EQ(LayoutJobListing(job, PageWithRows(10), kMeasurer).size(), 6u);
+  const auto points = LayoutJobListing(job, PageWithRows(10), kMeasurer, "2026-12-16");
+  EXPECT_TRUE(Find(points, 0, "Job1"));
+  EXPECT_TRUE(Find(points, 0, "NO."));
   job.PointMode = false;
   job.Caption = "m.TXT";
   EXPECT_EQ(PrintJobTitle(job), "打印文件m.TXT");
-  EXPECT_EQ(LayoutJobListing(job, PageWithRows(10), kMeasurer).size(), 1u);
+  const auto plain = LayoutJobListing(job, PageWithRows(10), kMeasurer, "2026-12-16");
+  EXPECT_TRUE(Find(plain, 0, "m.TXT"));
+  EXPECT_FALSE(Find(plain, 0, "NO."));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "document/job.h"
 #include "document/job_commands.h"
 #include "base/line_file.h"
+#include "base/platform.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 
@@ -76,7 +77,64 @@ TEST(JournalFormat, AJournalCutAnywhereKeepsEveryWholeEntry) {
   }
 }
 
-TEST(JournalFormat, ADamagedEntryEndsTheJournalThere) {
+// One byte changed anywhere among the entries of a journal of 30 records
+// (flipped, or zeroed as a lost sector would be): only the record whose
+// entry holds it is skipped, and only when the byte is in the record
+// rather than in its mark. Every record before and after the damage comes
+// back, and the damage is noted where it is.
+TEST(JournalFormat, ADamagedByteLosesOnlyTheRecordThatHoldsIt) {
+  constexpr int kRecords = 30;
+  std::string whole = EncodeJournalHeader(1797400000, kBoot);
+  const std::size_t headerEnd = whole.size();
+  std::vector<std::size_t> recordStart;
+  for (int i = 0; i < kRecords; ++i) {
+    recordStart.push_back(whole.size());
+    whole += EncodeJournalRecord(0xAA, std::string(32, static_cast<char>('A' + i)));
+    whole += EncodeJournalAcknowledged();
+  }
+  const std::size_t entriesEnd = whole.size();
+  whole += std::string(2000, '\0');  // the room a receive keeps ahead
+  const std::size_t recordLength = EncodeJournalRecord(0xAA, std::string(32, 'x')).size();
+  const std::size_t entryLength = recordLength + EncodeJournalAcknowledged().size();
+
+  for (std::size_t at = headerEnd; at < entriesEnd; ++at) {
+    for (const bool zero : {false, true}) {
+      std::string bytes = whole;
+      if (zero && bytes[at] == '\0') continue;
+      bytes[at] = zero ? '\0' : static_cast<char>(bytes[at] ^ 0x01);
+      SCOPED_TRACE("byte " + std::to_string(at) + (zero ? " zeroed" : " flipped"));
+      const auto contents = ParseReceiveJournal(bytes);
+      ASSERT_TRUE(contents);
+      const int hit = static_cast<int>((at - headerEnd) / entryLength);
+      const bool inMark = (at - headerEnd) % entryLength >= recordLength;
+      // Damage in the last record or its mark is a torn tail, as a crash
+      // leaves it: that record does not count as acknowledged.
+      const bool tail = hit == kRecords - 1;
+      const bool lastMark = inMark && tail;
+      ASSERT_EQ(contents->records.size(), static_cast<std::size_t>(inMark ? kRecords : kRecords - 1));
+      for (std::size_t i = 0, expected = 0; i < contents->records.size(); ++i, ++expected) {
+        if (!inMark && static_cast<int>(expected) == hit) ++expected;
+        ASSERT_EQ(contents->records[i].bytes, std::string(32, static_cast<char>('A' + expected)));
+      }
+      EXPECT_EQ(contents->tornTail, tail);
+      const std::size_t restored = RecordsToRestore(*contents, kBoot).size();
+      EXPECT_EQ(restored, contents->records.size() - (lastMark ? 1 : 0));
+      if (tail) {
+        EXPECT_TRUE(contents->damage.empty());
+        continue;
+      }
+      ASSERT_EQ(contents->damage.size(), 1u);
+      const JournalDamage& d = contents->damage[0];
+      EXPECT_EQ(d.recordsBefore, static_cast<std::size_t>(hit) + (inMark ? 1 : 0));
+      EXPECT_EQ(d.offset, inMark ? recordStart[static_cast<std::size_t>(hit)] + recordLength
+                                 : recordStart[static_cast<std::size_t>(hit)]);
+      EXPECT_EQ(d.offset + d.length, recordStart[static_cast<std::size_t>(hit) + 1]);
+      EXPECT_EQ(d.records, inMark ? 0u : 1u);
+    }
+  }
+}
+
+TEST(JournalFormat, TheDamageIsToldWithTheFileAndThePlace) {
   std::string bytes = Journal({{kPoint, true}, {kRaw, true}, {kText, true}});
   const std::size_t second = EncodeJournalHeader(1797400000, kBoot).size() +
                              EncodeJournalRecord(kPoint.kind, kPoint.bytes).size() +
@@ -84,17 +142,27 @@ TEST(JournalFormat, ADamagedEntryEndsTheJournalThere) {
   bytes[second + 10] ^= 0x01;
   const auto contents = ParseReceiveJournal(bytes);
   ASSERT_TRUE(contents);
-  ASSERT_EQ(contents->records.size(), 1u);
-  EXPECT_TRUE(contents->tornTail);
+  ASSERT_EQ(contents->records.size(), 2u);
+  EXPECT_EQ(contents->records[1].bytes, kText.bytes);
+  EXPECT_FALSE(contents->tornTail);
+  const std::string text = JournalDamageText("/state/receive-1.journal", *contents);
+  EXPECT_NE(text.find("/state/receive-1.journal 有 1 处损坏"), std::string::npos) << text;
+  EXPECT_NE(text.find("第 1 条记录之后（第 " + std::to_string(second) + " 字节起"), std::string::npos) << text;
+  EXPECT_NE(text.find("跳过了约 1 条记录"), std::string::npos) << text;
+  EXPECT_EQ(JournalDamageText("x", *ParseReceiveJournal(Journal({{kPoint, true}}))), "");
 }
 
-TEST(JournalFormat, AnAcknowledgementWithoutItsRecordIsDamage) {
+TEST(JournalFormat, AnAcknowledgementWithoutItsRecordIsSkippedAsDamage) {
   const std::string bytes = EncodeJournalHeader(1, kBoot) + EncodeJournalAcknowledged() +
                             EncodeJournalRecord(kPoint.kind, kPoint.bytes);
   const auto contents = ParseReceiveJournal(bytes);
   ASSERT_TRUE(contents);
-  EXPECT_TRUE(contents->records.empty());
-  EXPECT_TRUE(contents->tornTail);
+  ASSERT_EQ(contents->records.size(), 1u);
+  EXPECT_FALSE(contents->records[0].acknowledged);
+  ASSERT_EQ(contents->damage.size(), 1u);
+  EXPECT_EQ(contents->damage[0].length, EncodeJournalAcknowledged().size());
+  EXPECT_EQ(contents->damage[0].records, 0u);
+  EXPECT_FALSE(contents->tornTail);
 }
 
 // What follows the last whole entry: the zero room a version 2 file keeps
@@ -147,9 +215,13 @@ TEST(JournalFormat, HeadersItDoesNotReadAreRefused) {
   otherMagic[0] = 'X';
   for (const std::string& bytes :
        {std::string(), good.substr(0, good.size() - 1), newer, older, damaged, otherMagic}) {
-    EXPECT_FALSE(ParseReceiveJournal(bytes)) << bytes.size();
+    JournalReadProblem problem = JournalReadProblem::None;
+    EXPECT_FALSE(ParseReceiveJournal(bytes, &problem)) << bytes.size();
+    EXPECT_EQ(problem, bytes == newer ? JournalReadProblem::NewerVersion : JournalReadProblem::BadHeader);
   }
-  EXPECT_TRUE(ParseReceiveJournal(good));
+  JournalReadProblem problem = JournalReadProblem::BadHeader;
+  EXPECT_TRUE(ParseReceiveJournal(good, &problem));
+  EXPECT_EQ(problem, JournalReadProblem::None);
 }
 
 TEST(JournalFormat, RestoreTakesAcknowledgedRecordsInTheSameBootAndAllAfterARestart) {
@@ -289,6 +361,46 @@ TEST_F(JournalFiles, TheMostRecentComesFirstAndOtherFilesAreLeftAlone) {
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(fs::path(found[0].path), fs::path(newer));
   EXPECT_EQ(fs::path(found[1].path), fs::path(older));
+  EXPECT_EQ(Names().size(), 4u);
+}
+
+// A journal that cannot be restored is named with the reason, and kept:
+// one of a newer program, one with a damaged header, and one whose damage
+// left nothing whole. A damaged one with records left is offered as usual.
+TEST_F(JournalFiles, JournalsThatCannotBeRestoredAreNamedAndKept) {
+  fs::create_directories(folder);
+  std::string newer = EncodeJournalHeader(1797400000, kBoot) + EncodeJournalRecord(0xAA, std::string(32, 'n'));
+  newer[kJournalMagic.size()] = static_cast<char>(kJournalVersion + 1);
+  std::string badHeader = EncodeJournalHeader(1797400000, kBoot) + EncodeJournalRecord(0xAA, std::string(32, 'b'));
+  badHeader[kJournalMagic.size() + 6] ^= 0x40;
+  // Every record damaged: more than a crash tears, so no torn tail.
+  std::string onlyDamage = EncodeJournalHeader(1797400000, "another-boot");
+  for (int i = 0; i < 8; ++i) {
+    const std::size_t recordAt = onlyDamage.size();
+    onlyDamage += EncodeJournalRecord(0xAA, std::string(32, static_cast<char>('d' + i)));
+    onlyDamage[recordAt + 5] ^= 0x01;
+    onlyDamage += EncodeJournalAcknowledged();
+  }
+  std::string someLeft = EncodeJournalHeader(1797400000, "another-boot");
+  someLeft += EncodeJournalRecord(0xAA, std::string(32, 'f'));
+  someLeft[someLeft.size() - 6] ^= 0x01;
+  someLeft += EncodeJournalRecord(0xAA, std::string(32, 'g'));
+  dir.Write("state/ostrel-com/receive-a.journal", newer);
+  dir.Write("state/ostrel-com/receive-b.journal", badHeader);
+  dir.Write("state/ostrel-com/receive-c.journal", onlyDamage);
+  dir.Write("state/ostrel-com/receive-d.journal", someLeft);
+
+  const auto found = FindUnfinishedJournals(folder);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].path, platform::JoinPath(folder, "receive-d.journal"));
+  EXPECT_EQ(found[0].records, 1u);
+
+  const auto unreadable = FindUnreadableJournals(folder);
+  ASSERT_EQ(unreadable.size(), 3u);
+  EXPECT_EQ(unreadable[0].path, platform::JoinPath(folder, "receive-a.journal"));
+  EXPECT_NE(unreadable[0].reason.find("更新版本"), std::string::npos) << unreadable[0].reason;
+  EXPECT_NE(unreadable[1].reason.find("文件头损坏"), std::string::npos) << unreadable[1].reason;
+  EXPECT_NE(unreadable[2].reason.find("没有完好的记录"), std::string::npos) << unreadable[2].reason;
   EXPECT_EQ(Names().size(), 4u);
 }
 

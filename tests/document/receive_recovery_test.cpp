@@ -159,6 +159,32 @@ TEST_F(Recovery, ARecordTheInstrumentWasNeverToldAboutStaysOut) {
   EXPECT_EQ(RecordLineName(restored.JobLines[0]), "P1");
 }
 
+// One byte of the first record changed on the disk: the records behind it
+// come back all the same, the user is told what was skipped and where, and
+// the journal stays with the job until it is saved.
+TEST_F(Recovery, DamageInTheJournalLosesOnlyTheDamagedRecord) {
+  Job live;
+  LiveReceive(live, {{0xAA, CodedPoint("P1", "1")}, {0xAA, CodedPoint("P2", "2")}, {0xAA, CodedPoint("P3", "3")}});
+  const std::string path = live.Journal->Path();
+  live.Journal.reset();
+  {
+    std::string bytes = TempDir::Read(path);
+    bytes[EncodeJournalHeader(0, CurrentBootId()).size() + 10] ^= 0x01;
+    WriteFileSafely(path, bytes);
+  }
+  prompts.messages.clear();
+  const Job restored = Restored();
+  ASSERT_EQ(restored.JobLines.size(), 2u);
+  EXPECT_EQ(RecordLineName(restored.JobLines[0]), "P2");
+  EXPECT_EQ(RecordLineName(restored.JobLines[1]), "P3");
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].caption, "警告");
+  EXPECT_NE(prompts.messages[0].text.find(path + " 有 1 处损坏"), std::string::npos) << prompts.messages[0].text;
+  EXPECT_NE(prompts.messages[0].text.find("第 0 条记录之后"), std::string::npos) << prompts.messages[0].text;
+  EXPECT_TRUE(restored.Journal);
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
 TEST_F(Recovery, AReceiveThatAcceptedNothingLeavesNoJournal) {
   Job live;
   LiveReceive(live, {});

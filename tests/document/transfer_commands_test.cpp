@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "base/line_file.h"
 #include "base/point_record_line.h"
 #include "document/job_commands.h"
+#include "document/receive_journal.h"
+#include "document/receive_recovery.h"
 #include "link/wire_records.h"
 #include "link/transfer_fakes.h"
 #include "rawdata/raw_block_builder.h"
@@ -368,6 +375,110 @@ TEST(PointsNotFittingTest, RangeEndsFit) {
       BuildPointRecordLine("C", "", "1", "2", "-1000000"),
   };
   EXPECT_EQ(PointsNotFittingCodedForm(lines), (std::vector<std::string>{"B", "C"}));
+}
+
+// ---- Points past the limit of a job ---------------------------------------------
+
+// Nothing the instrument was told arrived may be dropped: a save of a table
+// with more than 15999 points writes the rest to numbered files beside it,
+// and the receive journal goes only once every point is in a file.
+class PastTheLimit : public CommandsFixture {
+ protected:
+  TempDir dir;
+  std::string folder = dir.File("state");
+  std::string out = dir.File("out.BDT");
+
+  static std::string Point(const std::string& name) { return BuildPointRecordLine(name, "", "1.000", "2.000", "3.000"); }
+
+  // A receive that leaves 15999 + `more` points in the table: the first
+  // 15999 were in the untouched job before (a receive appends to them), the
+  // others come from the instrument, through the journal.
+  void ReceiveBeyondTheLimit(int more) {
+    for (int i = 1; i <= kMaxPoints; ++i) job.JobLines.push_back(Point("P" + std::to_string(i)));
+    std::vector<std::pair<int, std::string>> records;
+    for (int i = 1; i <= more; ++i) records.push_back({0xAA, CodedPoint("R" + std::to_string(i), "1", "2", "3")});
+    InstrumentSends(records);
+    ASSERT_TRUE(ConfirmAndReceive(job, prompts, WithReceiveJournal(Dialog(), folder)));
+    ASSERT_EQ(job.JobLines.size(), static_cast<std::size_t>(kMaxPoints + more));
+    ASSERT_TRUE(job.Journal);
+  }
+  std::size_t Journals() const {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return n;
+  }
+};
+
+TEST_F(PastTheLimit, SaveWritesTheRestToANumberedFileAndOnlyThenDropsTheJournal) {
+  ReceiveBeyondTheLimit(11);
+  ASSERT_EQ(Journals(), 1u);
+  prompts.messages.clear();
+  SaveJobFileAs(job, prompts, out, JobFileKind::CoordinateRecord);
+  const std::vector<std::string> first = ReadLineFile(out);
+  ASSERT_EQ(first.size(), static_cast<std::size_t>(kMaxPoints));
+  EXPECT_EQ(first.back(), Point("P15999"));
+  const std::vector<std::string> second = ReadLineFile(dir.File("out_2.BDT"));
+  ASSERT_EQ(second.size(), 11u);
+  EXPECT_EQ(second.front(), Point("R1"));
+  EXPECT_EQ(second.back(), Point("R11"));
+  EXPECT_EQ(Journals(), 0u);
+  EXPECT_FALSE(job.Journal);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, "第 15999 个点之后的 11 个点已存入 " + dir.File("out_2.BDT") + "。");
+}
+
+TEST_F(PastTheLimit, EachFurtherFileHoldsAsManyAsAJob) {
+  for (int i = 1; i <= 2 * kMaxPoints + 5; ++i) job.JobLines.push_back(Point("P" + std::to_string(i)));
+  LoadLinesIntoTable(job);
+  SaveJobFileAs(job, prompts, out, JobFileKind::CoordinateRecord);
+  EXPECT_EQ(ReadLineFile(out).size(), static_cast<std::size_t>(kMaxPoints));
+  EXPECT_EQ(ReadLineFile(dir.File("out_2.BDT")).size(), static_cast<std::size_t>(kMaxPoints));
+  const std::vector<std::string> third = ReadLineFile(dir.File("out_3.BDT"));
+  ASSERT_EQ(third.size(), 5u);
+  EXPECT_EQ(third.back(), Point("P" + std::to_string(2 * kMaxPoints + 5)));
+  EXPECT_NE(prompts.messages.back().text.find("out_2.BDT、" + dir.File("out_3.BDT")), std::string::npos);
+}
+
+// The window's Save As asks first: Yes saves the rest the same way, No only
+// the first 15999, and the journal then stays, for a restore at the next start.
+TEST_F(PastTheLimit, TheWindowAsksAndNoKeepsTheRestInTheJournal) {
+  ReceiveBeyondTheLimit(3);
+  prompts.saveChoices.push_back(SaveAsChoice{out, JobFileKind::CoordinateRecord});
+  prompts.yesNoAnswers.push_back(false);
+  ASSERT_TRUE(ChooseAndSaveJobAs(job, prompts));
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  EXPECT_NE(prompts.questions[0].text.find("3 个点另存到 " + dir.File("out_2.BDT")), std::string::npos)
+      << prompts.questions[0].text;
+  EXPECT_EQ(ReadLineFile(out).size(), static_cast<std::size_t>(kMaxPoints));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out_2.BDT")));
+  EXPECT_FALSE(job.Journal);
+  const auto left = FindUnfinishedJournals(folder);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].records, 3u);
+
+  // Save (to the file it now has) asks again; Yes writes the rest.
+  prompts.yesNoAnswers.push_back(true);
+  SaveJob(job, prompts);
+  EXPECT_EQ(ReadLineFile(dir.File("out_2.BDT")).size(), 3u);
+}
+
+TEST_F(PastTheLimit, AFurtherFileThatCannotBeWrittenKeepsTheJournalAndWritesNothingElse) {
+  ReceiveBeyondTheLimit(2);
+  const std::string blocked = dir.Write("out_2.BDT", "the user's");
+  ::chmod(blocked.c_str(), 0444);
+  EXPECT_THROW(SaveJobFileAs(job, prompts, out, JobFileKind::CoordinateRecord), FileError);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(TempDir::Read(blocked), "the user's");
+  EXPECT_TRUE(job.Journal);
+  EXPECT_EQ(Journals(), 1u);
+}
+
+TEST(FurtherPartPathTest, PutsTheNumberBeforeTheExtension) {
+  EXPECT_EQ(FurtherPartPath("OUT.BDT", 2), "OUT_2.BDT");
+  EXPECT_EQ(FurtherPartPath("/jobs/day.1/out.txt", 3), "/jobs/day.1/out_3.txt");
+  EXPECT_EQ(FurtherPartPath("/jobs/day.1/out", 2), "/jobs/day.1/out_2");
+  EXPECT_EQ(FurtherPartPath("a.tar.TXT", 12), "a.tar_12.TXT");
 }
 
 }  // namespace

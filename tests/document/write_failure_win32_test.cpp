@@ -149,7 +149,7 @@ const Fault kFaults[] = {
      [](const TempDir& dir, const std::string& extension, std::optional<HeldFile>&) {
        const std::string path = dir.Write("job." + extension, kOldBytes);
        ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY);
-       return Target{path, kOldBytes, platform::ErrorText(EACCES)};
+       return Target{path, kOldBytes, "文件是只读的（只读属性），没有改动它。要替换它，请先去掉它的只读属性"};
      }},
     {"held_by_another_program",
      [](const TempDir& dir, const std::string& extension, std::optional<HeldFile>& held) {

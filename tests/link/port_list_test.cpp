@@ -40,6 +40,14 @@ TEST(PortListTest, DefaultIsTheFirstUsbAdapterElseTheFirstPort) {
   for (const Case& c : cases) EXPECT_EQ(DefaultPortName(c.ports), c.expected);
 }
 
+// The port taken when nothing is stored is named, with why it was taken.
+TEST(PortListTest, ThePortChosenIsNamedWithTheReason) {
+  const std::vector<PortInfo> usb = {Port("ttyUSB0", true, "USB-Serial Controller", ""), Port("ttyS0")};
+  EXPECT_EQ(ChosenPortText(usb, "ttyUSB0"), "没有保存的串口设置，使用 USB 串口适配器 ttyUSB0（USB-Serial Controller）。");
+  EXPECT_EQ(ChosenPortText({Port("ttyS0")}, "ttyS0"), "没有保存的串口设置，也没有 USB 串口适配器，使用系统列出的串口 ttyS0。");
+  EXPECT_EQ(ChosenPortText({}, "COM1"), "没有保存的串口设置，系统也没有列出任何串口，使用默认的 COM1。");
+}
+
 TEST(PortListTest, EntriesLabelWithDescriptionAndMarkTheAbsentStoredPort) {
   const std::vector<PortInfo> ports = {
       Port("ttyUSB0", true, "USB-Serial Controller", "Prolific Technology Inc."),

@@ -87,6 +87,20 @@ class ScriptedPort : public SerialPort {
       duringRead.pop_front();
     }
     const int n = std::min(count, static_cast<int>(input.size()));
+    if (n < count && readsWait && clock != nullptr) {
+      // A read the instrument leaves short waits out its time-out on the
+      // host's clock: the gap after the last byte, or the whole read's
+      // time-out while its watch is asked every kReadWatchMs.
+      if (n > 0) {
+        clock->now += kReadIntervalTimeoutMs;
+      } else {
+        const std::int64_t until = clock->now + kReadTotalTimeoutMs + kReadPerByteTimeoutMs * count;
+        while (clock->now < until) {
+          clock->now += kReadWatchMs;
+          if (ReadWatchSaysStop()) break;
+        }
+      }
+    }
     for (int i = 0; i < n; ++i) buffer[i] = static_cast<std::uint8_t>(input[static_cast<std::size_t>(i)]);
     input.erase(0, static_cast<std::size_t>(n));
     return n;
@@ -142,6 +156,8 @@ class ScriptedPort : public SerialPort {
 
   std::int64_t pumpedMs = 0;
   int idleLimit = 1000;
+  // Whether a short read waits (on `clock`) as a real port's would.
+  bool readsWait = false;
   // The host's clock, moved on while nothing arrives.
   FakeClock* clock = nullptr;
 
@@ -159,8 +175,14 @@ class FakeHost : public TransferHost {
   std::vector<int> displayWaits;
   FakeClock clock;
   std::int32_t limitPassedAt = -1;
+  // The words about waits, in order: what was awaited and the silence.
+  std::vector<std::pair<TransferWait, std::int64_t>> waitNotices;
+  std::int64_t idleTimeoutMs = 0;
+  int idleTimeouts = 0;
   // Run on every ProcessEvents (a test presses cancel from here).
   std::function<void(int call)> onProcessEvents;
+  // Run where a record step looks for a cancel without running events.
+  std::function<void()> onLookForCancel;
   std::function<void(PortSettings&)> onSettings;
 
   void RunPortSettings(PortSettings& settings) override {
@@ -182,6 +204,14 @@ class FakeHost : public TransferHost {
   }
   TransferClock& Clock() override { return clock; }
   void PointLimitPassed(std::int32_t points) override { limitPassedAt = points; }
+  void WaitNotice(TransferWait what, std::int64_t silentMs) override {
+    waitNotices.emplace_back(what, silentMs);
+  }
+  std::int64_t IdleTimeoutMs() const override { return idleTimeoutMs; }
+  void IdleTimedOut(TransferWait, std::int64_t) override { ++idleTimeouts; }
+  void LookForCancel() override {
+    if (onLookForCancel) onLookForCancel();
+  }
 };
 
 // The eight record kinds with their lengths; accepted payloads become a

@@ -133,12 +133,26 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderRow{"UnknownType", Bytes({0x55}), "", false, "R 1, C in out", TransferState::AwaitHeader,
                   false, 0},
         HeaderRow{"RecordAccepted", Bytes({0xAA}), PayloadWithSum(32, 3), false,
-                  "R 1, W BB, C in, R 33, W 00", TransferState::AwaitHeader, false, 1},
+                  "R 1, C in, W BB, R 33, W 00", TransferState::AwaitHeader, false, 1},
         HeaderRow{"ShortRecord", Bytes({0xAA}), PayloadWithSum(32, 3).substr(0, 20), false,
-                  "R 1, W BB, C in, R 33, W FF", TransferState::AwaitHeader, false, 0},
+                  "R 1, C in, W BB, R 33, W FF", TransferState::AwaitHeader, false, 0},
         HeaderRow{"ChecksumOffByOne", Bytes({0xAA}), PayloadWithSum(32, 3, 1), false,
-                  "R 1, W BB, C in, R 33, W FF", TransferState::AwaitHeader, false, 0}),
+                  "R 1, C in, W BB, R 33, W FF", TransferState::AwaitHeader, false, 0}),
     [](const ::testing::TestParamInfo<HeaderRow>& p) { return std::string(p.param.name); });
+
+// An instrument that sends its payload the moment 0xBB reaches it: the
+// bytes are there before the program's next step, and must not be cleared
+// away (the input is emptied before 0xBB goes out, never after).
+TEST_F(ProtocolFixture, AnInstrumentThatAnswersAtOnceLosesNothing) {
+  Begin(TransferDirection::Receive);
+  const std::string payload = PayloadWithSum(32, 5);
+  port.onWrite = [&](const std::string& w) {
+    if (w == Bytes({0xBB})) port.input += payload;
+  };
+  Arrive(Bytes({0xAA}));
+  EXPECT_EQ(port.WrittenHex(), "BB 00");
+  EXPECT_EQ(protocol->RecordCount(), 1);
+}
 
 TEST_F(ProtocolFixture, EndByteFirstShowsEndTextAndLeavesPointModeAsItWas) {
   job.PointMode = false;
@@ -176,7 +190,7 @@ TEST_P(ReceiveEveryKind, ReadsPayloadAndChecksumAndSetsTheView) {
   Begin(TransferDirection::Receive);
   port.duringRead.push_back(PayloadWithSum(k.length, 0x11));
   Arrive(Bytes({k.type}));
-  EXPECT_EQ(Log(), "R 1, W BB, C in, R " + std::to_string(k.length + 1) + ", W 00");
+  EXPECT_EQ(Log(), "R 1, C in, W BB, R " + std::to_string(k.length + 1) + ", W 00");
   EXPECT_EQ(protocol->PointModeCopy(), k.point);
   if (k.point) {
     EXPECT_EQ(job.HasRawData, rawBefore);
@@ -571,6 +585,107 @@ TEST_F(RunFixture, LineErrorKeepsWhatWasReceived) {
   EXPECT_EQ(job.JobLines.size(), 1u);
   EXPECT_EQ(host.outcomes.back(), TransferOutcome::LineError);
   EXPECT_TRUE(job.PointMode);
+}
+
+// --- A quiet line ------------------------------------------------------------
+
+// The words about a wait come on the host's clock: after 5 s of quiet, then
+// every 10 s; an arrival ends the quiet (TransferWait::None) and the count
+// starts again.
+TEST_F(RunFixture, AQuietLineIsToldAfterFiveSecondsAndEveryTenAfter) {
+  bool noiseSent = false;
+  host.onProcessEvents = [&](int) {
+    if (host.clock.now >= 26000 && !noiseSent) {
+      noiseSent = true;
+      port.arrivals.push_back(Bytes({0x55}));  // noise ends the quiet
+    }
+    if (host.clock.now >= 33000) protocol->CancelButton();
+  };
+  Run(TransferDirection::Receive);
+  using W = TransferWait;
+  const std::vector<std::pair<W, std::int64_t>> expected{
+      {W::FirstRecord, 5000}, {W::FirstRecord, 15000}, {W::FirstRecord, 25000},
+      {W::None, 0},           {W::FirstRecord, 5000}};
+  EXPECT_EQ(host.waitNotices, expected);
+  EXPECT_EQ(port.written, "");
+}
+
+TEST_F(RunFixture, EachWaitIsNamed) {
+  // A send polls for a request; after one point, it waits for the checksum.
+  job.JobLines = {"P1", "P2"};
+  bool asked = false;
+  port.onWrite = [&](const std::string& w) {
+    if (w == Bytes({0xAA}) && !asked) {
+      asked = true;
+      port.arrivals.push_back(Bytes({0xBB}));
+    }
+  };
+  host.onProcessEvents = [this](int) {
+    if (host.waitNotices.size() == 1) protocol->CancelButton();
+  };
+  Run(TransferDirection::Send);
+  ASSERT_EQ(host.waitNotices.size(), 1u);
+  EXPECT_EQ(host.waitNotices[0].first, TransferWait::Checksum);
+  EXPECT_NE(WaitNoticeText(TransferWait::Checksum, 5000).find("5 秒"), std::string::npos);
+  EXPECT_NE(WaitNoticeText(TransferWait::FirstRecord, 125000).find("2 分 05 秒"), std::string::npos);
+}
+
+struct IdleCase {
+  const char* name;
+  TransferDirection direction;
+  bool afterTypeByte;  // the instrument falls silent after announcing a record
+  TransferWait what;
+  const char* written;
+};
+
+class IdleTimeout : public RunFixture, public ::testing::WithParamInterface<IdleCase> {};
+
+// With an idle time-out the transfer ends as a cancel ends it (no end
+// byte while waiting; a record cut short is answered 0xFF first), once the
+// line has been quiet that long, whatever the transfer waits for.
+TEST_P(IdleTimeout, EndsTheTransferAsACancelWould) {
+  const IdleCase& c = GetParam();
+  host.idleTimeoutMs = 12000;
+  port.readsWait = true;
+  job.JobLines = {"P1"};
+  if (c.afterTypeByte) port.arrivals.push_back(Bytes({0xAA}));
+  Run(c.direction);
+  EXPECT_TRUE(protocol->Closed());
+  EXPECT_TRUE(protocol->IdleTimedOut());
+  EXPECT_EQ(host.idleTimeouts, 1);
+  // The time-out, then the close's own wait.
+  EXPECT_GE(host.clock.now, 12000 + kDisplayWaitMs);
+  EXPECT_LE(host.clock.now, 12000 + kDisplayWaitMs + kReadWatchMs);
+  ASSERT_EQ(host.waitNotices.size(), 1u);
+  EXPECT_EQ(host.waitNotices[0].first, c.what);
+  std::string written = port.WrittenHex();
+  // A send polls 0xAA while it waits; only what follows the polls counts.
+  while (written.rfind("AA", 0) == 0) written.erase(0, written.size() > 2 ? 3 : 2);
+  EXPECT_EQ(written, c.written);
+  EXPECT_EQ(protocol->RecordCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, IdleTimeout,
+    ::testing::Values(IdleCase{"FirstRecord", TransferDirection::Receive, false, TransferWait::FirstRecord, ""},
+                      IdleCase{"Payload", TransferDirection::Receive, true, TransferWait::Payload, "BB FF"},
+                      IdleCase{"Request", TransferDirection::Send, false, TransferWait::Request, ""}),
+    [](const ::testing::TestParamInfo<IdleCase>& p) { return std::string(p.param.name); });
+
+// A cancel that comes without interface events (a signal on the command
+// line) ends a record step's wait for its payload at once, not after the
+// read's time-out of 23 s.
+TEST_F(RunFixture, ACancelEndsTheWaitForAPayloadAtOnce) {
+  port.readsWait = true;
+  port.arrivals.push_back(Bytes({0xAA}));
+  host.onLookForCancel = [this] {
+    if (host.clock.now >= 300) protocol->CancelButton();
+  };
+  Run(TransferDirection::Receive);
+  EXPECT_TRUE(protocol->Closed());
+  EXPECT_EQ(port.WrittenHex(), "BB FF");
+  EXPECT_LE(host.clock.now, 300 + kReadWatchMs + kDisplayWaitMs);
+  EXPECT_FALSE(protocol->IdleTimedOut());
 }
 
 TEST(WireChecksumTest, IsTheSumModulo256) {

@@ -54,6 +54,7 @@ const char* FaultName(SimFault f) {
     case SimFault::ShortPayload: return "short payload";
     case SimFault::HangUp: return "hang-up";
     case SimFault::SplitArrival: return "split arrival";
+    case SimFault::Silent: return "silent";
   }
   return "?";
 }

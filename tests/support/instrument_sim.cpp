@@ -218,6 +218,10 @@ void InstrumentSim::PlayRecordsBody(const std::vector<SimRecord>& records) {
         Drain();
         continue;
       }
+      if (fault == SimFault::Silent) {
+        completed_ = true;  // the silence was the script
+        return;
+      }
       Sleep(replyDelayMs);
       if (fault == SimFault::HangUp) {
         Send(full.substr(0, full.size() / 2));
@@ -295,6 +299,10 @@ void InstrumentSim::TakePointsBody(const std::vector<SimRequest>& requests) {
       const std::string record = ReadBytes(length, answerTimeoutMs);
       if (static_cast<int>(record.size()) != length) {
         Fail("point " + std::to_string(i) + " came short: " + std::to_string(record.size()));
+        return;
+      }
+      if (fault == SimFault::Silent) {
+        completed_ = true;
         return;
       }
       std::uint8_t sum = Checksum(record);

@@ -23,6 +23,8 @@ enum class SimFault {
   ShortPayload,    // receive: half the payload, then silence
   HangUp,          // the line goes dead in the middle of the record
   SplitArrival,    // receive: the record comes in two parts, `gapMs` apart
+  Silent,          // receive: nothing after the program's 0xBB; send: no
+                   // answer to the point; either way the play ends there
 };
 
 // A fault applies to the first try of its record; the retry is clean.

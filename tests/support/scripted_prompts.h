@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/job_prompts.h"
@@ -46,6 +47,8 @@ class ScriptedPrompts : public JobPrompts {
   std::vector<Message> messages;
   std::vector<std::string> progress;
   int eventRuns = 0;
+  // Points left out past the limit, by source.
+  std::vector<std::pair<std::string, std::size_t>> pointsLeftOut;
 
   SaveAnswer AskSaveChanges() override {
     ++saveQuestions;
@@ -81,6 +84,9 @@ class ScriptedPrompts : public JobPrompts {
   }
   void ShowProgress(std::string_view text) override { progress.emplace_back(text); }
   void ProcessEvents() override { ++eventRuns; }
+  void PointsLeftOut(std::string_view source, std::size_t dropped) override {
+    pointsLeftOut.emplace_back(std::string(source), dropped);
+  }
 
  private:
   template <typename T>

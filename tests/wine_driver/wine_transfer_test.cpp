@@ -186,6 +186,19 @@ TEST_F(WineTransfer, CtrlCActsAsCancelAndKeepsWhatCame) {
   EXPECT_EQ(ReadFileBytes(place.File("PART.BDT")), BuildPointRecordLine("P1", "", "1.000", "2.000", "3.000") + "\r\n");
 }
 
+// A silent instrument is told of, and --idle-timeout ends the receive as
+// Ctrl-C does, while the port's reads wait in short steps.
+TEST_F(WineTransfer, TheIdleTimeOutEndsAQuietReceive) {
+  sim.sendEnd = false;
+  sim.answerTimeoutMs = 10000;
+  WineTool tool(place, {"receive", "--port", kPortName, "--idle-timeout", "6", "IDLE.BDT"});
+  sim.PlayRecords({{0xAA, Coded("P1", "1")}}, tool.Pid());
+  EXPECT_EQ(tool.Wait(), 1) << tool.Err();
+  EXPECT_NE(tool.Err().find(" 秒没有收到数据。按 Ctrl-C 可取消。\n"), std::string::npos) << tool.Err();
+  EXPECT_NE(tool.Err().find(" 秒没有发送数据，传输停止（--idle-timeout 6）。\n"), std::string::npos) << tool.Err();
+  EXPECT_EQ(ReadFileBytes(place.File("IDLE.BDT")), BuildPointRecordLine("P1", "", "1.000", "2.000", "3.000") + "\r\n");
+}
+
 TEST_F(WineTransfer, SendsAPointJob) {
   place.Write("IN.BDT", BuildPointRecordLine("p1", "k", "100", "200.5", "0.000") + "\r\n" +
                             BuildPointRecordLine("P2", "", "1", "2", "3") + "\r\n");
