@@ -69,6 +69,8 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   setFont(SongFont(16));
   resize(559, 735);
   CentreOnScreen(*this);
+  // A small screen (1366 x 768 with a task bar) has less room than that.
+  FitOnScreen(*this);
 
   BuildMenus();
 
@@ -91,7 +93,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   connect(model_, &PointTableModel::cellEdited, this, [this] { job_.RecountPending = true; });
   pointTable_ = new PointGridView(central);
   pointTable_->setObjectName(QStringLiteral("pointTable"));
-  pointTable_->setFont(SongFont(15));
+  pointTable_->setFont(TableFont(14));
   pointTable_->SetPointModel(model_);
   pointTable_->SetBaseColumnWidths(kColumnWidths);
   pointTable_->selectCell = [this](int col, int row) { return LeaveCell(col, row); };
