@@ -11,7 +11,7 @@ packages=(
   libclang-rt-14-dev
   socat poppler-utils python3 python3-ezdxf
   fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core qt6-translations-l10n
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick openbox wmctrl x11-utils
   librsvg2-bin dpkg-dev desktop-file-utils appstream lintian gdal-bin time valgrind
   libproj-dev proj-bin libgdal-dev
 )

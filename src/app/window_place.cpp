@@ -31,8 +31,8 @@ void FitOnScreen(QWidget& window) {
   if (!screen) return;
   const QRect inner = window.geometry();
   const QRect outer = window.frameGeometry();
-  QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                 outer.bottom() - inner.bottom());
+  QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                 outer.right() - inner.right(), outer.bottom() - inner.bottom());
   // Not yet framed by the window system: room for a usual title bar and
   // borders (a little more costs only a few pixels of the table).
   if (frame.isNull() && !window.isVisible()) frame = QMargins(4, 32, 4, 4);

@@ -98,9 +98,12 @@ class WindowFitTest : public QObject {
     // was placed, the inside within it.
     const QRect framed(window.pos(), window.size().grownBy(QMargins(4, 32, 4, 4)));
     QVERIFY2(room.contains(framed), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
-                                                   .arg(framed.x()).arg(framed.y())
-                                                   .arg(framed.width()).arg(framed.height())
-                                                   .arg(room.width()).arg(room.height())));
+                                                   .arg(framed.x())
+                                                   .arg(framed.y())
+                                                   .arg(framed.width())
+                                                   .arg(framed.height())
+                                                   .arg(room.width())
+                                                   .arg(room.height())));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(room.contains(window.frameGeometry()));
