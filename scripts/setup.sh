@@ -10,8 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libclang-rt-14-dev
   socat poppler-utils python3 python3-ezdxf
-  fonts-wqy-zenhei fonts-arphic-uming qt6-translations-l10n
-  xvfb xauth xdotool imagemagick
+  fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core qt6-translations-l10n
+  xvfb xauth xdotool imagemagick openbox wmctrl x11-utils
   librsvg2-bin dpkg-dev desktop-file-utils appstream lintian gdal-bin time valgrind
   libproj-dev proj-bin libgdal-dev
   # The Windows build of the core and ostrel.exe, tested under Wine.

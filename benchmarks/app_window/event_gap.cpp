@@ -39,12 +39,16 @@ class FixedFiles : public ostrel::QtJobPrompts {
   std::optional<ostrel::FileChoice> ChooseOpenFile(const ostrel::FileDialogRequest&) override {
     return ostrel::FileChoice{open, 1};
   }
+  std::optional<ostrel::FileChoice> ChooseSaveFile(const ostrel::FileDialogRequest&) override {
+    return ostrel::FileChoice{output, saveEntry};
+  }
   std::optional<std::string> ChoosePolarExportFile() override { return output; }
   ostrel::Progress* WorkProgress() override {
     return unwatched ? nullptr : QtJobPrompts::WorkProgress();
   }
   std::string open;
   std::string output;
+  int saveEntry = 1;
 };
 
 // Runs `task` with a 10 ms timer ticking; returns the longest gap in ms.
@@ -130,6 +134,26 @@ int main(int argc, char** argv) {
   prompts.open = raw10;
   gap = LongestGap([&] { window.openJob(); }, wall);
   report("open 10 MB raw data", gap, wall);
+
+  // The open job is written back in place: its raw stream.
+  gap = LongestGap([&] { window.saveJob(); }, wall);
+  report("save 10 MB raw data", gap, wall);
+
+  // Its listing as text (the second kind Save As offers).
+  prompts.output = (tmp / "ostrel-gap-listing.txt").string();
+  prompts.saveEntry = 2;
+  gap = LongestGap([&] { window.saveJobAs(); }, wall);
+  report("save the listing of 10 MB raw data as text", gap, wall);
+  std::remove(prompts.output.c_str());
+
+  // Opened again as a text file.
+  prompts.output = (tmp / "ostrel-gap-listing.txt").string();
+  prompts.saveEntry = 2;
+  window.saveJobAs();
+  prompts.open = prompts.output;
+  gap = LongestGap([&] { window.openJob(); }, wall);
+  report("open that listing as text", gap, wall);
+  std::remove(prompts.output.c_str());
 
   prompts.open = raw;
   window.openJob();

@@ -37,4 +37,13 @@ QFont ListingFont(int pixelSize) {
   return font;
 }
 
+QFont TableFont(int pixelSize) {
+  QFont font;
+  QStringList families{QStringLiteral("DejaVu Sans Mono")};
+  if (!SongFamily().isEmpty()) families << SongFamily();
+  font.setFamilies(families);
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
 }  // namespace ostrel

@@ -16,10 +16,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QStatusTipEvent>
 #include <QToolButton>
 #include <QUndoStack>
@@ -38,10 +41,10 @@
 #include "app/printing.h"
 #include "app/qt_job_prompts.h"
 #include "app/settings_location.h"
-#include "app/work_progress.h"
 #include "app/transfer_dialog.h"
 #include "app/user_format_dialog.h"
 #include "app/window_place.h"
+#include "app/work_progress.h"
 #include "document/export_command.h"
 #include "document/import_command.h"
 #include "document/job_commands.h"
@@ -67,6 +70,8 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   setFont(SongFont(16));
   resize(559, 735);
   CentreOnScreen(*this);
+  // A small screen (1366 x 768 with a task bar) has less room than that.
+  FitOnScreen(*this);
 
   BuildMenus();
 
@@ -89,7 +94,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   connect(model_, &PointTableModel::cellEdited, this, [this] { job_.RecountPending = true; });
   pointTable_ = new PointGridView(central);
   pointTable_->setObjectName(QStringLiteral("pointTable"));
-  pointTable_->setFont(SongFont(15));
+  pointTable_->setFont(TableFont(14));
   pointTable_->SetPointModel(model_);
   pointTable_->SetBaseColumnWidths(kColumnWidths);
   pointTable_->selectCell = [this](int col, int row) { return LeaveCell(col, row); };
@@ -251,8 +256,56 @@ void MainWindow::ApplyView() {
   simpleStatusText_->setVisible(!points);
 }
 
+namespace {
+// Lines laid into the listing's document at a time: a few milliseconds'
+// work between two turns of the progress.
+constexpr std::size_t kListingStep = 2000;
+}  // namespace
+
+void MainWindow::PrepareListing(const std::vector<std::string>& lines) {
+  preparedListing_.reset();
+  preparedLines_ = nullptr;
+  // A short listing is quicker shown at once (ShowListing).
+  if (lines.size() <= kListingStep) return;
+  Progress* progress = WorkProgress();
+  auto document = std::make_unique<QTextDocument>();
+  document->setUndoRedoEnabled(false);
+  document->setDefaultFont(listingView_->font());
+  document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+  QTextCursor cursor(document.get());
+  StartProgress(progress, "正在显示列表：行", lines.size());
+  QString piece;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) piece += QLatin1Char('\n');
+    piece += FromGbk(lines[i]);
+    if ((i + 1) % kListingStep == 0) {
+      cursor.insertText(piece);
+      piece.clear();
+      StepProgress(progress, i + 1);
+    }
+  }
+  cursor.insertText(piece);
+  StepProgress(progress, lines.size());
+  preparedListing_ = std::move(document);
+  preparedLines_ = lines.data();
+  preparedCount_ = lines.size();
+}
+
 void MainWindow::ShowListing() {
   if (job_.PointViewShown) return;
+  if (preparedListing_ && preparedLines_ == job_.JobLines.data() &&
+      preparedCount_ == job_.JobLines.size()) {
+    // The view deletes its own first document; a prepared one is ours.
+    QTextDocument* old = listingView_->document();
+    if (old->parent() != listingView_) old = nullptr;
+    QTextDocument* document = preparedListing_.release();
+    document->setParent(listingView_);
+    listingView_->setDocument(document);
+    if (old) old->deleteLater();
+    shownListing_ = job_.JobLines;
+    listingShown_ = true;
+    return;
+  }
   if (listingShown_ && shownListing_ == job_.JobLines) return;
   QString text;
   qsizetype size = 0;
@@ -339,6 +392,11 @@ void MainWindow::RunCommand(const std::function<void()>& command) {
   if (outermost) workProgress_.reset();
   pointTable_->SuspendEditing(false);
   ShowJob();
+  // A listing prepared for a job that did not take it (a later failure).
+  if (outermost) {
+    preparedListing_.reset();
+    preparedLines_ = nullptr;
+  }
   --commandDepth_;
   if (!failure.isEmpty()) ShowFailure(failure, this);
   // The table gets the focus back: a message box closing over a dropped

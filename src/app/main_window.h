@@ -25,6 +25,7 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QStatusBar;
+class QTextDocument;
 class QToolButton;
 class QUndoStack;
 
@@ -101,6 +102,11 @@ class MainWindow : public QMainWindow {
   // The progress of the command running now (null between commands): its
   // long work shows a progress dialog with a Cancel button.
   Progress* WorkProgress();
+  // The lines an Open is about to show as the listing: a long listing is
+  // laid into a document of its own here, in steps told to WorkProgress (a
+  // cancel leaves the listing shown as it was), and shown once the job
+  // holds exactly these lines.
+  void PrepareListing(const std::vector<std::string>& lines);
 
   PointTableModel* PointModel() const { return model_; }
   // The recent jobs as the file menu lists them (newest first), and the
@@ -278,6 +284,11 @@ class MainWindow : public QMainWindow {
   QLabel* simpleStatusText_ = nullptr;
   QWidget* panelBox_ = nullptr;
   std::vector<std::string> shownListing_;
+  // A listing prepared by PrepareListing, and the lines it shows (their
+  // storage, which moves into the job with them, and their number).
+  std::unique_ptr<QTextDocument> preparedListing_;
+  const std::string* preparedLines_ = nullptr;
+  std::size_t preparedCount_ = 0;
   bool listingShown_ = false;
   int commandDepth_ = 0;
   std::unique_ptr<WindowProgress> workProgress_;

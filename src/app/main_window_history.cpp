@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/point_table_model.h"
 #include "app/table_undo.h"
+#include "base/progress.h"
 #include "document/table_editing.h"
 #include "document/table_history.h"
 
@@ -50,6 +51,8 @@ class WatchingPrompts : public JobPrompts {
   }
   void ShowProgress(std::string_view text) override { inner_.ShowProgress(text); }
   void ProcessEvents() override { inner_.ProcessEvents(); }
+  Progress* WorkProgress() override { return inner_.WorkProgress(); }
+  void PrepareListing(const std::vector<std::string>& lines) override { inner_.PrepareListing(lines); }
 
  private:
   // A file to open that was not chosen cancels the command.
@@ -136,6 +139,10 @@ bool RunWatched(Run&& run, WatchingPrompts& watch,
   run([&] {
     try {
       command(watch);
+    } catch (const WorkCancelled&) {
+      // Stopped by the user: the job is as it was, as after any cancel.
+      watch.cancelled = true;
+      throw;
     } catch (...) {
       failed = true;
       throw;
@@ -165,7 +172,9 @@ void MainWindow::RunReplacingCommand(const std::function<void(JobPrompts& prompt
 void MainWindow::RunSavingCommand(const std::function<void(JobPrompts& prompts)>& command) {
   WatchingPrompts watch(Prompts());
   const bool failed = RunWatched([this](auto&& c) { RunCommand(c); }, watch, command);
-  if (failed || job_.Modified || job_.Untitled || (watch.saveAsked && !watch.saveChosen)) return;
+  if (failed || watch.cancelled || job_.Modified || job_.Untitled ||
+      (watch.saveAsked && !watch.saveChosen))
+    return;
   undoStack_->setClean();
   NoteRecentJob(job_.JobFileName);
 }

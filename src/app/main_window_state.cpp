@@ -10,10 +10,12 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "app/gbk_text.h"
 #include "app/main_window.h"
 #include "app/native_path.h"
+#include "app/window_place.h"
 #include "document/job_commands.h"
 #include "document/recent_jobs.h"
 
@@ -108,11 +110,16 @@ void MainWindow::LoadWindowState() {
   lastChosenFolder_ = state.value(QStringLiteral("DialogFolder")).toString();
   const QByteArray geometry = state.value(QStringLiteral("Geometry")).toByteArray();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
+  // Remembered on a larger screen, or with a task bar since grown.
+  FitOnScreen(*this);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (splittersRestored_) return;
+  // Once the window system has put its frame around the window, the frame
+  // as it is must fit too.
+  QTimer::singleShot(300, this, [this] { FitOnScreen(*this); });
   // Splitters take their remembered sizes once the window is first laid out.
   splittersRestored_ = true;
   QSettings state(stateFile_, QSettings::IniFormat);

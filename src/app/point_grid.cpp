@@ -2,10 +2,11 @@
 
 #include <QDropEvent>
 #include <QHeaderView>
-#include <algorithm>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace ostrel {
 
@@ -138,6 +139,29 @@ void PointGridView::FitColumns() {
     used += width;
     if (columnWidth(col) != width) setColumnWidth(col, width);
   }
+}
+
+void PointGridView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  KeepWholeColumnAtLeft();
+}
+
+void PointGridView::updateGeometries() {
+  QTableView::updateGeometries();
+  KeepWholeColumnAtLeft();
+}
+
+void PointGridView::KeepWholeColumnAtLeft() {
+  if (horizontalScrollMode() != QAbstractItemView::ScrollPerItem || !model()) return;
+  QHeaderView* header = horizontalHeader();
+  // Scrolled by whole columns, the scroll bar's value is the first column shown.
+  const int first = horizontalScrollBar()->value();
+  if (first < 0 || first >= header->count()) return;
+  const int position = header->sectionPosition(header->logicalIndex(first));
+  if (header->offset() == position) return;
+  header->setOffset(position);
+  viewport()->update();
+  updateEditorGeometries();
 }
 
 QLineEdit* PointGridView::Editor() const { return editor_.data(); }

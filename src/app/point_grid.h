@@ -107,6 +107,8 @@ class PointGridView : public QTableView {
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void updateGeometries() override;
 
  private:
   friend class CellDelegate;
@@ -117,6 +119,11 @@ class PointGridView : public QTableView {
   void NavigateFromEditor(QKeyEvent* event);
   void EditorCreated(QLineEdit* editor);
   void FitColumns();
+  // Scrolled sideways to its end, a table view lines its last column up
+  // with the right edge and cuts the column at the left: next to the row
+  // numbers the rest of a name reads as part of the number ("P176" in row
+  // 177 as "17776"). The columns start whole at the left instead.
+  void KeepWholeColumnAtLeft();
 
   bool bypassGate_ = false;
   // Above zero while the editor is being closed or a move is being checked:

@@ -169,4 +169,8 @@ void QtJobPrompts::ProcessEvents() { window_.LetEventsRun(); }
 
 Progress* QtJobPrompts::WorkProgress() { return window_.WorkProgress(); }
 
+void QtJobPrompts::PrepareListing(const std::vector<std::string>& lines) {
+  window_.PrepareListing(lines);
+}
+
 }  // namespace ostrel

@@ -36,6 +36,7 @@ class QtJobPrompts : public JobPrompts {
   void ShowProgress(std::string_view text) override;
   void ProcessEvents() override;
   Progress* WorkProgress() override;
+  void PrepareListing(const std::vector<std::string>& lines) override;
 
   // The window's open and save dialogs, configured from `request`; the
   // choices above are read from what they return.

@@ -7,6 +7,7 @@
 #include "base/bytes.h"
 #include "base/file_name.h"
 #include "base/line_file.h"
+#include "base/progress.h"
 #include "document/receive_journal.h"
 #include "document/table_editing.h"
 #include "document/tsm_job.h"
@@ -14,6 +15,9 @@
 namespace ostrel {
 
 namespace {
+
+// What the progress of a save of lines says (UTF-8).
+constexpr const char* kSavingLinesText = "正在保存：行";
 
 // The points past the limit written to further files, each checked on its
 // way (the safe writer); returns their paths.
@@ -46,7 +50,7 @@ PointSave WritePointJobFile(Job& job, JobMessages& messages, const std::string& 
   saved.past = pastLines.size();
   if (past == PointsPastLimit::FurtherFiles) saved.parts = WriteFurtherParts(pastLines, path);
   BuildLinesFromTable(job, messages);
-  WriteLineFile(path, job.JobLines);
+  WriteLineFile(path, job.JobLines, messages.WorkProgress(), kSavingLinesText);
   return saved;
 }
 
@@ -222,14 +226,20 @@ void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
   // cannot be read (missing, no permission, gone since the dialog) leaves
   // the open job exactly as it was, and a later Save can never write an
   // empty job over the file the user meant to open.
+  // So is a file whose decoding or display the user cancels (WorkCancelled
+  // from the progress): the job changes only after both.
+  Progress* progress = messages.WorkProgress();
+  ProgressScope scope(progress);
   std::vector<std::string> lines;
-  std::string rawBytes;
+  DecodedTsm decoded;
   if (kind == JobFileKind::CoordinateRecord) {
     lines = ReadPointJobLines(path, messages);
   } else if (kind == JobFileKind::MeasurementData) {
-    rawBytes = ReadFileBytes(path);
+    decoded = DecodeTsmForJob(ReadFileBytes(path), job.RawSettings, progress);
+    messages.PrepareListing(decoded.lines);
   } else {
     lines = ReadLineFile(path);
+    messages.PrepareListing(lines);
   }
 
   ReleaseReceiveJournal(job);
@@ -252,7 +262,7 @@ void OpenJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
     job.RawStream.clear();
     job.JobLines.clear();
     if (kind == JobFileKind::MeasurementData) {
-      LoadTsmBytesIntoJob(job, std::move(rawBytes));
+      TakeDecodedTsm(job, std::move(decoded));
     } else {
       job.JobLines = std::move(lines);
     }
@@ -284,6 +294,9 @@ void SaveJob(Job& job, JobPrompts& prompts) {
     ChooseAndSaveJobAs(job, prompts);
     return;
   }
+  // A cancelled write (WorkCancelled) leaves the file and the job as they were.
+  Progress* progress = prompts.WorkProgress();
+  ProgressScope scope(progress);
   PointSave saved;
   if (job.PointMode) {
     saved = WritePointJobFile(job, prompts, job.JobFileName, AskPointsPastLimit(job, prompts, job.JobFileName));
@@ -294,9 +307,9 @@ void SaveJob(Job& job, JobPrompts& prompts) {
       ChooseAndSaveJobAs(job, prompts);
       return;
     }
-    WriteRawStreamFile(job, job.JobFileName);
+    WriteRawStreamFile(job, job.JobFileName, progress);
   } else {
-    WriteLineFile(job.JobFileName, job.JobLines);
+    WriteLineFile(job.JobFileName, job.JobLines, progress, kSavingLinesText);
   }
   FinishPointSave(job, prompts, job.JobFileName, saved);
 }
@@ -324,14 +337,16 @@ void SaveJobFileAs(Job& job, JobMessages& messages, const std::string& path, Job
 void SaveJobFileAs(Job& job, JobMessages& messages, const std::string& path, JobFileKind kind,
                    PointsPastLimit past) {
   const char* suffix = kPointJobSuffix;
+  Progress* progress = messages.WorkProgress();
+  ProgressScope scope(progress);
   PointSave saved;
   if (job.PointMode) {
     saved = WritePointJobFile(job, messages, path, past);
   } else {
     if (kind == JobFileKind::MeasurementData && job.HasRawData) {
-      WriteRawStreamFile(job, path);
+      WriteRawStreamFile(job, path, progress);
     } else {
-      WriteLineFile(path, job.JobLines);
+      WriteLineFile(path, job.JobLines, progress, kSavingLinesText);
     }
     suffix = kMeasurementJobSuffix;
   }

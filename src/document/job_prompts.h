@@ -69,6 +69,11 @@ class JobMessages {
   // What long work reports its steps to, and learns from that the user
   // stopped it (WorkCancelled); null when nobody watches.
   virtual Progress* WorkProgress() { return nullptr; }
+  // The lines Open is about to make the job's listing, handed over before
+  // anything of the job changes: a window may prepare their display here,
+  // as long work told to WorkProgress. A WorkCancelled thrown from here
+  // ends the Open with the job as it was.
+  virtual void PrepareListing(const std::vector<std::string>& /*lines*/) {}
 };
 
 class JobPrompts : public JobMessages {

@@ -1,8 +1,11 @@
 #include "document/tsm_job.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/line_file.h"
+#include "base/progress.h"
+#include "rawdata/raw_listing.h"
 #include "rawdata/tsm_file.h"
 
 namespace ostrel {
@@ -39,14 +42,44 @@ bool LoadTsmFile(Job& job, const std::string& path) {
   return LoadTsmBytes(job, ReadFileBytes(path));
 }
 
-void LoadTsmBytesIntoJob(Job& job, std::string&& fileBytes) {
-  LoadTsmBytes(job, std::move(fileBytes));
+DecodedTsm DecodeTsmForJob(std::string&& fileBytes, const RawDecoderSettings& settings,
+                           Progress* progress) {
+  DecodedTsm decoded;
+  decoded.settings = settings;
+  if (!DecodeTsmBytes(fileBytes, decoded.settings, decoded.lines, progress)) {
+    decoded.lines.clear();
+    return decoded;
+  }
+  decoded.hasRawData = !fileBytes.empty();
+  decoded.rawStream = std::move(fileBytes);
+  return decoded;
+}
+
+void TakeDecodedTsm(Job& job, DecodedTsm&& decoded) {
+  job.RawStream = std::move(decoded.rawStream);
+  job.JobLines = std::move(decoded.lines);
+  job.HasRawData = decoded.hasRawData;
+  job.RawSettings = decoded.settings;
 }
 
 // The whole stream, whatever has been read from it since, replacing any
 // file of that name.
-void WriteRawStreamFile(const Job& job, const std::string& path) {
-  WriteFileSafely(path, job.RawStream);
+void WriteRawStreamFile(const Job& job, const std::string& path, Progress* progress) {
+  if (!progress) {
+    WriteFileSafely(path, job.RawStream);
+    return;
+  }
+  // A piece of whole blocks, about 256 KiB.
+  constexpr std::size_t kPieceBlocks = 6242;
+  const std::string_view stream = job.RawStream;
+  const std::size_t blocks = (stream.size() + kRawBlockSize - 1) / kRawBlockSize;
+  progress->Start("正在保存：记录", blocks);
+  SafeFileWriter writer(path);
+  for (std::size_t block = 0; block < blocks; block += kPieceBlocks) {
+    writer.Write(stream.substr(block * kRawBlockSize, kPieceBlocks * kRawBlockSize));
+    progress->SetDone(std::min(blocks, block + kPieceBlocks));
+  }
+  writer.Commit();
 }
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #include "rawdata/tsm_file.h"
 
 #include "base/line_file.h"
+#include "base/progress.h"
 #include "rawdata/raw_listing.h"
 
 namespace ostrel {
@@ -34,12 +35,25 @@ constexpr std::size_t kListingPiece = std::size_t{1} << 20;
 }  // namespace
 
 bool DecodeTsmBytes(std::string_view fileBytes, RawDecoderSettings& settings,
-                    std::vector<std::string>& lines) {
+                    std::vector<std::string>& lines, Progress* progress) {
   if (CheckTsmBytes(fileBytes) != TsmCheck::Accepted) return false;
-  lines.reserve(lines.size() + fileBytes.size() / kRawBlockSize);
-  for (std::size_t at = 0; at < fileBytes.size(); at += kRawBlockSize) {
-    DecodeRawBlock(fileBytes.substr(at, kRawBlockSize), settings, lines);
+  const std::size_t blocks = fileBytes.size() / kRawBlockSize;
+  lines.reserve(lines.size() + blocks);
+  if (!progress) {
+    for (std::size_t at = 0; at < fileBytes.size(); at += kRawBlockSize) {
+      DecodeRawBlock(fileBytes.substr(at, kRawBlockSize), settings, lines);
+    }
+    return true;
   }
+  // Told every few hundred blocks: often enough for a window to answer,
+  // rarely enough to cost nothing.
+  constexpr std::size_t kStep = 256;
+  progress->Start("正在解码原始数据：记录", blocks);
+  for (std::size_t block = 0; block < blocks; ++block) {
+    DecodeRawBlock(fileBytes.substr(block * kRawBlockSize, kRawBlockSize), settings, lines);
+    if ((block + 1) % kStep == 0) progress->SetDone(block + 1);
+  }
+  progress->SetDone(blocks);
   return true;
 }
 

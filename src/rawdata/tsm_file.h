@@ -11,6 +11,8 @@
 
 namespace ostrel {
 
+class Progress;
+
 enum class TsmCheck {
   Accepted,            // 0 bytes included: no blocks, an empty listing
   SizeNotWholeBlocks,  // the size is not a multiple of 42
@@ -24,8 +26,10 @@ std::string TsmCheckText(TsmCheck check);
 // Decodes every block of an accepted file in file order, appending the
 // listing lines to `lines` (through `settings`, which decoding changes).
 // Returns false, touching nothing, for bytes CheckTsmBytes rejects.
+// `progress` (may be null) is told the blocks decoded; cancelled, it throws
+// WorkCancelled with some lines appended and `settings` changed.
 bool DecodeTsmBytes(std::string_view fileBytes, RawDecoderSettings& settings,
-                    std::vector<std::string>& lines);
+                    std::vector<std::string>& lines, Progress* progress = nullptr);
 
 // For a file CheckTsmBytes accepts: writes to `path` (safely, as
 // WriteLineFile does) the listing DecodeTsmBytes would decode,

@@ -317,7 +317,8 @@ class TestWindowConveniences : public QObject {
       splitter->resize(300, 100);
       window.show();
       QVERIFY(QTest::qWaitForWindowExposed(&window));
-      window.setGeometry(40, 60, 800, 620);
+      // Within the offscreen screen (800 x 800) with room for a frame.
+      window.setGeometry(40, 60, 700, 620);
       splitter->setSizes({220, 80});
       QTest::qWait(20);
       shown = window.geometry();

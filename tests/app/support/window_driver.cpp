@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "base/point_record_line.h"
@@ -64,6 +65,8 @@ void DialogAnswerer::Tick() {
     }
     return;
   }
+  // Long work's progress is no question: its tests press its button.
+  if (qobject_cast<QProgressDialog*>(modal)) return;
   if (auto* other = qobject_cast<QDialog*>(modal)) {
     if (!other->isVisible()) return;
     if (onDialog) {
