@@ -8,21 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "base/win32_text.h"
 #include "native_serial/serial_port_win32.h"
 
 namespace ostrel {
 
 namespace {
 
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                      nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
-                        nullptr);
-  return out;
-}
+using win32::Utf8;
 
 // A text from a registry value or device property, without its ending
 // zeros.

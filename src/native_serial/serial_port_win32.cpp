@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "base/win32_text.h"
 #include "native_serial/win32_comm.h"
 
 namespace ostrel {
@@ -14,12 +15,7 @@ namespace {
 
 HANDLE Handle(void* handle) { return static_cast<HANDLE>(handle); }
 
-std::wstring Wide(const std::string& utf8) {
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
+using win32::Wide;
 
 // The system's own words for an error, in UTF-8 (in the user's language).
 std::string SystemText(DWORD error) {
@@ -33,12 +29,7 @@ std::string SystemText(DWORD error) {
     wide.pop_back();
   }
   if (wide.empty()) return "error " + std::to_string(error);
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr,
-                        nullptr);
-  return out;
+  return win32::Utf8(wide);
 }
 
 BYTE ParityOf(Parity parity) {
