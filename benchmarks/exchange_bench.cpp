@@ -48,6 +48,7 @@ const char* FormatLabel(ExportFormat f) {
     case ExportFormat::Csv: return "csv";
     case ExportFormat::Dxf: return "dxf";
     case ExportFormat::UserDefined: return "user";
+    case ExportFormat::DxfHeader: return "dxf-header";
   }
   return "?";
 }
