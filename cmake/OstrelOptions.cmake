@@ -10,6 +10,12 @@ if(WIN32)
 endif()
 if(OSTREL_WERROR)
   target_compile_options(ostrel_options INTERFACE -Werror)
+  # GCC 12 at -O3 warns of an overlapping memcpy inside std::string's
+  # assignment from a C string (GCC bug 105329), a false alarm in library
+  # code; it stays a warning so that Release builds keep -Werror.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(ostrel_options INTERFACE -Wno-error=restrict)
+  endif()
 endif()
 if(OSTREL_SANITIZE)
   target_compile_options(ostrel_options INTERFACE

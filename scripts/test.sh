@@ -20,7 +20,8 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 jobs=$(nproc)
 
 echo "== build and test =="
-bash scripts/build.sh
+# The benchmarks are built (not run) so that they keep compiling.
+bash scripts/build.sh -DOSTREL_BUILD_BENCHMARKS=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== Debian package =="

@@ -138,7 +138,6 @@ BENCHMARK(BM_PlanFullRepaint)
 // Placing the labels alone, the part of a repaint that decides which
 // labels show and where: every point of the fitted job asks for one.
 void BM_PlanPlaceLabels(benchmark::State& state) {
-  Setup();
   ostrel::PlanRenderer renderer;
   renderer.SetPoints(Survey());
   const ostrel::PlanView view = renderer.FitAll(kWidth, kHeight);
