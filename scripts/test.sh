@@ -2,10 +2,14 @@
 # Installs what is missing, builds, and runs every test:
 #  1. the full build (core, desktop program, command-line tool) and all tests,
 #     then the Debian package built and checked (scripts/package_check.sh);
-#  2. the Windows build of the core and ostrel.exe (mingw-w64, scripts/build-windows.sh)
-#     and its tests under Wine: every core test program, ostrel.exe against the Linux
-#     ostrel on the fixtures, receive and send against the simulated instrument through
-#     a Wine COM port, and the zip of the tool unpacked and run;
+#  2. the Windows build (mingw-w64, scripts/build-windows.sh): Qt for Windows built
+#     once from Debian's sources into a cache outside the tree (scripts/build-qt-windows.sh,
+#     about 45 minutes the first time), the core, ostrel.exe and ostrel-com.exe, and
+#     their tests under Wine: every core and window test program, ostrel.exe against
+#     the Linux ostrel on the fixtures, receive and send of the tool and of the
+#     window's transfer dialog against the simulated instrument through a Wine COM
+#     port, the zip unpacked and run, the installer run silently and both programs
+#     started;
 #  3. the whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
 #     (desktop program, command-line tool and end-to-end link tests included).
 # Both suites replay every fuzz target's seeds and kept findings (the
@@ -29,6 +33,8 @@ bash scripts/package_check.sh build
 
 echo "== Windows build under Wine =="
 windows_start=$SECONDS
+bash scripts/build-qt-windows.sh >/dev/null
+echo "Qt for Windows: $((SECONDS - windows_start)) s"
 bash scripts/build-windows.sh
 ctest --test-dir build-windows --output-on-failure -j "$jobs"
 echo "Windows build and tests: $((SECONDS - windows_start)) s"

@@ -30,10 +30,16 @@ void SetUpApplication(QApplication& app) {
   QApplication::setWindowIcon(MakeProgramIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral("com.ostrel.OstrelCom"));
   // Qt's own dialogs (file dialogs, buttons of message boxes) in Chinese.
+  // A program that carries them (the static Windows build) takes its own
+  // copy; elsewhere they are the system's Qt translations.
   auto* translator = new QTranslator(&app);
-  if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(translator);
+  for (const QString& folder :
+       {QStringLiteral(":/qt-translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), folder)) {
+      QApplication::installTranslator(translator);
+      break;
+    }
   }
 }
 

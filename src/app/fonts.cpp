@@ -39,7 +39,8 @@ QFont ListingFont(int pixelSize) {
 
 QFont TableFont(int pixelSize) {
   QFont font;
-  QStringList families{QStringLiteral("DejaVu Sans Mono")};
+  // Consolas: Windows' own fixed-width face.
+  QStringList families{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Consolas")};
   if (!SongFamily().isEmpty()) families << SongFamily();
   font.setFamilies(families);
   font.setPixelSize(pixelSize);

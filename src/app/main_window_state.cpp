@@ -9,13 +9,13 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include "app/gbk_text.h"
 #include "app/main_window.h"
 #include "app/native_path.h"
 #include "app/window_place.h"
+#include "base/settings_dirs.h"
 #include "document/job_commands.h"
 #include "document/recent_jobs.h"
 
@@ -47,8 +47,10 @@ QString& StateFileOverride() {
 
 QString WindowStateFile() {
   if (!StateFileOverride().isEmpty()) return StateFileOverride();
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         QStringLiteral("/ostrel-com/window.ini");
+  // Beside the user's settings file: ~/.config/ostrel-com on Linux,
+  // %APPDATA%\ostrel-com on Windows (where Qt's generic configuration
+  // folder would be the machine-local AppData\Local).
+  return QStringFromPath(UserSettingsDir()) + QStringLiteral("/window.ini");
 }
 
 void SetWindowStateFile(const QString& path) { StateFileOverride() = path; }

@@ -12,8 +12,8 @@
 #include "app/message_box.h"
 #include "app/serial_settings_dialog.h"
 #include "app/settings_location.h"
+#include "app/system_serial_port.h"
 #include "app/window_place.h"
-#include "serial/qt_serial_port.h"
 
 namespace ostrel {
 
@@ -203,8 +203,8 @@ void TransferDialog::reject() {
 
 TransferDialogFn DesktopTransferDialog(QWidget* parent) {
   return [parent](Job& job) {
-    QtSerialPort port;
-    TransferDialog dialog(job, port, AppSettingsDirs(), SystemSerialPortInfos(), parent);
+    const std::unique_ptr<SerialPort> port = MakeSystemSerialPort();
+    TransferDialog dialog(job, *port, AppSettingsDirs(), SystemPortInfos(), parent);
     return dialog.Run();
   };
 }

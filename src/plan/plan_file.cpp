@@ -8,7 +8,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -17,6 +16,7 @@
 #include "document/plan_geometry.h"
 #include "plan/plan_page.h"
 #include "plan/plan_renderer.h"
+#include "plan/plan_svg.h"
 
 namespace ostrel {
 
@@ -53,15 +53,7 @@ void WritePlanFile(const PointTable& table, const std::string& path, QSize size)
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (kind == PlanFileKind::Svg) {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(QStringLiteral("Ostrel-Com plan"));
-    QPainter painter;
-    if (!painter.begin(&svg)) throw std::runtime_error("the SVG picture could not be started");
-    renderer.Paint(painter, view, {});
-    painter.end();
+    PaintSvgPicture(buffer, size, [&](QPainter& painter) { renderer.Paint(painter, view, {}); });
   } else {
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) throw std::runtime_error("not enough memory for a picture of this size");

@@ -32,6 +32,13 @@ case $action in
     cp -r "$source_dir/tests/data" "$root/data"
     cp -r "$source_dir/fuzz/corpus" "$root/fuzz/corpus"
     cp -r "$source_dir/fuzz/regressions" "$root/fuzz/regressions"
+    # The fonts a Chinese Windows has its own of: a CJK face for the
+    # windows' texts, DejaVu for the table. Qt's offscreen platform reads
+    # them from this folder (QT_QPA_FONTDIR), the windows platform through
+    # Wine's font list.
+    fonts=$prefix/drive_c/windows/Fonts
+    mkdir -p "$fonts"
+    cp /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "$fonts/"
     # One wineserver for the whole run, with Wine's own services started
     # here, with no output: a Windows program whose start had to bring them
     # up would leave them holding its output pipes open, and whoever reads

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows zip of the tool: built with CPack in the Windows build folder,
-# holding ostrel.exe, README.txt and LICENSE.txt in one top folder; unpacked
-# on the test prefix's C: drive, its ostrel.exe runs under Wine.
+# The Windows zip, the portable form of both programs: built with CPack in
+# the Windows build folder, holding ostrel.exe, ostrel-com.exe (where the
+# desktop program is built), README.txt and LICENSE.txt in one top folder;
+# unpacked on the test prefix's C: drive, its ostrel.exe runs under Wine.
 #   zip_check.sh BUILD_DIR PREFIX VERSION POINTS_BDT
 set -euo pipefail
 build=$1
@@ -18,7 +19,9 @@ zip=$build/ostrel-$version-windows-x64.zip
 [[ -f $zip ]] || fail "no $zip"
 listing=$(python3 -m zipfile -l "$zip")
 echo "$listing"
-for file in ostrel.exe README.txt LICENSE.txt; do
+files=(ostrel.exe README.txt LICENSE.txt)
+[[ -f $build/bin/ostrel-com.exe ]] && files+=(ostrel-com.exe)
+for file in "${files[@]}"; do
   grep -q "ostrel-$version-windows-x64/$file" <<<"$listing" || fail "the zip lacks $file"
 done
 place=$prefix/drive_c/ostrel-tests/unpacked

@@ -8,14 +8,10 @@
 // OSTREL_WINE_PREFIX (the prefix wine_prefix.sh made) and
 // OSTREL_WINDOWS_TOOL (ostrel.exe).
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -25,101 +21,14 @@
 #include "base/point_record_line.h"
 #include "link/wire_records.h"
 #include "support/instrument_sim.h"
+#include "wine_place.h"
 
 namespace ostrel::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : value;
-}
-
 const std::string kPortName = "COM7";
-
-// A folder on the prefix's C: drive for one test, and the COM port linked
-// to the simulator's terminal.
-class WinePlace {
- public:
-  explicit WinePlace(const std::string& portPath) {
-    const fs::path drive = fs::path(Env("OSTREL_WINE_PREFIX")) / "drive_c" / "ostrel-tests";
-    folder_ = drive / ("transfer-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::copy_file(Env("OSTREL_WINDOWS_TOOL"), drive / "bin" / "ostrel.exe", fs::copy_options::overwrite_existing);
-    link_ = fs::path(Env("OSTREL_WINE_PREFIX")) / "dosdevices" / "com7";
-    std::error_code ec;
-    fs::remove(link_, ec);
-    fs::create_symlink(portPath, link_);
-  }
-  ~WinePlace() {
-    std::error_code ec;
-    fs::remove(link_, ec);
-    fs::remove_all(folder_, ec);
-  }
-  std::string File(const std::string& name) const { return (folder_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    WriteFileSafely(File(name), bytes);
-    return name;
-  }
-  const fs::path& Folder() const { return folder_; }
-
- private:
-  static inline int counter_ = 0;
-  fs::path folder_;
-  fs::path link_;
-};
-
-// ostrel.exe started by Wine in the place's folder, its standard error
-// going to a file there.
-class WineTool {
- public:
-  WineTool(const WinePlace& place, const std::vector<std::string>& args) {
-    err_ = place.File("stderr.txt");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      if (::chdir(place.Folder().c_str()) != 0) ::_exit(126);
-      const int fd = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-      ::setenv("WINEPREFIX", Env("OSTREL_WINE_PREFIX").c_str(), 1);
-      ::setenv("WINEDEBUG", "-all", 1);
-      ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-      ::setenv("LC_ALL", "C.UTF-8", 1);
-      ::unsetenv("DISPLAY");
-      std::vector<std::string> all = {"wine", "C:\\ostrel-tests\\bin\\ostrel.exe"};
-      all.insert(all.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (auto& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execvp("wine", argv.data());
-      ::_exit(127);
-    }
-  }
-  int Pid() const { return pid_; }
-  // The exit code; -1 when it had to be killed. Wine's 53 (a missing DLL)
-  // fails the test wherever it turns up.
-  int Wait() {
-    for (int i = 0; i < 6000; ++i) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        EXPECT_NE(code, 53) << "ostrel.exe did not start: a DLL is missing";
-        return code;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    return -1;
-  }
-  std::string Err() const { return ReadFileBytes(err_); }
-
- private:
-  int pid_ = -1;
-  std::string err_;
-};
 
 std::string Coded(const std::string& name, const std::string& n) {
   return LineToPointRecord(BuildPointRecordLine(name, "", n, "2", "3"));
@@ -138,13 +47,13 @@ class WineTransfer : public ::testing::Test {
     }
   }
   InstrumentSim sim;
-  WinePlace place{sim.PortPath()};
+  WinePlace place{sim.PortPath(), Env("OSTREL_WINDOWS_TOOL")};
 };
 
 TEST_F(WineTransfer, ReceivedPointsAreSavedAsAPointJob) {
   // Wine starts more slowly than a Linux program.
   sim.answerTimeoutMs = 10000;
-  WineTool tool(place, {"receive", "--port", kPortName, "--baud", "9600", "OUT.BDT"});
+  WineTool tool(place, "ostrel.exe", {"receive", "--port", kPortName, "--baud", "9600", "OUT.BDT"});
   sim.PlayRecords({{0xAA, Coded("P1", "100")}, {0x06, Padded("P2,K,1.5,2.5,3.5", 53, '\0')}}, tool.Pid());
   EXPECT_EQ(tool.Wait(), 0) << tool.Err();
   ASSERT_TRUE(sim.Wait(10000));
@@ -158,7 +67,7 @@ TEST_F(WineTransfer, ReceivedPointsAreSavedAsAPointJob) {
 
 TEST_F(WineTransfer, RecordsWithFaultsAreOfferedAgainAndKeptOnce) {
   sim.answerTimeoutMs = 10000;
-  WineTool tool(place, {"receive", "--port", "\\\\.\\" + kPortName, "RAW.TSM"});
+  WineTool tool(place, "ostrel.exe", {"receive", "--port", "\\\\.\\" + kPortName, "RAW.TSM"});
   std::string inst(42, '\0');
   inst[0] = static_cast<char>(0x81);
   std::string job(42, ' ');
@@ -174,7 +83,7 @@ TEST_F(WineTransfer, RecordsWithFaultsAreOfferedAgainAndKeptOnce) {
 TEST_F(WineTransfer, CtrlCActsAsCancelAndKeepsWhatCame) {
   sim.sendEnd = false;
   sim.answerTimeoutMs = 10000;
-  WineTool tool(place, {"receive", "--port", kPortName, "PART.BDT"});
+  WineTool tool(place, "ostrel.exe", {"receive", "--port", kPortName, "PART.BDT"});
   sim.PlayRecords({{0xAA, Coded("P1", "1")}}, tool.Pid());
   ASSERT_TRUE(sim.Wait(15000));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -191,7 +100,7 @@ TEST_F(WineTransfer, CtrlCActsAsCancelAndKeepsWhatCame) {
 TEST_F(WineTransfer, TheIdleTimeOutEndsAQuietReceive) {
   sim.sendEnd = false;
   sim.answerTimeoutMs = 10000;
-  WineTool tool(place, {"receive", "--port", kPortName, "--idle-timeout", "6", "IDLE.BDT"});
+  WineTool tool(place, "ostrel.exe", {"receive", "--port", kPortName, "--idle-timeout", "6", "IDLE.BDT"});
   sim.PlayRecords({{0xAA, Coded("P1", "1")}}, tool.Pid());
   EXPECT_EQ(tool.Wait(), 1) << tool.Err();
   EXPECT_NE(tool.Err().find(" 秒没有收到数据。按 Ctrl-C 可取消。\n"), std::string::npos) << tool.Err();
@@ -204,7 +113,7 @@ TEST_F(WineTransfer, SendsAPointJob) {
                             BuildPointRecordLine("P2", "", "1", "2", "3") + "\r\n");
   sim.answerTimeoutMs = 10000;
   sim.TakePoints({{0xBB}, {0xB7}});
-  WineTool tool(place, {"send", "--port", kPortName, "--baud", "19200", "IN.BDT"});
+  WineTool tool(place, "ostrel.exe", {"send", "--port", kPortName, "--baud", "19200", "IN.BDT"});
   EXPECT_EQ(tool.Wait(), 0) << tool.Err();
   ASSERT_TRUE(sim.Wait(10000));
   EXPECT_TRUE(sim.Completed()) << sim.Failure();
@@ -219,7 +128,7 @@ TEST_F(WineTransfer, SendsAPointJob) {
 }
 
 TEST_F(WineTransfer, AMissingPortIsToldAsNotPresent) {
-  WineTool tool(place, {"receive", "--port", "COM42", "X.BDT"});
+  WineTool tool(place, "ostrel.exe", {"receive", "--port", "COM42", "X.BDT"});
   EXPECT_EQ(tool.Wait(), 1);
   EXPECT_NE(tool.Err().find("ostrel: 无法打开串口！程序无法正常运行！\n串口 COM42：系统中没有这个串口"),
             std::string::npos)
@@ -229,7 +138,7 @@ TEST_F(WineTransfer, AMissingPortIsToldAsNotPresent) {
 
 TEST_F(WineTransfer, HangUpSavesWhatCameAndFails) {
   sim.answerTimeoutMs = 10000;
-  WineTool tool(place, {"receive", "--port", kPortName, "CUT.BDT"});
+  WineTool tool(place, "ostrel.exe", {"receive", "--port", kPortName, "CUT.BDT"});
   sim.PlayRecords({{0xAA, Coded("P1", "1")}, {0xAA, Coded("P2", "2"), SimFault::HangUp}}, tool.Pid());
   EXPECT_EQ(tool.Wait(), 1) << tool.Err();
   EXPECT_NE(tool.Err().find("通讯错误!请重新连接！"), std::string::npos) << tool.Err();
@@ -237,7 +146,7 @@ TEST_F(WineTransfer, HangUpSavesWhatCameAndFails) {
 }
 
 TEST_F(WineTransfer, PortsListsAndExitsZero) {
-  WineTool tool(place, {"ports"});
+  WineTool tool(place, "ostrel.exe", {"ports"});
   EXPECT_EQ(tool.Wait(), 0) << tool.Err();
   // Whatever ports the prefix has: each line a port's name, a tab, its
   // description.
