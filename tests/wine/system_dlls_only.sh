@@ -4,7 +4,11 @@
 # a user's machine (or a test prefix) can never lack one.
 set -euo pipefail
 folder=$1
-allowed='^(KERNEL32|msvcrt|ADVAPI32|SETUPAPI|USER32|SHELL32|ole32|WS2_32)\.dll$'
+# What the desktop program's static Qt adds are DLLs of Windows itself too:
+# drawing (GDI32, d3d9, d3d11, dxgi, DWrite, dwmapi, UxTheme), input (IMM32),
+# printing (WINSPOOL.DRV), the common dialogs (comdlg32), the shell and COM
+# (SHCORE, SHLWAPI, OLEAUT32), and Windows 8's API sets (api-ms-win-core-*).
+allowed='^(KERNEL32|msvcrt|ADVAPI32|SETUPAPI|USER32|SHELL32|ole32|WS2_32|AUTHZ|DWrite|GDI32|IMM32|NETAPI32|OLEAUT32|SHCORE|SHLWAPI|USERENV|UxTheme|VERSION|WINMM|WTSAPI32|comdlg32|d3d11|d3d9|dwmapi|dxgi)\.dll$|^WINSPOOL\.DRV$|^api-ms-win-core-[a-z0-9-]+\.dll$'
 shopt -s nullglob
 programs=("$folder"/*.exe)
 ((${#programs[@]})) || { echo "no programs in $folder" >&2; exit 1; }
