@@ -319,11 +319,13 @@ std::string KeepOldFile(const std::string& target) {
       platform::PathToString(at.parent_path().empty() ? fs::path(".") : at.parent_path());
   const std::string prefix =
       platform::JoinPath(folder, TempPrefix(folder, platform::PathToString(at.filename())));
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device random;
   for (int tries = 0; tries < 10; ++tries) {
     std::string name = prefix;
-    for (std::size_t i = 0; i < kTempRandom; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    for (std::size_t i = 0; i < kTempRandom; ++i)
+      name += kLetters[random() % (sizeof kLetters - 1)];
     fs::create_hard_link(at, platform::PathFromString(name), ec);
     if (!ec) return name;
     if (ec != std::errc::file_exists) return {};
@@ -333,13 +335,17 @@ std::string KeepOldFile(const std::string& target) {
 
 }  // namespace
 
-void WriteFileSetSafely(const std::vector<FileBytes>& files, const std::vector<std::string>& removed) {
+void WriteFileSetSafely(const std::vector<FileBytes>& files,
+                        const std::vector<std::string>& removed) {
   namespace fs = std::filesystem;
   for (const FileBytes& file : files) {
     std::error_code ec;
     const auto status = fs::status(platform::PathFromString(file.path), ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
-      throw FileError(file.path, fs::is_directory(status) ? ErrnoText(EISDIR) : "不是普通文件（是设备或管道），没有改动它", true);
+      throw FileError(
+          file.path,
+          fs::is_directory(status) ? ErrnoText(EISDIR) : "不是普通文件（是设备或管道），没有改动它",
+          true);
     }
   }
   std::vector<std::unique_ptr<SafeFileWriter>> writers;
@@ -351,12 +357,14 @@ void WriteFileSetSafely(const std::vector<FileBytes>& files, const std::vector<s
   for (auto& writer : writers) writer->Finish();
   // Each old file keeps a second name until the whole set is in place.
   std::vector<std::string> kept(writers.size());
+  std::vector<bool> existed(writers.size());
   auto dropKept = [&kept] {
     for (const std::string& name : kept) {
       if (!name.empty()) platform::RemoveFile(name);
     }
   };
   for (std::size_t i = 0; i < writers.size(); ++i) {
+    existed[i] = platform::IdentityOf(writers[i]->Target()).has_value();
     kept[i] = KeepOldFile(writers[i]->Target());
     try {
       writers[i]->Place();
@@ -365,7 +373,7 @@ void WriteFileSetSafely(const std::vector<FileBytes>& files, const std::vector<s
       for (std::size_t j = 0; j < i; ++j) {
         if (!kept[j].empty()) {
           if (platform::RenameReplacing(kept[j], writers[j]->Target()) == 0) kept[j].clear();
-        } else {
+        } else if (!existed[j]) {
           platform::RemoveFile(writers[j]->Target());
         }
       }
@@ -376,11 +384,13 @@ void WriteFileSetSafely(const std::vector<FileBytes>& files, const std::vector<s
   dropKept();
   for (const std::string& path : removed) {
     std::error_code ec;
-    if (fs::is_regular_file(fs::symlink_status(platform::PathFromString(path), ec))) platform::RemoveFile(path);
+    if (fs::is_regular_file(fs::symlink_status(platform::PathFromString(path), ec)))
+      platform::RemoveFile(path);
   }
   if (!writers.empty()) {
     const fs::path first = platform::PathFromString(writers.front()->Target());
-    platform::SyncFolder(platform::PathToString(first.parent_path().empty() ? fs::path(".") : first.parent_path()));
+    platform::SyncFolder(
+        platform::PathToString(first.parent_path().empty() ? fs::path(".") : first.parent_path()));
   }
 }
 

@@ -109,8 +109,8 @@ std::string PlacemarkDescription(const GridPoint& p) {
 }
 
 // Writes the whole file set as `file`, its layer named `layerName`.
-void WriteInto(const std::string& file, const std::string& layerName, GisFormat format, const std::vector<GridPoint>& points,
-               const std::string& systemCode) {
+void WriteInto(const std::string& file, const std::string& layerName, GisFormat format,
+               const std::vector<GridPoint>& points, const std::string& systemCode) {
   const GisFormatInfo& info = InfoOf(format);
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(info.driver);
   if (driver == nullptr) throw GisError(std::string("GDAL 没有 ") + info.driver + " 驱动");
@@ -163,8 +163,9 @@ void WriteInto(const std::string& file, const std::string& layerName, GisFormat 
   }
   const bool geometry = format != GisFormat::CsvLonLat;
   // GPX keeps its points in the layer of that name.
-  OGRLayer* layer = dataset->CreateLayer(format == GisFormat::Gpx ? "waypoints" : layerName.c_str(), srs.get(),
-                                         geometry ? wkbPoint25D : wkbNone, layerOptions.List());
+  OGRLayer* layer =
+      dataset->CreateLayer(format == GisFormat::Gpx ? "waypoints" : layerName.c_str(), srs.get(),
+                           geometry ? wkbPoint25D : wkbNone, layerOptions.List());
   if (layer == nullptr) throw GisError("GDAL 无法建立图层");
 
   switch (format) {
@@ -325,8 +326,10 @@ class MemoryFolder {
 // a line: some drivers quote a whole SQL statement.
 std::string ShortReason(std::string reason, const std::string& memoryFolder, const std::string& path) {
   const fs::path shown = fs::path(path).parent_path();
-  for (std::size_t at = reason.find(memoryFolder); at != std::string::npos; at = reason.find(memoryFolder, at)) {
-    reason.replace(at, memoryFolder.size(), shown.empty() ? "." : shown.string());
+  const std::string folder = shown.empty() ? "." : shown.string();
+  for (std::size_t at = reason.find(memoryFolder); at != std::string::npos;
+       at = reason.find(memoryFolder, at + folder.size())) {
+    reason.replace(at, memoryFolder.size(), folder);
   }
   constexpr std::size_t kLongest = 200;
   if (reason.size() > kLongest) {
