@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,8 @@ struct TargetCase {
   std::function<void(const std::string& target, const TempDir& dir)> check;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* out) { *out << c.what; }
+
 void Nothing(const std::string&, const TempDir&) {}
 
 class GisTargets : public ::testing::TestWithParam<TargetCase> {};
@@ -133,7 +136,9 @@ TEST_P(GisTargets, AreTreatedAsEveryOutputIs) {
     return;
   }
   WriteGisFile(target, c.format, Points(2), kSystem);
-  EXPECT_EQ(ReadGisFile(target, c.format, kSystem).lines.size(), 2u);
+  if (InfoOf(c.format).importable) {
+    EXPECT_EQ(ReadGisFile(target, c.format, kSystem).lines.size(), 2u);
+  }
   c.check(target, dir);
   // No temporary file or folder is left beside it.
   for (const auto& [name, bytes] : Contents(dir.Path())) {
