@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <random>
 
 #include "base/platform.h"
 #include "base/progress.h"
@@ -28,9 +30,7 @@ std::string Describe(const std::string& path, const std::string& reason, bool wr
 
 std::string ErrnoText(int err) { return platform::ErrorText(err); }
 
-std::string TooLargeText() {
-  return ErrnoText(EFBIG) + " (more than " + std::to_string(kMaxReadBytes >> 20) + " MiB)";
-}
+std::string TooLargeText() { return TooLargeReason(); }
 
 // Reads from `fd` into `buffer` from `have` on until `buffer` is full or the
 // file ends; returns 0 or the errno of the failure.
@@ -122,6 +122,10 @@ void RemoveStaleTemps(const std::string& folder, const std::string& prefix) {
 }
 
 }  // namespace
+
+std::string TooLargeReason() {
+  return ErrnoText(EFBIG) + " (more than " + std::to_string(kMaxReadBytes >> 20) + " MiB)";
+}
 
 int WriteAll(int fd, std::string_view bytes) {
   std::size_t written = 0;
@@ -281,13 +285,113 @@ void SafeFileWriter::Commit() {
     if (::close(fd) != 0) throw FileError(path_, ErrnoText(errno), true);
     return;
   }
+  Finish();
+  Place();
+}
+
+void SafeFileWriter::Finish() {
+  if (fd_ < 0 || temp_.empty()) throw FileError(path_, ErrnoText(EBADF), true);
   if (const int err = platform::SyncFile(fd_); err != 0 && err != EINVAL) Fail(err);
   platform::CopyPermissions(fd_, target_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) Fail(errno);
+}
+
+void SafeFileWriter::Place() {
+  if (temp_.empty()) throw FileError(path_, ErrnoText(EBADF), true);
   if (const int err = platform::RenameReplacing(temp_, target_); err != 0) Fail(err);
   temp_.clear();
+}
+
+namespace {
+
+// A second name for the existing file `target`, beside it under the name
+// of its temporary files (so that one a killed write left is cleaned up
+// like them); empty when the file system keeps no such names or there is
+// no file.
+std::string KeepOldFile(const std::string& target) {
+  namespace fs = std::filesystem;
+  const fs::path at = platform::PathFromString(target);
+  std::error_code ec;
+  if (!fs::is_regular_file(at, ec)) return {};
+  const std::string folder =
+      platform::PathToString(at.parent_path().empty() ? fs::path(".") : at.parent_path());
+  const std::string prefix =
+      platform::JoinPath(folder, TempPrefix(folder, platform::PathToString(at.filename())));
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int tries = 0; tries < 10; ++tries) {
+    std::string name = prefix;
+    for (std::size_t i = 0; i < kTempRandom; ++i)
+      name += kLetters[random() % (sizeof kLetters - 1)];
+    fs::create_hard_link(at, platform::PathFromString(name), ec);
+    if (!ec) return name;
+    if (ec != std::errc::file_exists) return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+void WriteFileSetSafely(const std::vector<FileBytes>& files,
+                        const std::vector<std::string>& removed) {
+  namespace fs = std::filesystem;
+  for (const FileBytes& file : files) {
+    std::error_code ec;
+    const auto status = fs::status(platform::PathFromString(file.path), ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      throw FileError(
+          file.path,
+          fs::is_directory(status) ? ErrnoText(EISDIR) : "不是普通文件（是设备或管道），没有改动它",
+          true);
+    }
+  }
+  std::vector<std::unique_ptr<SafeFileWriter>> writers;
+  writers.reserve(files.size());
+  for (const FileBytes& file : files) {
+    writers.push_back(std::make_unique<SafeFileWriter>(file.path));
+    writers.back()->Write(file.bytes);
+  }
+  for (auto& writer : writers) writer->Finish();
+  // Each old file keeps a second name until the whole set is in place.
+  std::vector<std::string> kept(writers.size());
+  std::vector<bool> existed(writers.size());
+  auto dropKept = [&kept] {
+    for (const std::string& name : kept) {
+      if (!name.empty()) platform::RemoveFile(name);
+    }
+  };
+  for (std::size_t i = 0; i < writers.size(); ++i) {
+    existed[i] = platform::IdentityOf(writers[i]->Target()).has_value();
+    kept[i] = KeepOldFile(writers[i]->Target());
+    try {
+      writers[i]->Place();
+    } catch (const FileError&) {
+      // Put back what was replaced; a member that was new goes again.
+      for (std::size_t j = 0; j < i; ++j) {
+        if (!kept[j].empty()) {
+          if (platform::RenameReplacing(kept[j], writers[j]->Target()) == 0) kept[j].clear();
+        } else if (!existed[j]) {
+          platform::RemoveFile(writers[j]->Target());
+        }
+      }
+      dropKept();
+      throw;
+    }
+  }
+  dropKept();
+  for (const std::string& path : removed) {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(platform::PathFromString(path), ec)))
+      platform::RemoveFile(path);
+  }
+  if (!writers.empty()) {
+    const fs::path first = platform::PathFromString(writers.front()->Target());
+    platform::SyncFolder(
+        platform::PathToString(first.parent_path().empty() ? fs::path(".") : first.parent_path()));
+  }
 }
 
 void WriteFileSafely(const std::string& path, std::string_view bytes) {

@@ -71,6 +71,8 @@ inline void AppendLineCrLf(std::string& out, std::string_view line) {
 // 256 MiB. A larger one, or a device or pipe that gives more (/dev/zero),
 // fails with "File too large" instead of taking all the memory there is.
 inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
+// The reason given for a file past that limit.
+std::string TooLargeReason();
 
 // Whole-file reads and writes; throw FileError. A regular file is read
 // with one read into a string sized from the file.
@@ -100,6 +102,15 @@ class SafeFileWriter {
   void Write(std::string_view bytes);
   void Commit();
 
+  // Commit in two steps, for files replaced as a set (WriteFileSetSafely):
+  // Finish() makes the temporary file whole on the disk, with the target's
+  // owner and permissions, and closes it; Place() then renames it over the
+  // target. Both throw FileError and remove the temporary file on failure.
+  void Finish();
+  void Place();
+  // The file replaced: the path with its links followed.
+  const std::string& Target() const { return target_; }
+
  private:
   [[noreturn]] void Fail(int err);
 
@@ -122,6 +133,23 @@ class LineFileWriter {
   SafeFileWriter writer_;
   std::string piece_;
 };
+
+// One member of a set of files written by WriteFileSetSafely.
+struct FileBytes {
+  std::string path;
+  std::string_view bytes;
+};
+
+// Writes files that belong together (a Shapefile's .shp, .shx and .dbf) as
+// one: every member goes through a SafeFileWriter, and none is put in place
+// before all were written whole. They then replace their targets one after
+// another, and the files of `removed` (old members the new set has no
+// counterpart of) go last. Should a replacement fail on the way, those made
+// before it are undone from hard links kept of the old files, so that on
+// any failure the old set stays as it was. Targets that exist must be
+// regular files (a link to one is followed): a device, pipe or folder is
+// refused, since a set cannot be written into one.
+void WriteFileSetSafely(const std::vector<FileBytes>& files, const std::vector<std::string>& removed = {});
 
 std::vector<std::string> ReadLineFile(const std::string& path);
 void WriteLineFile(const std::string& path, const std::vector<std::string>& lines);

@@ -1,18 +1,26 @@
 #include "gis/gis_export.h"
 
 #include <cpl_string.h>
+#include <cpl_vsi.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <random>
+#include <string_view>
 #include <system_error>
 
 #include "base/gbk.h"
+#include "base/line_file.h"
 #include "gis/gdal_support.h"
 
 namespace ostrel::gis {
@@ -70,37 +78,6 @@ struct FeatureDeleter {
   void operator()(OGRFeature* f) const { OGRFeature::DestroyFeature(f); }
 };
 
-// A folder beside the target where GDAL writes the file set before it is
-// moved into place; removed with whatever is left in it.
-class StagingFolder {
- public:
-  explicit StagingFolder(const fs::path& target) {
-    const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      char name[48];
-      std::snprintf(name, sizeof name, ".ostrel-gis-%08x", static_cast<unsigned>(random()));
-      std::error_code ec;
-      if (fs::create_directory(parent / name, ec)) {
-        path_ = parent / name;
-        return;
-      }
-      if (ec) throw GisError("无法在 " + parent.string() + " 中写文件：" + ec.message());
-    }
-    throw GisError("无法在 " + parent.string() + " 中写文件");
-  }
-  ~StagingFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  StagingFolder(const StagingFolder&) = delete;
-  StagingFolder& operator=(const StagingFolder&) = delete;
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // The spatial reference of a system with easting (longitude) first, as
 // the coordinates are handed over.
 std::unique_ptr<OGRSpatialReference> SpatialReference(const std::string& definition) {
@@ -131,9 +108,9 @@ std::string PlacemarkDescription(const GridPoint& p) {
   return "特征码: " + GbkToUtf8(p.code) + "\nN: " + p.nText + "\nE: " + p.eText + "\nZ: " + p.zText;
 }
 
-// Writes the whole file set into `folder` under the target's file name.
-void WriteInto(const fs::path& file, GisFormat format, const std::vector<GridPoint>& points,
-               const std::string& systemCode) {
+// Writes the whole file set as `file`, its layer named `layerName`.
+void WriteInto(const std::string& file, const std::string& layerName, GisFormat format,
+               const std::vector<GridPoint>& points, const std::string& systemCode) {
   const GisFormatInfo& info = InfoOf(format);
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(info.driver);
   if (driver == nullptr) throw GisError(std::string("GDAL 没有 ") + info.driver + " 驱动");
@@ -175,7 +152,7 @@ void WriteInto(const fs::path& file, GisFormat format, const std::vector<GridPoi
       break;
   }
 
-  DatasetPtr dataset(driver->Create(file.string().c_str(), 0, 0, 0, GDT_Unknown, datasetOptions.List()));
+  DatasetPtr dataset(driver->Create(file.c_str(), 0, 0, 0, GDT_Unknown, datasetOptions.List()));
   if (!dataset) throw GisError("GDAL 无法建立文件");
 
   std::unique_ptr<OGRSpatialReference> srs;
@@ -186,9 +163,9 @@ void WriteInto(const fs::path& file, GisFormat format, const std::vector<GridPoi
   }
   const bool geometry = format != GisFormat::CsvLonLat;
   // GPX keeps its points in the layer of that name.
-  const std::string layerName = format == GisFormat::Gpx ? "waypoints" : file.stem().string();
-  OGRLayer* layer = dataset->CreateLayer(layerName.c_str(), srs.get(),
-                                         geometry ? wkbPoint25D : wkbNone, layerOptions.List());
+  OGRLayer* layer =
+      dataset->CreateLayer(format == GisFormat::Gpx ? "waypoints" : layerName.c_str(), srs.get(),
+                           geometry ? wkbPoint25D : wkbNone, layerOptions.List());
   if (layer == nullptr) throw GisError("GDAL 无法建立图层");
 
   switch (format) {
@@ -282,6 +259,108 @@ void WriteInto(const fs::path& file, GisFormat format, const std::vector<GridPoi
 // file of that kind itself (an export without a system has no .prj).
 constexpr const char* kShapefileCompanions[] = {".prj", ".cpg", ".qix", ".sbn", ".sbx", ".shp.xml"};
 
+// The extension GDAL's driver of `format` wants of the file it writes.
+std::string MemoryExtension(GisFormat format) {
+  switch (format) {
+    case GisFormat::GeoJson:
+      return ".geojson";
+    case GisFormat::Kml:
+      return ".kml";
+    case GisFormat::Gpx:
+      return ".gpx";
+    case GisFormat::GeoPackage:
+      return ".gpkg";
+    case GisFormat::Shapefile:
+      return ".shp";
+    case GisFormat::CsvLonLat:
+      break;
+  }
+  return ".csv";
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A folder of GDAL's in-memory file system, removed with its files.
+class MemoryFolder {
+ public:
+  MemoryFolder() {
+    static std::atomic<unsigned> count{0};
+    path_ = "/vsimem/ostrel-gis-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+    VSIMkdir(path_.c_str(), 0700);
+  }
+  ~MemoryFolder() { VSIRmdirRecursive(path_.c_str()); }
+  MemoryFolder(const MemoryFolder&) = delete;
+  MemoryFolder& operator=(const MemoryFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    char** list = VSIReadDir(path_.c_str());
+    for (char** at = list; at != nullptr && *at != nullptr; ++at) names.emplace_back(*at);
+    CSLDestroy(list);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The bytes of a file in the folder, valid while the folder lives.
+  std::string_view Bytes(const std::string& name) const {
+    vsi_l_offset length = 0;
+    const GByte* data = VSIGetMemFileBuffer(File(name).c_str(), &length, FALSE);
+    if (data == nullptr) return {};
+    return {reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)};
+  }
+
+ private:
+  std::string path_;
+};
+
+// GDAL's reason, with the in-memory path put back as the user's and kept to
+// a line: some drivers quote a whole SQL statement.
+std::string ShortReason(std::string reason, const std::string& memoryFolder, const std::string& path) {
+  const fs::path shown = fs::path(path).parent_path();
+  const std::string folder = shown.empty() ? "." : shown.string();
+  for (std::size_t at = reason.find(memoryFolder); at != std::string::npos;
+       at = reason.find(memoryFolder, at + folder.size())) {
+    reason.replace(at, memoryFolder.size(), folder);
+  }
+  constexpr std::size_t kLongest = 200;
+  if (reason.size() > kLongest) {
+    std::size_t end = kLongest;
+    while (end > 0 && (static_cast<unsigned char>(reason[end]) & 0xC0) == 0x80) --end;
+    reason = reason.substr(0, end) + "…";
+  }
+  return reason;
+}
+
+// Folders named ".ostrel-gis-" and eight hexadecimal digits, beside a
+// target, are where earlier versions of this program let GDAL write before
+// moving the files into place; an export killed on the way left its folder.
+// Those of this user are removed (nothing writes such folders any more).
+void RemoveStaleStagingFolders(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    constexpr std::string_view kMark = ".ostrel-gis-";
+    if (name.size() != kMark.size() + 8 || name.compare(0, kMark.size(), kMark) != 0) continue;
+    if (!std::all_of(name.begin() + kMark.size(), name.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+      continue;
+    }
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+}
+
 }  // namespace
 
 std::string NeedsSystemMessage(GisFormat format) {
@@ -327,37 +406,59 @@ void WriteGisFile(const std::string& path, GisFormat format, const std::vector<G
                   const std::string& systemCode) {
   EnsureGdal();
   const fs::path target(path);
-  if (target.filename().empty()) throw GisError("文件名无效：" + path);
-  StagingFolder staging(target);
+  if (target.filename().empty() || target.filename() == "." || target.filename() == "..") {
+    throw GisError("文件名无效：" + path);
+  }
+  const std::string extension = target.extension().string();
+  const bool shapefile = format == GisFormat::Shapefile;
+  if (shapefile && Lower(extension) != ".shp") {
+    throw GisError("Shapefile 由同名的 .shp、.shx、.dbf 等文件组成，文件名须以 .shp 结尾：" + path +
+                   "。没有写入文件。");
+  }
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  RemoveStaleStagingFolders(folder);
+
+  // GDAL writes into memory, where nothing can fail half way unnoticed;
+  // the files then go to the disk through the program's own safe writer.
+  // The layer is named for the file, as GDAL names it itself.
+  const std::string stem = target.stem().string();
+  MemoryFolder memory;
+  const std::string written = memory.File(stem + MemoryExtension(format));
   {
     GdalErrorScope errors;
     try {
-      WriteInto(staging.Path() / target.filename(), format, points, systemCode);
+      WriteInto(written, stem, format, points, systemCode);
     } catch (const GisError& e) {
-      throw GisError(std::string(e.what()) + "：" + errors.Reason(path));
+      throw GisError(std::string(e.what()) + "：" + ShortReason(errors.Reason(path), memory.Path(), path));
     }
   }
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::vector<fs::path> written;
-  for (const fs::directory_entry& entry : fs::directory_iterator(staging.Path())) {
-    written.push_back(entry.path().filename());
+  // The files of the set, each with the name of its target: OUTPUT itself
+  // whatever its extension, and for a Shapefile the others beside it.
+  const bool upper = shapefile && extension == ".SHP";
+  auto companion = [&](std::string ext) {
+    if (upper) ext = Upper(ext);
+    fs::path other = target;
+    other.replace_extension(ext);
+    return other.string();
+  };
+  std::vector<std::string> names = memory.Names();
+  std::vector<FileBytes> files;
+  std::vector<std::string> kinds;
+  for (const std::string& name : names) {
+    if (name.compare(0, stem.size(), stem) != 0) continue;
+    const std::string ext = name.substr(stem.size());
+    if (!shapefile && ext != MemoryExtension(format)) continue;
+    files.push_back({ext == MemoryExtension(format) ? path : companion(ext), memory.Bytes(name)});
+    kinds.push_back(Lower(ext));
   }
-  if (written.empty()) throw GisError("GDAL 没有写出文件：" + path);
-  if (format == GisFormat::Shapefile) {
+  if (files.empty()) throw GisError("GDAL 没有写出文件：" + path);
+  std::vector<std::string> removed;
+  if (shapefile) {
     for (const char* ext : kShapefileCompanions) {
-      fs::path old = target;
-      old.replace_extension(ext);
-      bool replaced = false;
-      for (const fs::path& name : written) replaced = replaced || name == old.filename();
-      std::error_code ec;
-      if (!replaced) fs::remove(old, ec);
+      if (std::find(kinds.begin(), kinds.end(), ext) == kinds.end()) removed.push_back(companion(ext));
     }
   }
-  for (const fs::path& name : written) {
-    std::error_code ec;
-    fs::rename(staging.Path() / name, folder / name, ec);
-    if (ec) throw GisError("无法写入 " + (folder / name).string() + "：" + ec.message());
-  }
+  WriteFileSetSafely(files, removed);
 }
 
 }  // namespace ostrel::gis

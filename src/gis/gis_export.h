@@ -32,10 +32,14 @@ struct GisExportPlan {
 GisExportPlan PlanGisExport(const std::vector<std::string>& lines, GisFormat format,
                             const std::string& systemCode);
 
-// Writes `points` to `path` in `format`. Nothing is left at `path` (nor
-// beside it) unless the whole file set was written; a file set that was
-// there is then replaced (for a Shapefile, also its .prj and .cpg). Throws
-// GisError (with GDAL's reason) when it cannot.
+// Writes `points` to `path` in `format`. GDAL writes into memory, and the
+// files go to the disk as every output of the program does (line_file.h):
+// OUTPUT is the file written whatever its extension, a link is followed, a
+// read-only file, a device or a pipe is refused, the owner and permissions
+// are kept, and a failed write (a full disk) leaves the old file as it was.
+// A Shapefile (whose name must end in .shp) is replaced as a set: its .shx,
+// .dbf, .prj and .cpg beside it, and an old .prj or index that the new set
+// has none of goes. Throws GisError (with GDAL's reason) or FileError.
 void WriteGisFile(const std::string& path, GisFormat format, const std::vector<GridPoint>& points,
                   const std::string& systemCode);
 

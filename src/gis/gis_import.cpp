@@ -5,12 +5,22 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "base/gbk.h"
+#include "base/line_file.h"
+#include "base/platform.h"
 #include "base/point_record_line.h"
 #include "gis/coordinate_system.h"
 #include "gis/gdal_support.h"
@@ -54,7 +64,107 @@ std::vector<const char*> DriversOf(GisFormat format) {
   return {"CSV"};
 }
 
+// ---- what is read ---------------------------------------------------------------
+
+// Refuses what the program never reads as an input, before GDAL sees it: a
+// missing file, a device, pipe or folder (a link is followed to what it
+// names), and a file past the program's limit on what it reads. A path
+// that only GDAL knows (its virtual files, "/vsizip/...") names no file
+// here and is refused with the rest.
+void CheckInputFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw FileError(path, platform::ErrorText(errno), false);
+  if (S_ISDIR(st.st_mode)) throw FileError(path, platform::ErrorText(EISDIR), false);
+  if (!S_ISREG(st.st_mode)) throw FileError(path, "不是普通文件（是设备或管道）", false);
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes) throw FileError(path, TooLargeReason(), false);
+}
+
+std::uint32_t BigEndian32(std::string_view bytes, std::size_t at) {
+  return (std::uint32_t{static_cast<unsigned char>(bytes[at])} << 24) |
+         (std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16) |
+         (std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8) |
+         std::uint32_t{static_cast<unsigned char>(bytes[at + 3])};
+}
+
+std::uint32_t LittleEndian(std::string_view bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// The companion of a Shapefile with extension `ext` ("shx"), lower or upper
+// case as GDAL looks for it; empty when there is none.
+std::string Companion(const std::string& shp, const char* ext) {
+  for (bool upper : {false, true}) {
+    std::string suffix = ".";
+    for (const char* c = ext; *c != '\0'; ++c) {
+      suffix += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+    }
+    const std::string name = std::filesystem::path(shp).replace_extension(suffix).string();
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) return name;
+  }
+  return {};
+}
+
+// A Shapefile's three files must be of one set: the .shp's records, the
+// .shx's index of them and the .dbf's rows (the names and codes) agree in
+// number and place. GDAL reads a set that does not agree as far as it
+// goes, putting the names of one file on the points of another or dropping
+// points without a word; such a set is refused.
+void CheckShapefileSet(const std::string& path) {
+  auto refuse = [&path](const std::string& why) {
+    throw GisError("Shapefile " + path + " " + why + "没有导入。");
+  };
+  const std::string shxPath = Companion(path, "shx");
+  const std::string dbfPath = Companion(path, "dbf");
+  if (shxPath.empty()) refuse("缺少同名的 .shx 索引文件。");
+  if (dbfPath.empty()) refuse("缺少同名的 .dbf 文件（点号和特征码在其中）。");
+  for (const std::string& part : {shxPath, dbfPath}) CheckInputFile(part);
+  for (const char* ext : {"prj", "cpg"}) {
+    if (const std::string part = Companion(path, ext); !part.empty()) CheckInputFile(part);
+  }
+  const std::string shp = ReadFileBytes(path);
+  const std::string shx = ReadFileBytes(shxPath);
+  const std::string dbf = ReadFileBytes(dbfPath);
+
+  // The .shp's records: each an 8-byte header (number, length in 16-bit
+  // words, big-endian) and its content, one after another from byte 100.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> records;  // offset, length in words
+  if (shp.size() < 100) refuse("的 .shp 文件不完整。");
+  for (std::uint64_t at = 100; at < shp.size();) {
+    if (at + 8 > shp.size()) refuse("的 .shp 文件不完整。");
+    const std::uint64_t words = BigEndian32(shp, at + 4);
+    records.emplace_back(at / 2, words);
+    at += 8 + 2 * words;
+    if (at > shp.size()) refuse("的 .shp 文件不完整。");
+  }
+  // The .shx: from byte 100, an offset and a length (both in words) per record.
+  if (shx.size() < 100 || (shx.size() - 100) % 8 != 0) refuse("的 .shx 索引文件不完整。");
+  bool indexAgrees = (shx.size() - 100) / 8 == records.size();
+  for (std::size_t i = 0; indexAgrees && i < records.size(); ++i) {
+    indexAgrees = BigEndian32(shx, 100 + 8 * i) == records[i].first &&
+                  BigEndian32(shx, 104 + 8 * i) == records[i].second;
+  }
+  if (!indexAgrees) refuse("的 .shx 索引与 .shp 不符（不是同一份 Shapefile 的文件）。");
+  // The .dbf: the number of rows, the header's and a row's length (little-endian).
+  if (dbf.size() < 32) refuse("的 .dbf 文件不完整。");
+  const std::uint64_t rows = LittleEndian(dbf, 4, 4);
+  const std::uint64_t header = LittleEndian(dbf, 8, 2);
+  const std::uint64_t rowLength = LittleEndian(dbf, 10, 2);
+  const std::uint64_t held = rowLength == 0 || dbf.size() < header ? 0 : (dbf.size() - header) / rowLength;
+  if (held < rows) {
+    refuse("的 .dbf 文件不完整：应有 " + std::to_string(rows) + " 行，只有 " + std::to_string(held) + " 行。");
+  }
+  if (rows != records.size()) {
+    refuse("的 .shp 有 " + std::to_string(records.size()) + " 个要素，.dbf 有 " + std::to_string(rows) +
+           " 行（不是同一份 Shapefile 的文件）。");
+  }
+}
+
 DatasetPtr OpenDataset(const std::string& path, GisFormat format) {
+  CheckInputFile(path);
+  if (format == GisFormat::Shapefile) CheckShapefileSet(path);
   EnsureGdal();
   std::vector<const char*> drivers = DriversOf(format);
   drivers.push_back(nullptr);
@@ -130,12 +240,87 @@ std::string FieldBytes(const std::string& utf8, bool& cut) {
   return gbk.substr(0, end);
 }
 
-std::string FeatureLabel(OGRFeature& feature, int nameField) {
-  if (nameField >= 0 && feature.IsFieldSetAndNotNull(nameField)) {
-    const std::string name = feature.GetFieldAsString(nameField);
-    if (!name.empty()) return name;
+// The number `value` as its text: whole numbers without decimals.
+std::string NumberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+// The text of a name or code field (UTF-8): a number as its number text, a
+// list (GeoJSON's [12345]) as its items joined by commas.
+std::string FieldText(OGRFeature& feature, int index) {
+  if (index < 0 || !feature.IsFieldSetAndNotNull(index)) return {};
+  int count = 0;
+  std::string text;
+  auto add = [&text](const std::string& item) { text += (text.empty() ? "" : ",") + item; };
+  switch (feature.GetFieldDefnRef(index)->GetType()) {
+    case OFTReal:
+      return NumberText(feature.GetFieldAsDouble(index));
+    case OFTRealList: {
+      const double* values = feature.GetFieldAsDoubleList(index, &count);
+      for (int i = 0; i < count; ++i) add(NumberText(values[i]));
+      return text;
+    }
+    case OFTIntegerList: {
+      const int* values = feature.GetFieldAsIntegerList(index, &count);
+      for (int i = 0; i < count; ++i) add(std::to_string(values[i]));
+      return text;
+    }
+    case OFTInteger64List: {
+      const GIntBig* values = feature.GetFieldAsInteger64List(index, &count);
+      for (int i = 0; i < count; ++i) add(std::to_string(values[i]));
+      return text;
+    }
+    case OFTStringList: {
+      char** values = feature.GetFieldAsStringList(index);
+      for (char** at = values; at != nullptr && *at != nullptr; ++at) add(*at);
+      return text;
+    }
+    default:
+      return feature.GetFieldAsString(index);
   }
-  return "#" + std::to_string(feature.GetFID());
+}
+
+// Control characters (C0, DEL and C1) become spaces, as the point table
+// turns a typed tab or line end into one: a line end inside a name would
+// split its record line in two. True when there were any.
+bool ReplaceControlCharacters(std::string& utf8) {
+  bool replaced = false;
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += ' ';
+      replaced = true;
+    } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+      out += ' ';
+      ++i;
+      replaced = true;
+    } else {
+      out += utf8[i];
+    }
+  }
+  utf8 = std::move(out);
+  return replaced;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// How a feature is named in messages: its name, or "#" and its number in
+// the file (1 for the first feature read), which is also the name a point
+// without one is given.
+std::string FeatureLabel(OGRFeature& feature, int nameField, std::size_t number) {
+  std::string name = FieldText(feature, nameField);
+  ReplaceControlCharacters(name);
+  name = Trimmed(name);
+  return name.empty() ? "#" + std::to_string(number) : name;
 }
 
 // A layer's spatial reference with easting (longitude) first; none for a
@@ -183,6 +368,7 @@ GisImportResult ReadGisFile(const std::string& path, GisFormat format, const std
   std::vector<LonLat> positions;
   std::vector<std::string> positionNames;
   GdalErrorScope errors;
+  std::size_t featureNumber = 0;
   for (OGRLayer* layer : dataset->GetLayers()) {
     if (DerivedLayer(format, *layer)) continue;
     OGRFeatureDefn& defn = *layer->GetLayerDefn();
@@ -209,31 +395,53 @@ GisImportResult ReadGisFile(const std::string& path, GisFormat format, const std
     layer->ResetReading();
     while (OGRFeature* raw = layer->GetNextFeature()) {
       std::unique_ptr<OGRFeature, void (*)(OGRFeature*)> feature(raw, OGRFeature::DestroyFeature);
+      const std::size_t number = ++featureNumber;
       const OGRGeometry* geometry = feature->GetGeometryRef();
-      if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbPoint ||
-          geometry->IsEmpty()) {
+      const bool isPoint = geometry != nullptr && wkbFlatten(geometry->getGeometryType()) == wkbPoint;
+      // GDAL takes a point with a coordinate that is not a number for an
+      // empty one: told apart here by its coordinates.
+      const auto* point = isPoint ? geometry->toPoint() : nullptr;
+      const bool notANumber = point != nullptr && (std::isnan(point->getX()) || std::isnan(point->getY()));
+      if (!isPoint || (geometry->IsEmpty() && !notANumber)) {
         const char* kind = geometry != nullptr ? OGRGeometryTypeToName(geometry->getGeometryType()) : "无几何";
-        result.skipped.push_back(FeatureLabel(*feature, nameField) + " (" + kind + ")");
+        result.skipped.push_back(FeatureLabel(*feature, nameField, number) + " (" + kind + ")");
         continue;
       }
       if (result.lines.size() >= static_cast<std::size_t>(kMaxPoints)) {
         ++result.beyondLimit;
         continue;
       }
-      const auto* point = geometry->toPoint();
+      auto refuseNonFinite = [&] {
+        throw GisError("点 " + FeatureLabel(*feature, nameField, number) +
+                       " 的坐标不是有限的数（NaN 或无穷大），没有导入。");
+      };
       double x = point->getX();
       double y = point->getY();
-      if (transform && !transform->Transform(1, &x, &y)) {
-        throw GisError("点 " + FeatureLabel(*feature, nameField) + " 的坐标无法转换到 " + system->Name());
-      }
       std::optional<double> z;
       if (point->Is3D()) {
         z = point->getZ();
       } else {
         z = FieldHeight(*feature);
       }
-      const std::string nameUtf8 = nameField >= 0 ? feature->GetFieldAsString(nameField) : "";
-      const std::string codeUtf8 = codeField >= 0 ? feature->GetFieldAsString(codeField) : "";
+      if (!std::isfinite(x) || !std::isfinite(y) || (z && !std::isfinite(*z))) refuseNonFinite();
+      if (transform && !transform->Transform(1, &x, &y)) {
+        throw GisError("点 " + FeatureLabel(*feature, nameField, number) + " 的坐标无法转换到 " +
+                       system->Name());
+      }
+      if (!std::isfinite(x) || !std::isfinite(y)) refuseNonFinite();
+      std::string nameUtf8 = FieldText(*feature, nameField);
+      std::string codeUtf8 = FieldText(*feature, codeField);
+      const bool nameControlled = ReplaceControlCharacters(nameUtf8);
+      const bool codeControlled = ReplaceControlCharacters(codeUtf8);
+      nameUtf8 = Trimmed(nameUtf8);
+      codeUtf8 = Trimmed(codeUtf8);
+      if (nameUtf8.empty()) {
+        nameUtf8 = "#" + std::to_string(number);
+        result.unnamed.push_back(nameUtf8);
+      }
+      if (nameControlled || codeControlled) {
+        result.controlled.push_back(codeControlled ? nameUtf8 + " (" + codeUtf8 + ")" : nameUtf8);
+      }
       bool nameCut = false;
       bool codeCut = false;
       const std::string name = FieldBytes(nameUtf8, nameCut);
@@ -244,7 +452,7 @@ GisImportResult ReadGisFile(const std::string& path, GisFormat format, const std
       if (system) {
         const std::optional<LonLat> at = system->ToWgs84({y, x});
         positions.push_back(at.value_or(LonLat{1e9, 1e9}));
-        positionNames.push_back(nameUtf8.empty() ? FeatureLabel(*feature, nameField) : nameUtf8);
+        positionNames.push_back(nameUtf8);
       }
     }
   }
@@ -260,6 +468,12 @@ std::string ImportReport(const GisImportResult& result) {
   };
   if (!result.skipped.empty()) {
     add("未导入 " + std::to_string(result.skipped.size()) + " 个不是点的要素：" + NameList(result.skipped));
+  }
+  if (!result.unnamed.empty()) {
+    add("下列要素没有点号，以它在文件中的序号为点号：" + NameList(result.unnamed));
+  }
+  if (!result.controlled.empty()) {
+    add("下列点的点号或特征码含控制字符（如换行），已换成空格：" + NameList(result.controlled));
   }
   if (!result.shortened.empty()) {
     add("下列点的点号或特征码超过 8 个字节，已截短：" + NameList(result.shortened));
