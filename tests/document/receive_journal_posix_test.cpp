@@ -38,7 +38,7 @@ TEST(JournalFolder, TheStateFolderUnderHome) {
 // (whose opening would wait for a writer), a link to an endless device and
 // a link to a journal elsewhere. None is opened or followed; each is named
 // and kept.
-TEST(JournalFiles, OnlyRegularFilesOfTheFolderAreRead) {
+TEST(JournalFileKinds, OnlyRegularFilesOfTheFolderAreRead) {
   test::TempDir dir;
   const std::string folder = dir.File("ostrel-com");
   std::filesystem::create_directories(folder);
