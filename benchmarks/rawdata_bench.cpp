@@ -1,10 +1,12 @@
 // Decoding raw measurement data: a 10 MB stream of mixed blocks into
 // listing lines (goal: under 200 ms), the same from a file into a listing
-// file and into a job, and the polar list of a day's work.
+// file (goal: at most 5 times a copy of the file) and into a job, and the
+// polar list of a day's work.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,16 +53,42 @@ std::string RawFile() {
   return path;
 }
 
-// `ostrel listing` of a 10 MB raw-data file, in process: the file read in
-// one go and its listing written as it is decoded.
+// The processor time of `work`, in seconds (user and system, as the
+// whole-process timings count it).
+template <typename Work>
+double CpuSeconds(Work&& work) {
+  const std::clock_t start = std::clock();
+  work();
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// A plain copy of the file as the tool writes files: read through in
+// pieces, written safely.
+void CopyFile(const std::string& from, const std::string& to) {
+  SafeFileWriter writer(to);
+  ReadFileInPieces(from, std::size_t{64} << 10, [&](std::string_view bytes) { writer.Write(bytes); });
+  writer.Commit();
+}
+
+// `ostrel listing` of a 10 MB raw-data file, in process: the file read
+// through in pieces and its listing written as it is decoded (goal: at
+// most 5 times the processor time of copying the file; the counter
+// times_copy is that ratio, a copy and a listing timed in every round).
 void BM_RawFileToListingFile(benchmark::State& state) {
   const std::string out = RawFile() + ".txt";
+  const std::string copy = RawFile() + ".copy";
+  double listing = 0;
+  double copying = 0;
   for (auto _ : state) {
-    const std::string bytes = ReadFileBytes(RawFile());
-    RawDecoderSettings settings;
-    WriteTsmListingFile(out, bytes, settings);
+    copying += CpuSeconds([&] { CopyFile(RawFile(), copy); });
+    listing += CpuSeconds([&] {
+      RawDecoderSettings settings;
+      WriteTsmListingFileFrom(out, RawFile(), settings);
+    });
   }
   std::remove(out.c_str());
+  std::remove(copy.c_str());
+  state.counters["times_copy"] = copying > 0 ? listing / copying : 0;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(kStreamBytes));
 }

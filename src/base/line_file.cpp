@@ -227,6 +227,40 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
+void ReadFileInPieces(const std::string& path, std::size_t pieceSize,
+                      const std::function<void(std::string_view)>& take) {
+  const int fd = platform::OpenForReading(path);
+  if (fd < 0) throw FileError(path, ErrnoText(errno), false);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  const auto fail = [&](int err) {
+    throw FileError(path, err == EFBIG ? TooLargeText() : ErrnoText(err), false);
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) fail(errno);
+  if (S_ISDIR(st.st_mode)) fail(EISDIR);
+  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes) fail(EFBIG);
+  std::string buffer(pieceSize, '\0');
+  std::size_t total = 0;
+  for (;;) {
+    // A piece is filled whole unless the file ends in it.
+    std::size_t have = 0;
+    while (have < pieceSize) {
+      const long n = platform::ReadSome(fd, buffer.data() + have, pieceSize - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail(errno);
+      if (n == 0) break;
+      have += static_cast<std::size_t>(n);
+    }
+    total += have;
+    if (total > kMaxReadBytes) fail(EFBIG);
+    if (have > 0) take(std::string_view(buffer.data(), have));
+    if (have < pieceSize) return;
+  }
+}
+
 SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -11,6 +11,7 @@
 // file that was there before.
 #include <cstddef>
 #include <stdexcept>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,12 @@ std::string TooLargeReason();
 // Whole-file reads and writes; throw FileError. A regular file is read
 // with one read into a string sized from the file.
 std::string ReadFileBytes(const std::string& path);
+// The same bytes handed to `take` in pieces of `pieceSize` (the last may be
+// shorter; an empty file gives none), read into one buffer that is used
+// again and again: for a reader that goes through a file once, never
+// holding it whole. The same limit and errors as ReadFileBytes.
+void ReadFileInPieces(const std::string& path, std::size_t pieceSize,
+                      const std::function<void(std::string_view)>& take);
 void WriteFileSafely(const std::string& path, std::string_view bytes);
 
 // WriteFileSafely for a file made piece by piece, so that a long output need

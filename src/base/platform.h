@@ -36,6 +36,11 @@ bool IsPathSeparator(char c);
 // An existing file for reading (any other program may go on reading,
 // writing, renaming or deleting it). -1 and errno on failure.
 int OpenForReading(const std::string& path);
+// The same for a file that must be a regular file under its own name: a
+// symbolic link (or Windows reparse point), a pipe, a device or a folder
+// is not opened (-1 and errno: ELOOP for a link on POSIX, else EINVAL),
+// and opening never waits on a pipe that has no writer.
+int OpenRegularFileForReading(const std::string& path);
 // An existing device or pipe for writing, from its start. -1 and errno.
 int OpenForWriting(const std::string& path);
 // A new file that did not exist, for reading and writing, readable by the

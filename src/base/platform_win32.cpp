@@ -167,6 +167,22 @@ int OpenForReading(const std::string& path) {
   return Descriptor(handle, _O_RDONLY);
 }
 
+int OpenRegularFileForReading(const std::string& path) {
+  // The reparse point itself, not what it leads to, so that a link is seen.
+  const HANDLE handle = Create(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) return Descriptor(handle, _O_RDONLY);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool regular = ::GetFileType(handle) == FILE_TYPE_DISK &&
+                       ::GetFileInformationByHandle(handle, &info) != 0 &&
+                       (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+  if (!regular) {
+    ::CloseHandle(handle);
+    errno = EINVAL;
+    return -1;
+  }
+  return Descriptor(handle, _O_RDONLY);
+}
+
 int OpenForWriting(const std::string& path) {
   return Descriptor(Create(path, GENERIC_WRITE, OPEN_EXISTING), _O_WRONLY);
 }

@@ -35,6 +35,12 @@ constexpr bool IsCoordinateField(PointField field) {
 inline constexpr double kCoordinateMax = 10000000.0;
 inline constexpr double kCoordinateMin = -1000000.0;
 
+// The largest N, E or Z, of either sign, that survey coordinates reach
+// (eastings with the zone number in front run to some 6e7 m). Measuring,
+// drawing and placing on the earth take a number beyond it for no
+// coordinate at all: 1e308 only gives infinities and pictures of nothing.
+inline constexpr double kSurveyCoordinateLimit = 1.0e8;
+
 std::string BuildPointRecordLine(std::string_view name, std::string_view code,
                                  std::string_view n, std::string_view e,
                                  std::string_view z);

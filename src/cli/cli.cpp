@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "cli/escaped_stream.h"
 #include "ostrel_qt_commands.h"
 #include "ostrel_version.h"
 
@@ -15,10 +16,10 @@ void PrintUsage(std::ostream& err) {
          " csv dxf user polar dxf-header)\n"
          "  ostrel import FORMAT INPUT OUTPUT [--fail-past-limit]   (FORMAT: pts scs2002 sv300 cass"
          " csv)\n"
-         "  ostrel export GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN|local]\n"
+         "  ostrel export GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN|local] [--fail-past-limit]\n"
          "      (GISFORMAT: geojson kml gpx gpkg shp csv-lonlat)\n"
          "  ostrel import GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN|local] [--name-field FIELD]\n"
-         "      [--code-field FIELD]   (GISFORMAT: geojson kml gpx gpkg shp)\n"
+         "      [--code-field FIELD] [--fail-past-limit]   (GISFORMAT: geojson kml gpx gpkg shp)\n"
          "  ostrel receive [--port NAME] [--baud RATE] [--idle-timeout SECONDS] OUTPUT\n"
          "  ostrel send [--port NAME] [--baud RATE] [--idle-timeout SECONDS] [--fail-past-limit]"
          " INPUT\n"
@@ -30,7 +31,9 @@ void PrintUsage(std::ostream& err) {
          "  ostrel --version | --help\n";
 }
 
-int Main(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt) {
+namespace {
+
+int Dispatch(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt) {
   if (argv.size() < 2) {
     PrintUsage(io.err);
     return kExitUsage;
@@ -56,6 +59,14 @@ int Main(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt
   if (command == "measure") return RunMeasure(rest, io);
   PrintUsage(io.err);
   return kExitUsage;
+}
+
+}  // namespace
+
+int Main(const std::vector<std::string>& argv, Streams io, QtCommandRunner runQt) {
+  // Messages name what the user's files hold: never raw to the terminal.
+  EscapedStream err(io.err);
+  return Dispatch(argv, Streams{io.out, err}, runQt);
 }
 
 }  // namespace ostrel::cli

@@ -1,5 +1,5 @@
-// ostrel export GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN]
-// ostrel import GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN] [--name-field F] [--code-field F]
+// ostrel export GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN] [--fail-past-limit]
+// ostrel import GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN] [--name-field F] [--code-field F] [--fail-past-limit]
 // Run in ostrel-gis, the companion that links PROJ and GDAL.
 #include <exception>
 #include <optional>
@@ -24,6 +24,7 @@ struct GisArguments {
   std::vector<std::string> files;  // FORMAT INPUT OUTPUT
   std::string system = gis::kLocalSystemCode;
   gis::GisFields fields;
+  bool failPastLimit = false;
 };
 
 // The words after the subcommand; flags may come anywhere, as "--flag
@@ -36,6 +37,11 @@ std::optional<GisArguments> ParseArguments(const std::vector<std::string>& words
     const std::string& word = words[i];
     if (word.rfind("--", 0) != 0) {
       parsed.files.push_back(word);
+      continue;
+    }
+    // The one flag without a value, taken by every export and import.
+    if (word == kFailPastLimitOption) {
+      parsed.failPastLimit = true;
       continue;
     }
     std::string flag = word;
@@ -74,6 +80,7 @@ int Export(const GisArguments& a, gis::GisFormat format, Streams io) {
   Job job;
   StreamMessages messages(io.err);
   if (!OpenPointJob(job, messages, a.files[1], io)) return kExitFailure;
+  if (StopForPointsLeftOut(messages, a.failPastLimit, io.err)) return kExitFailure;
   // The points as Export writes them: the filled rows, numbers fitted.
   BuildLinesFromTable(job, messages);
   const gis::GisExportPlan plan = gis::PlanGisExport(job.JobLines, format, a.system);
@@ -104,6 +111,9 @@ int Import(const GisArguments& a, gis::GisFormat format, Streams io) {
   Job job;
   StreamMessages messages(io.err);
   gis::TakeImportedPoints(job, messages, result.lines);
+  // Points past the limit go to further files, as a receive's do; should a
+  // step ever leave points out, the flag stops the write here.
+  if (StopForPointsLeftOut(messages, a.failPastLimit, io.err)) return kExitFailure;
   SaveJobFileAs(job, messages, a.files[2], JobFileKind::CoordinateRecord);
   if (const std::string report = gis::ImportReport(result); !report.empty()) {
     io.err << "ostrel: " << report << '\n';

@@ -41,18 +41,17 @@ int RunListing(const std::vector<std::string>& given, Streams io) {
   try {
     const JobFileKind kind = JobFileKindOf(input);
     if (kind == JobFileKind::MeasurementData) {
-      // Open shows a file that is not raw data as an empty listing; here
-      // that is an error, so OUTPUT never stands in for lost data.
-      const std::string bytes = ReadFileBytes(input);
-      const TsmCheck check = CheckTsmBytes(bytes);
+      // The listing Open would decode, written as Save As writes it, but
+      // straight from the file's bytes as they are read: no job, no line
+      // list, not even the whole file at once. Open shows a file that is
+      // not raw data as an empty listing; here that is an error, so OUTPUT
+      // never stands in for lost data.
+      RawDecoderSettings settings;
+      const TsmCheck check = WriteTsmListingFileFrom(output, input, settings);
       if (check != TsmCheck::Accepted) {
         io.err << "ostrel listing: " << input << ": " << TsmCheckText(check) << "\n";
         return kExitFailure;
       }
-      // The listing Open would decode, written as Save As writes it, but
-      // straight from the file's bytes: no job, no line list.
-      RawDecoderSettings settings;
-      WriteTsmListingFile(output, bytes, settings);
       return kExitOk;
     }
     if (kind == JobFileKind::Text) {

@@ -59,9 +59,19 @@ std::optional<NamedPoint> FindPoint(const PointTable& table, const std::string& 
   const int row = rows.front();
   const std::optional<double> n = ParseCoordinate(table.Cell(kColN, row));
   const std::optional<double> e = ParseCoordinate(table.Cell(kColE, row));
+  if (IsOutsideSurvey(table.Cell(kColN, row)) || IsOutsideSurvey(table.Cell(kColE, row))) {
+    err << "ostrel: point " << name << " (row " << row << ") has an N or E beyond any survey's coordinates"
+        << " (more than " << kSurveyCoordinateLimit / 1000 << " km from 0)\n";
+    return std::nullopt;
+  }
   if (!n || !e) {
     err << "ostrel: point " << name << " (row " << row << ") has no N or E to measure from\n";
     return std::nullopt;
+  }
+  // A height past any survey's is no height: dz is not given, and the
+  // point is named.
+  if (IsOutsideSurvey(table.Cell(kColZ, row))) {
+    err << "ostrel: point " << name << " (row " << row << ") has a Z beyond any survey's coordinates; no dz\n";
   }
   return NamedPoint{{*n, *e}, ParseCoordinate(table.Cell(kColZ, row))};
 }

@@ -46,6 +46,9 @@ int RunRecover(const std::vector<std::string>& args, Streams io) {
     RestoreReceivedJob(job, messages, journal);
     SaveJobFileAs(job, messages, args[0], JobFileKindOf(args[0]));
     io.err << "已恢复记录数: " << RecordsToRestore(journal->Contents(), CurrentBootId()).size() << "\n";
+    if (!journal->KeptAs().empty()) {
+      io.err << "ostrel: 接收记录文件有损坏，没有删除，已保留为 " << journal->KeptAs() << "\n";
+    }
     return kExitOk;
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << "\n";

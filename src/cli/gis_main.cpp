@@ -6,6 +6,7 @@
 
 #include "base/settings_dirs.h"
 #include "cli/cli.h"
+#include "cli/escaped_stream.h"
 #include "cli/qt_companion.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +15,7 @@ int main(int argc, char** argv) {
     ::unsetenv(ostrel::cli::kCompanionProgramDirVariable);
   }
   std::vector<std::string> args(argv, argv + argc);
-  return ostrel::cli::RunGisCommand(args, ostrel::cli::Streams{std::cout, std::cerr});
+  // Messages name what the user's files hold: never raw to the terminal.
+  ostrel::cli::EscapedStream err(std::cerr);
+  return ostrel::cli::RunGisCommand(args, ostrel::cli::Streams{std::cout, err});
 }

@@ -76,7 +76,15 @@ ImportResult ReadLines(std::vector<std::string>& lines, JobMessages& messages,
     throw std::invalid_argument("导入格式无效");
   }
   lines = ReadImportLines(messages, path);
-  KeepPointLimit(lines, messages, path);
+  // A line past the limit is a point when the format reads it as one; a
+  // line it cannot read at all counts too, as nothing says it is none.
+  KeepPointLimit(lines, messages, path, [reader](std::string_view line) {
+    try {
+      return IsPointLine(reader(line));
+    } catch (const std::exception&) {
+      return true;
+    }
+  });
   for (std::size_t i = 0; i < lines.size(); ++i) {
     try {
       lines[i] = reader(lines[i]);

@@ -107,13 +107,19 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool IsPointLine(std::string_view line) { return IsFilledPoint(ReadRecordLineFields(line)); }
+
 std::size_t KeepPointLimit(std::vector<std::string>& lines, JobMessages& messages,
-                           std::string_view source) {
+                           std::string_view source, const std::function<bool(std::string_view)>& isPoint) {
   const auto limit = static_cast<std::size_t>(kMaxPoints);
   if (lines.size() <= limit) return 0;
-  const std::size_t dropped = lines.size() - limit;
+  // The cut is by lines; what is told (and what --fail-past-limit looks at)
+  // is the points lost by it.
+  const auto dropped = static_cast<std::size_t>(
+      std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(limit), lines.end(),
+                    [&](const std::string& line) { return isPoint(line); }));
   lines.resize(limit);
-  messages.PointsLeftOut(source, dropped);
+  if (dropped > 0) messages.PointsLeftOut(source, dropped);
   return dropped;
 }
 

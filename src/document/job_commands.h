@@ -8,6 +8,7 @@
 // Errors a command does not handle itself (a file that cannot be read or
 // written: FileError) are thrown; the command stops at that step and what
 // it changed before stays changed. The caller shows the error's text.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,11 +40,16 @@ std::string FileNamePart(std::string_view path);
 
 // ---- the point limit ----------------------------------------------------------
 
+// Whether a point job's line holds a point the job keeps (IsFilledPoint).
+bool IsPointLine(std::string_view line);
+
 // Keeps the first 15999 (kMaxPoints) of `lines`, the most a job holds, and
-// tells `messages` how many past them were dropped (PointsLeftOut, naming
-// `source`). Returns that number.
+// tells `messages` how many points were among the lines dropped past them
+// (PointsLeftOut, naming `source`; blank lines and other lines that are no
+// point, by `isPoint`, do not count). Returns that number.
 std::size_t KeepPointLimit(std::vector<std::string>& lines, JobMessages& messages,
-                           std::string_view source);
+                           std::string_view source,
+                           const std::function<bool(std::string_view)>& isPoint = IsPointLine);
 // The words for such a loss (UTF-8).
 std::string PointsLeftOutText(std::string_view source, std::size_t dropped);
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <limits>
 
 namespace ostrel {
@@ -25,7 +27,11 @@ constexpr double kSinglePointExtent = 10.0;
 
 }  // namespace
 
-std::optional<double> ParseCoordinate(std::string_view cell) {
+namespace {
+
+// The cell as one decimal number, however large: nothing when it is no
+// number; infinity (signed) when it is past what a double holds.
+std::optional<double> ParseAnyNumber(std::string_view cell) {
   while (!cell.empty() && IsBlank(cell.front())) cell.remove_prefix(1);
   while (!cell.empty() && IsBlank(cell.back())) cell.remove_suffix(1);
   if (cell.empty()) return std::nullopt;
@@ -34,8 +40,29 @@ std::optional<double> ParseCoordinate(std::string_view cell) {
   double value = 0;
   const char* end = cell.data() + cell.size();
   const auto [ptr, ec] = std::from_chars(cell.data(), end, value, std::chars_format::general);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+  if (ptr != end || std::isnan(value)) return std::nullopt;
+  // "inf" is a word, not a number written in the table.
+  if (ec == std::errc() && std::isinf(value)) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars leaves the value alone; strtod tells too small a number
+    // (zero) from too large a one (infinity).
+    return std::strtod(std::string(cell).c_str(), nullptr);
+  }
+  if (ec != std::errc()) return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+std::optional<double> ParseCoordinate(std::string_view cell) {
+  const std::optional<double> value = ParseAnyNumber(cell);
+  if (!value || !(std::abs(*value) <= kSurveyCoordinateLimit)) return std::nullopt;
+  return value;
+}
+
+bool IsOutsideSurvey(std::string_view cell) {
+  const std::optional<double> value = ParseAnyNumber(cell);
+  return value && !(std::abs(*value) <= kSurveyCoordinateLimit);
 }
 
 PlanPoints CollectPlanPoints(const PointTable& table) {

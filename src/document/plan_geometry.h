@@ -30,13 +30,18 @@ struct PlanPoint {
 
 struct PlanPoints {
   std::vector<PlanPoint> points;  // in table order
-  // Rows holding something whose N or E is empty or not a number.
+  // Rows holding something whose N or E is empty, not a number, or past
+  // kSurveyCoordinateLimit.
   int leftOut = 0;
 };
 
 // A coordinate cell read as a number: spaces around it are allowed, the
-// rest must be one finite decimal number ("12", "-3.5", "1e3").
+// rest must be one finite decimal number ("12", "-3.5", "1e3") within
+// kSurveyCoordinateLimit.
 std::optional<double> ParseCoordinate(std::string_view cell);
+// Whether the cell holds a number that is no coordinate for being too
+// large (past kSurveyCoordinateLimit, or past what a double holds).
+bool IsOutsideSurvey(std::string_view cell);
 
 // Every data row with anything in it: a point when N and E are numbers,
 // otherwise counted as left out. Empty rows are neither.

@@ -124,14 +124,60 @@ std::optional<Entry> EntryAt(std::string_view bytes, std::size_t at) {
   return Entry{tag, kind, checked.substr(kEntryHeadLength), entryLength};
 }
 
-// The first whole record entry at or after `from`.
-std::size_t NextWholeRecord(std::string_view bytes, std::size_t from) {
-  for (std::size_t at = bytes.find(static_cast<char>(kJournalRecordTag), from); at != std::string_view::npos;
-       at = bytes.find(static_cast<char>(kJournalRecordTag), at + 1)) {
+// The first whole entry with tag `tag` at or after `from`.
+std::size_t NextWholeEntry(std::string_view bytes, std::size_t from, std::uint8_t tag) {
+  for (std::size_t at = bytes.find(static_cast<char>(tag), from); at != std::string_view::npos;
+       at = bytes.find(static_cast<char>(tag), at + 1)) {
     if (EntryAt(bytes, at)) return at;
   }
   return std::string_view::npos;
 }
+
+// The first whole record entry at or after `from`.
+std::size_t NextWholeRecord(std::string_view bytes, std::size_t from) {
+  return NextWholeEntry(bytes, from, kJournalRecordTag);
+}
+
+// The record entry [from, to) whose damage spared its payload: the bytes
+// between its head and its check are the payload when the check agrees
+// with them under the head a record of that length has (a damaged tag or
+// length byte), with another kind byte (a damaged kind), or in three of
+// its four bytes (a damaged byte of the check itself). A damaged payload
+// fails all of these but by a chance of about one in a million.
+std::optional<JournalRecord> RepairedRecord(std::string_view bytes, std::size_t from, std::size_t to) {
+  if (to > bytes.size() || to < from + kEntryHeadLength + 1 + kCrcLength ||
+      to - from > kEntryHeadLength + 255 + kCrcLength) {
+    return std::nullopt;
+  }
+  const std::size_t length = to - from - kEntryHeadLength - kCrcLength;
+  const std::string_view payload = bytes.substr(from + kEntryHeadLength, length);
+  const auto stored = static_cast<std::uint32_t>(GetLe(bytes, to - kCrcLength, 4));
+  const auto checkFor = [&](std::uint8_t kind) {
+    std::string entry;
+    entry.push_back(static_cast<char>(kJournalRecordTag));
+    entry.push_back(static_cast<char>(kind));
+    entry.push_back(static_cast<char>(length));
+    entry.append(payload);
+    return Crc32(entry);
+  };
+  const auto kind = static_cast<std::uint8_t>(bytes[from + 1]);
+  const std::uint32_t check = checkFor(kind);
+  int differing = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (((check ^ stored) >> (8 * i)) & 0xFFu) ++differing;
+  }
+  if (differing <= 1) return JournalRecord{kind, std::string(payload), false};
+  for (int other = 0; other < 256; ++other) {
+    if (other != kind && checkFor(static_cast<std::uint8_t>(other)) == stored) {
+      return JournalRecord{static_cast<std::uint8_t>(other), std::string(payload), false};
+    }
+  }
+  return std::nullopt;
+}
+
+// Records in damage still to be estimated (RecordsIn), once all whole
+// records are read.
+constexpr std::size_t kRecordsToEstimate = static_cast<std::size_t>(-1);
 
 // How many records the damaged bytes [from, to) seem to have held: the
 // record entries their own length bytes lead through when that chain ends
@@ -188,12 +234,29 @@ std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes, Journ
   const auto onlyRoom = [&](std::size_t at) {
     return contents.version >= 2 && bytes.substr(at).find_first_not_of('\0') == std::string_view::npos;
   };
+  // Damaged bytes [from, to): a record entry damaged (followed by its
+  // whole mark, or not), a damaged mark, or more. A record whose payload
+  // the damage spared is read back; the stretch is noted either way.
+  const auto damaged = [&](std::size_t from, std::size_t to) {
+    const std::size_t before = contents.records.size();
+    const bool marked = to - from > kMarkLength && EntryAt(bytes.substr(0, to), to - kMarkLength) &&
+                        bytes[to - kMarkLength] == static_cast<char>(kJournalAcknowledgedTag);
+    if (std::optional<JournalRecord> record = RepairedRecord(bytes, from, marked ? to - kMarkLength : to)) {
+      record->acknowledged = marked;
+      contents.records.push_back(std::move(*record));
+      contents.damage.push_back({from, to - from, before, 0, 1});
+      return;
+    }
+    contents.damage.push_back({from, to - from, before, kRecordsToEstimate, 0});
+  };
   std::size_t at = headerLength;
+  std::size_t lastRecordEnd = 0;  // where the last whole record entry ends
   while (at < bytes.size()) {
     if (const std::optional<Entry> entry = EntryAt(bytes, at)) {
       if (entry->tag == kJournalRecordTag) {
         contents.records.push_back({entry->kind, std::string(entry->payload), false});
         at += entry->length;
+        lastRecordEnd = at;
         continue;
       }
       if (!contents.records.empty() && !contents.records.back().acknowledged) {
@@ -204,20 +267,56 @@ std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes, Journ
       // A mark with no record to go with: damage like any other.
     }
     // The zero room ahead of the entries ends them; anything else here is
-    // damage, or the torn tail when no whole record follows.
+    // damage up to the next whole record, or up to a whole mark (which the
+    // writer only puts behind a whole record), else the tail.
     if (onlyRoom(at)) break;
-    const std::size_t next = NextWholeRecord(bytes, at + 1);
-    if (next == std::string_view::npos) break;
-    contents.damage.push_back({at, next - at, contents.records.size(), 0});
+    std::size_t next = NextWholeRecord(bytes, at + 1);
+    if (next == std::string_view::npos) {
+      const std::size_t mark = NextWholeEntry(bytes, at + 1, kJournalAcknowledgedTag);
+      if (mark == std::string_view::npos) break;
+      next = mark + kMarkLength;
+    }
+    damaged(at, next);
     at = next;
   }
   contents.tornTail = at < bytes.size() && !onlyRoom(at);
   if (contents.tornTail) {
-    // A crash tears at most the entry being written (zero room may follow
-    // it); more than that after the last whole entry is damage too.
-    const std::size_t end = bytes.find_last_not_of('\0') + 1;
-    constexpr std::size_t kLongestTorn = kEntryHeadLength + 255 + kCrcLength + kMarkLength;
-    if (end - at > kLongestTorn) contents.damage.push_back({at, end - at, contents.records.size(), 0});
+    const std::size_t end = std::max(at + 1, bytes.find_last_not_of('\0') + 1);
+    const std::string mark = EncodeJournalAcknowledged();
+    // Where the last record's mark goes: a mark begun but cut short (the
+    // program had decided to acknowledge), or a whole one with one byte
+    // damaged. Either way the mark says acknowledged.
+    const bool markDue = !contents.records.empty() && !contents.records.back().acknowledged &&
+                         at == lastRecordEnd && end - at <= kMarkLength;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; markDue && i < kMarkLength; ++i) {
+      const char b = at + i < bytes.size() ? bytes[at + i] : '\0';
+      if (b != mark[i]) ++differing;
+    }
+    const bool cutShort = markDue && bytes[at] == mark[0] && mark.compare(0, end - at, bytes, at, end - at) == 0;
+    if (cutShort) {
+      contents.records.back().acknowledged = true;
+    } else if (markDue && differing <= 1) {
+      contents.records.back().acknowledged = true;
+      contents.damage.push_back({at, kMarkLength, contents.records.size(), 0, 0});
+    } else {
+      // A crash tears at most the entry being written (zero room may follow
+      // it); more than that after the last whole entry is damage too, and
+      // so is a record entry written whole that fails its check.
+      constexpr std::size_t kLongestTorn = kEntryHeadLength + 255 + kCrcLength + kMarkLength;
+      const std::size_t entryEnd =
+          end - at >= kEntryHeadLength
+              ? at + kEntryHeadLength + static_cast<unsigned char>(bytes[at + 2]) + kCrcLength
+              : end;
+      if (end - at > kLongestTorn) {
+        contents.damage.push_back({at, end - at, contents.records.size(), kRecordsToEstimate, 0});
+      } else if (std::optional<JournalRecord> record = RepairedRecord(bytes, at, entryEnd)) {
+        contents.damage.push_back({at, entryEnd - at, contents.records.size(), 0, 1});
+        contents.records.push_back(std::move(*record));
+      } else if (bytes[at] == static_cast<char>(kJournalRecordTag) && end + 1 >= entryEnd) {
+        contents.damage.push_back({at, end - at, contents.records.size(), 1, 0});
+      }
+    }
   }
   // A record with its mark takes this many bytes, as the whole ones read show.
   std::size_t typical = kEntryHeadLength + 42 + kCrcLength + kMarkLength;
@@ -226,7 +325,9 @@ std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes, Journ
     for (const JournalRecord& record : contents.records) payloads += record.bytes.size();
     typical = kEntryHeadLength + payloads / contents.records.size() + kCrcLength + kMarkLength;
   }
-  for (JournalDamage& d : contents.damage) d.records = RecordsIn(bytes, d.offset, d.offset + d.length, typical);
+  for (JournalDamage& d : contents.damage) {
+    if (d.records == kRecordsToEstimate) d.records = RecordsIn(bytes, d.offset, d.offset + d.length, typical);
+  }
   // The writer marks each record before it takes the next, so a record
   // with a record behind it was acknowledged even if damage took its mark.
   for (std::size_t i = 0; i + 1 < contents.records.size(); ++i) contents.records[i].acknowledged = true;
@@ -242,7 +343,11 @@ std::string JournalDamageText(std::string_view path, const JournalContents& cont
     if (i > 0) text += "；";
     text += "第 " + std::to_string(d.recordsBefore) + " 条记录之后（第 " + std::to_string(d.offset) +
             " 字节起的 " + std::to_string(d.length) + " 字节）";
-    text += d.records == 0 ? "，没有丢失记录" : "，跳过了约 " + std::to_string(d.records) + " 条记录";
+    if (d.repaired > 0) {
+      text += "，其中的 " + std::to_string(d.repaired) + " 条记录内容完好，已恢复";
+    } else {
+      text += d.records == 0 ? "，没有丢失记录" : "，跳过了约 " + std::to_string(d.records) + " 条记录";
+    }
   }
   text += "。损坏前后完好的记录都已恢复；保存恢复的记录之前，这个文件一直保留。";
   return text;
@@ -412,7 +517,14 @@ void ReceiveJournal::MarkAcknowledged() noexcept {
 void ReceiveJournal::Remove() {
   if (fd_ < 0) return;
   UnmapFile();
-  platform::RemoveFile(path_);
+  if (!contents_.damage.empty()) {
+    // A damaged journal may hold more than was read back from it: it is
+    // kept, under a name no search for unfinished receives looks at.
+    keptAs_ = path_ + std::string(kDamagedJournalSuffix);
+    if (platform::RenameReplacing(path_, keptAs_) != 0) keptAs_ = path_;
+  } else {
+    platform::RemoveFile(path_);
+  }
   ::close(fd_);
   fd_ = -1;
   SyncFolder(FolderOf(path_));
@@ -421,8 +533,13 @@ void ReceiveJournal::Remove() {
 std::unique_ptr<ReceiveJournal> ReceiveJournal::OpenUnfinished(const std::string& path,
                                                                JournalReadProblem* problem) {
   if (problem != nullptr) *problem = JournalReadProblem::None;
-  const int fd = platform::OpenForReading(path);
-  if (fd < 0) return nullptr;
+  // Only a regular file under its own name: a link may lead anywhere, and
+  // a pipe or a device would make the reading wait or never end.
+  const int fd = platform::OpenRegularFileForReading(path);
+  if (fd < 0) {
+    if (problem != nullptr && errno != ENOENT) *problem = JournalReadProblem::NotARegularFile;
+    return nullptr;
+  }
   auto fail = [fd]() -> std::unique_ptr<ReceiveJournal> {
     ::close(fd);
     return nullptr;
@@ -432,6 +549,11 @@ std::unique_ptr<ReceiveJournal> ReceiveJournal::OpenUnfinished(const std::string
   // lock: only the file still under its name counts.
   const auto opened = platform::IdentityOf(fd);
   if (!opened || opened != platform::IdentityOf(path)) return fail();
+  std::error_code sizeError;
+  if (std::filesystem::file_size(platform::PathFromString(path), sizeError) > kMaxJournalBytes && !sizeError) {
+    if (problem != nullptr) *problem = JournalReadProblem::TooLarge;
+    return fail();
+  }
   std::string bytes;
   char buffer[65536];
   while (true) {
@@ -440,6 +562,10 @@ std::unique_ptr<ReceiveJournal> ReceiveJournal::OpenUnfinished(const std::string
     if (n < 0) return fail();
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > kMaxJournalBytes) {
+      if (problem != nullptr) *problem = JournalReadProblem::TooLarge;
+      return fail();
+    }
   }
   std::optional<JournalContents> contents = ParseReceiveJournal(bytes, problem);
   if (!contents) return fail();
@@ -490,7 +616,7 @@ std::vector<UnreadableJournal> FindUnreadableJournals(const std::string& folder)
   if (ec) return found;
   const std::string bootId = CurrentBootId();
   for (const auto& entry : it) {
-    const std::string path = entry.path().string();
+    const std::string path = platform::PathToString(entry.path());
     if (!path.ends_with(kJournalExtension)) continue;
     JournalReadProblem problem = JournalReadProblem::None;
     const std::unique_ptr<ReceiveJournal> journal = ReceiveJournal::OpenUnfinished(path, &problem);
@@ -501,12 +627,23 @@ std::vector<UnreadableJournal> FindUnreadableJournals(const std::string& folder)
       case JournalReadProblem::BadHeader:
         found.push_back({path, "文件头损坏，或不是接收记录文件"});
         continue;
+      case JournalReadProblem::NotARegularFile:
+        found.push_back({path, "不是普通文件（链接、管道或设备），没有打开"});
+        continue;
+      case JournalReadProblem::TooLarge:
+        found.push_back({path, "大于 " + std::to_string(kMaxJournalBytes >> 20) + " MiB，不是本程序写的接收记录"});
+        continue;
       case JournalReadProblem::None:
         break;
     }
     if (journal && !journal->Contents().damage.empty() &&
         RecordsToRestore(journal->Contents(), bootId).empty()) {
-      found.push_back({path, "损坏，没有完好的记录可以恢复"});
+      std::string reason = "损坏，没有完好的记录可以恢复（";
+      for (const JournalDamage& d : journal->Contents().damage) {
+        if (d.offset != journal->Contents().damage.front().offset) reason += "；";
+        reason += "第 " + std::to_string(d.offset) + " 字节起的 " + std::to_string(d.length) + " 字节";
+      }
+      found.push_back({path, reason + "）"});
     }
   }
   std::sort(found.begin(), found.end(),

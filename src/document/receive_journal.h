@@ -43,6 +43,12 @@ inline constexpr std::uint8_t kJournalVersion = 2;
 inline constexpr std::uint8_t kJournalOldestVersion = 1;  // the oldest still read
 inline constexpr std::string_view kJournalMagic = "OSTRJRNL";
 inline constexpr std::string_view kJournalExtension = ".journal";
+// What a damaged journal's name gets once the job it held is saved or
+// dropped: kept, and no longer offered as an unfinished receive.
+inline constexpr std::string_view kDamagedJournalSuffix = ".damaged";
+// No receive writes a journal this long (some five million records); a
+// longer file of the journal's name is not read.
+inline constexpr std::size_t kMaxJournalBytes = std::size_t{256} << 20;
 inline constexpr std::uint8_t kJournalRecordTag = 'R';
 inline constexpr std::uint8_t kJournalAcknowledgedTag = 'K';
 
@@ -59,7 +65,8 @@ struct JournalDamage {
   std::size_t offset = 0;         // where the damaged bytes start in the file
   std::size_t length = 0;         // how many were skipped
   std::size_t recordsBefore = 0;  // whole records read before them
-  std::size_t records = 0;        // the records they seem to have held
+  std::size_t records = 0;        // the records they seem to have held, lost
+  std::size_t repaired = 0;       // records they held whose payload came back whole
 };
 
 struct JournalContents {
@@ -76,6 +83,8 @@ enum class JournalReadProblem {
   None,
   NewerVersion,  // written by a newer program (a version this one does not read)
   BadHeader,     // no journal header, or a damaged one
+  NotARegularFile,  // a link, a pipe, a device or a folder of the journal's name
+  TooLarge,         // longer than any journal (kMaxJournalBytes)
 };
 
 // ---- the format --------------------------------------------------------------
@@ -88,12 +97,17 @@ std::string EncodeJournalAcknowledged();
 // Reads a journal's bytes. Nothing when the header is not a journal header
 // of a version this program reads (`problem` then says which). Every whole
 // entry is read: bytes that are no whole entry (damage) are skipped up to
-// the next whole record and noted in `damage`, each record keeping its own
-// check. Bytes after the last whole entry are the torn tail, unless they
+// the next whole record (or the end of a whole mark) and noted in
+// `damage`, each record keeping its own check; a record entry whose damage
+// spared its payload (a damaged head byte or check byte) is read back all
+// the same. Bytes after the last whole entry are the torn tail, unless they
 // are nothing but the zero room of a version 2 file; a tail longer than the
 // entry a crash may tear is noted as damage as well. A record followed by
 // another counts as acknowledged even when damage took its mark: the writer
-// marks every record before it takes the next.
+// marks every record before it takes the next. The last record counts as
+// acknowledged when its mark is whole, was begun (cut short by a crash) or
+// has one damaged byte; damage in the last record or its mark is noted
+// like any other.
 std::optional<JournalContents> ParseReceiveJournal(std::string_view bytes,
                                                    JournalReadProblem* problem = nullptr);
 
@@ -146,8 +160,11 @@ class ReceiveJournal {
   // failure here only makes the next Append fail.
   void MarkAcknowledged() noexcept;
 
-  // Deletes the file (the job it held is saved, or dropped on purpose).
+  // Deletes the file (the job it held is saved, or dropped on purpose). A
+  // damaged one is kept instead, renamed with kDamagedJournalSuffix
+  // (KeptAs names it).
   void Remove();
+  const std::string& KeptAs() const { return keptAs_; }
 
   const std::string& Path() const { return path_; }
   bool OnDisk() const { return fd_ >= 0; }
@@ -173,6 +190,7 @@ class ReceiveJournal {
   bool markDue_ = false;  // the last record has no mark yet
   bool failed_ = false;
   std::string failure_;
+  std::string keptAs_;
   JournalContents contents_;
 };
 
@@ -189,8 +207,9 @@ struct UnfinishedJournal {
 std::vector<UnfinishedJournal> FindUnfinishedJournals(const std::string& folder);
 
 // A journal left in `folder` that cannot be restored: a newer program's, one
-// with a bad header, or one whose damage left no record to restore. Such
-// files are kept, never deleted.
+// with a bad header, one that is no regular file or is too long, or one
+// whose damage left no record to restore. Such files are kept, never
+// deleted.
 struct UnreadableJournal {
   std::string path;
   std::string reason;  // UTF-8

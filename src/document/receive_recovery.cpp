@@ -35,17 +35,35 @@ bool RestoreReceive(Job& job, JobPrompts& prompts, std::shared_ptr<ReceiveJourna
 
 void RestoreReceivedJob(Job& job, JobMessages& messages, std::shared_ptr<ReceiveJournal> journal) {
   const std::vector<JournalRecord> kept = RecordsToRestore(journal->Contents(), CurrentBootId());
+  std::int32_t taken = 0;
   ReceiveIntoNewJob(job, messages, [&](Job& j) {
     JobTransferRecords records(j);
     TransferResult result;
-    result.recordCount = ReplayReceivedRecords(kept, records, j);
+    result.recordCount = taken = ReplayReceivedRecords(kept, records, j);
     return result;
   });
   job.Modified = true;
   // The records behind damage came back too; what was skipped, and where, is told.
   const std::string damage = JournalDamageText(journal->Path(), journal->Contents());
+  const std::string left = RecordsLeftText(journal->Path(), journal->Contents().records.size() - kept.size(),
+                                           kept.size() - static_cast<std::size_t>(taken));
   job.Journal = std::move(journal);
   if (!damage.empty()) messages.ShowMessage(damage, kWarningCaption, MessageIcon::Warning);
+  if (!left.empty()) messages.ShowMessage(left, kWarningCaption, MessageIcon::Warning);
+}
+
+std::string RecordsLeftText(std::string_view path, std::size_t unacknowledged, std::size_t unknown) {
+  if (unacknowledged + unknown == 0) return {};
+  std::string text = "接收记录文件 " + std::string(path) + " 中有 " + std::to_string(unacknowledged + unknown) +
+                     " 条完好的记录没有恢复：";
+  if (unacknowledged > 0) {
+    text += std::to_string(unacknowledged) + " 条在程序向全站仪确认之前中断（全站仪认为它没有传送成功）";
+  }
+  if (unknown > 0) {
+    if (unacknowledged > 0) text += "；";
+    text += std::to_string(unknown) + " 条的类型或长度不是本程序认识的记录";
+  }
+  return text + "。";
 }
 
 TransferDialogFn WithReceiveJournal(TransferDialogFn runDialog, std::string folder) {

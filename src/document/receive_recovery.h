@@ -5,6 +5,7 @@
 // have left.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/job.h"
@@ -29,7 +30,14 @@ bool RestoreReceive(Job& job, JobPrompts& prompts, std::shared_ptr<ReceiveJourna
 // journal's records, then Receive's point or measurement outcome. The job
 // is left untitled and changed, holding the journal until it is saved or
 // dropped. Damage the journal's reader skipped is told (JournalDamageText).
+// Whole records not given back are told too (RecordsLeftText).
 void RestoreReceivedJob(Job& job, JobMessages& messages, std::shared_ptr<ReceiveJournal> journal);
+
+// The words for whole records of the journal at `path` that a restore does
+// not give back (UTF-8): `unacknowledged` never acknowledged to the
+// instrument, `unknown` of a kind or length the table does not know. Empty
+// when there are none.
+std::string RecordsLeftText(std::string_view path, std::size_t unacknowledged, std::size_t unknown);
 
 // A transfer dialog that receives into a new journal in `folder`.
 TransferDialogFn WithReceiveJournal(TransferDialogFn runDialog, std::string folder);

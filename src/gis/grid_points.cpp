@@ -89,6 +89,20 @@ std::string NameList(const std::vector<std::string>& utf8Names, std::size_t show
 
 std::vector<std::string> CheckFit(const CoordinateSystem& system, const std::vector<GridPoint>& points) {
   std::vector<std::string> problems;
+  // Numbers past any survey's coordinates have no zone and no place.
+  std::vector<std::string> absurd;
+  for (const GridPoint& p : points) {
+    const bool zOut = p.z && !(std::abs(*p.z) <= kSurveyCoordinateLimit);
+    if (!(std::abs(p.n) <= kSurveyCoordinateLimit) || !(std::abs(p.e) <= kSurveyCoordinateLimit) || zOut) {
+      absurd.push_back(GbkToUtf8(p.name));
+    }
+  }
+  if (!absurd.empty()) {
+    problems.push_back("下列点的坐标超出任何测量的范围（绝对值大于 " +
+                       std::to_string(static_cast<long long>(kSurveyCoordinateLimit)) + " 米）：\n" +
+                       NameList(absurd));
+    return problems;
+  }
   if (const std::optional<int> zone = system.ZonePrefix()) {
     std::vector<std::string> wrong;
     for (const GridPoint& p : points) {

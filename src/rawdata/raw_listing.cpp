@@ -42,10 +42,21 @@ void BlankLineBreaksFrom(std::string& out, std::size_t start) {
   }
 }
 
-void AppendCoordinate(std::string& out, std::string_view block, std::size_t at,
-                      const RawDecoderSettings& s) {
+void AppendCoordinateField(std::string& out, std::string_view block, std::size_t at,
+                           const RawDecoderSettings& s) {
   const RawCoordinate c = ReadRawCoordinate(block, at, s.byteOrder);
-  AppendRawField(out, FormatCoordinate(c.whole, c.thousandths, s));
+  out.push_back(',');
+  AppendCoordinate(out, c.whole, c.thousandths, s);
+}
+
+void AppendLengthField(std::string& out, float metres, const RawDecoderSettings& s) {
+  out.push_back(',');
+  AppendLength(out, metres, s);
+}
+
+void AppendAngleField(std::string& out, std::uint32_t seconds, const RawDecoderSettings& s) {
+  out.push_back(',');
+  AppendAngle(out, seconds, s);
 }
 
 }  // namespace
@@ -77,8 +88,8 @@ void AppendRawCoordinateFields(std::string& out, std::string_view block,
                                const std::array<std::size_t, 3>& coordinateOrder) {
   using namespace raw_offset;
   AppendRawNameField(out, block, kName, kNameWidth);
-  AppendRawField(out, FormatLength(ReadRawFloat(block, kLengthA, s.byteOrder), s));
-  for (const std::size_t at : coordinateOrder) AppendCoordinate(out, block, at, s);
+  AppendLengthField(out, ReadRawFloat(block, kLengthA, s.byteOrder), s);
+  for (const std::size_t at : coordinateOrder) AppendCoordinateField(out, block, at, s);
   AppendRawCodeIfAny(out, block);
 }
 
@@ -92,19 +103,17 @@ void AppendObservationLine(std::string& out, std::string_view label, std::string
   const ByteOrder order = s.byteOrder;
   out.append(label);
   AppendRawNameField(out, block, kName, kNameWidth);
-  AppendRawField(out, FormatLength(ReadRawFloat(block, kLengthA, order), s));
-  const std::string angleA = FormatAngle(ReadRawU32(block, kAngleA, order), s);
-  const std::string angleB = FormatAngle(ReadRawU32(block, kAngleB, order), s);
+  AppendLengthField(out, ReadRawFloat(block, kLengthA, order), s);
+  const std::uint32_t angleA = ReadRawU32(block, kAngleA, order);
+  const std::uint32_t angleB = ReadRawU32(block, kAngleB, order);
   if (kind == RawBlockKind::Bkb) {
-    AppendRawField(out, angleA);
-    AppendRawField(out, angleB);
+    AppendAngleField(out, angleA, s);
+    AppendAngleField(out, angleB, s);
   } else {
-    AppendRawField(out, angleB);
-    AppendRawField(out, angleA);
+    AppendAngleField(out, angleB, s);
+    AppendAngleField(out, angleA, s);
   }
-  if (kind == RawBlockKind::Dist) {
-    AppendRawField(out, FormatLength(ReadRawFloat(block, kLengthB, order), s));
-  }
+  if (kind == RawBlockKind::Dist) AppendLengthField(out, ReadRawFloat(block, kLengthB, order), s);
   AppendRawCodeIfAny(out, block);
 }
 
@@ -119,9 +128,9 @@ void AppendPointLine(std::string& out, std::string_view block, const RawDecoderS
   using namespace raw_offset;
   out.append(kLabelPt);
   AppendRawNameField(out, block, kName, kNameWidth);
-  AppendCoordinate(out, block, kPointCoord1, s);
-  AppendCoordinate(out, block, kPointCoord2, s);
-  AppendCoordinate(out, block, kPointCoord3, s);
+  AppendCoordinateField(out, block, kPointCoord1, s);
+  AppendCoordinateField(out, block, kPointCoord2, s);
+  AppendCoordinateField(out, block, kPointCoord3, s);
   // a point line never carries a code
 }
 

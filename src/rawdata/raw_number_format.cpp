@@ -54,7 +54,7 @@ bool IsExactDecimalTie(double value, int places) {
 // at the binary point, gives the digits and a remainder that says exactly
 // whether to round up. Returns false, leaving `text` alone, for any other
 // value; FormatDecimalPattern then takes the way through printf.
-bool ExactDecimalPattern(double value, int places, std::string& text) {
+bool ExactDecimalPattern(double value, int places, std::string& out) {
   if (places < 0 || places > 9) return false;
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
@@ -84,9 +84,19 @@ bool ExactDecimalPattern(double value, int places, std::string& text) {
     const Wide half = Wide{1} << (shift - 1);
     if (rest >= half) ++digits;  // an exact half goes away from zero
   }
-  // Below 2^53 x 10^9 / 1: the whole part fits 64 bits.
-  const auto whole = static_cast<std::uint64_t>(digits / scale);
-  auto fraction = static_cast<std::uint64_t>(digits % scale);
+  // Below 2^53 x 10^9 / 1: the whole part fits 64 bits. Digits that fit
+  // 64 bits themselves (any length the instrument measures) are divided
+  // in 64 bits, several times quicker.
+  std::uint64_t whole = 0;
+  std::uint64_t fraction = 0;
+  if ((digits >> 64) == 0) {
+    const auto narrow = static_cast<std::uint64_t>(digits);
+    whole = narrow / scale;
+    fraction = narrow % scale;
+  } else {
+    whole = static_cast<std::uint64_t>(digits / scale);
+    fraction = static_cast<std::uint64_t>(digits % scale);
+  }
   char buffer[48];
   char* end = buffer + sizeof buffer;
   char* at = end;
@@ -102,8 +112,32 @@ bool ExactDecimalPattern(double value, int places, std::string& text) {
   } while (w != 0);
   // A result that is all zeros carries no minus sign.
   if (negative && digits != 0) *--at = '-';
-  text.assign(at, end);
+  out.append(at, end);
   return true;
+}
+
+void AppendDecimalPattern(std::string& out, double value, int places) {
+  if (std::isnan(value)) {
+    out.append("NAN");
+    return;
+  }
+  if (std::isinf(value)) {
+    out.append(value < 0 ? "-INF" : "INF");
+    return;
+  }
+  if (ExactDecimalPattern(value, places, out)) return;
+  // printf already rounds to nearest on the exact value; only an exact tie
+  // needs help, and the next double away from zero settles it outward.
+  const double shown =
+      IsExactDecimalTie(value, places)
+          ? std::nextafter(value, std::copysign(std::numeric_limits<double>::infinity(), value))
+          : value;
+  std::string text = PrintfFixed(shown, places);
+  if (!text.empty() && text[0] == '-' &&
+      text.find_first_not_of("0.", 1) == std::string::npos) {
+    text.erase(0, 1);  // "-0.000" reads as a value; show plain zero
+  }
+  out.append(text);
 }
 
 }  // namespace
@@ -162,70 +196,78 @@ double MetresToFeet(double metres, const RawDecoderSettings& settings) {
 }
 
 std::string FormatDecimalPattern(double value, int places) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (std::string text; ExactDecimalPattern(value, places, text)) return text;
-  // printf already rounds to nearest on the exact value; only an exact tie
-  // needs help, and the next double away from zero settles it outward.
-  const double shown =
-      IsExactDecimalTie(value, places)
-          ? std::nextafter(value, std::copysign(std::numeric_limits<double>::infinity(), value))
-          : value;
-  std::string text = PrintfFixed(shown, places);
-  if (!text.empty() && text[0] == '-' &&
-      text.find_first_not_of("0.", 1) == std::string::npos) {
-    text.erase(0, 1);  // "-0.000" reads as a value; show plain zero
-  }
+  std::string text;
+  AppendDecimalPattern(text, value, places);
   return text;
 }
 
 std::string FormatPrintfFixed(double value, int places) { return PrintfFixed(value, places); }
 
-std::string FormatLength(float metres, const RawDecoderSettings& settings) {
+void AppendLength(std::string& out, float metres, const RawDecoderSettings& settings) {
   if (settings.distanceUnit == 1 || settings.distanceUnit == 2) {
     const auto feet = static_cast<float>(MetresToFeet(metres, settings));
-    return FormatDecimalPattern(feet, 2);
+    AppendDecimalPattern(out, feet, 2);
+    return;
   }
-  return FormatDecimalPattern(metres, 3);
+  AppendDecimalPattern(out, metres, 3);
+}
+
+std::string FormatLength(float metres, const RawDecoderSettings& settings) {
+  std::string text;
+  AppendLength(text, metres, settings);
+  return text;
+}
+
+void AppendCoordinate(std::string& out, std::int32_t whole, std::int16_t thousandths,
+                      const RawDecoderSettings& settings) {
+  if (settings.distanceUnit == 1 || settings.distanceUnit == 2) {
+    const double metres = whole + thousandths * 0.001;
+    out.append(PrintfFixed(MetresToFeet(metres, settings), 2));
+    return;
+  }
+  if (whole == 0 && thousandths < 0) {
+    out.append("-0.");
+  } else {
+    AppendInt(out, whole);  // the sign comes from the whole part alone
+    out.push_back('.');
+  }
+  const int rest = thousandths < 0 ? -thousandths : thousandths;
+  if (rest < 100) out.push_back('0');
+  if (rest < 10) out.push_back('0');
+  AppendInt(out, rest);
 }
 
 std::string FormatCoordinate(std::int32_t whole, std::int16_t thousandths,
                              const RawDecoderSettings& settings) {
-  if (settings.distanceUnit == 1 || settings.distanceUnit == 2) {
-    const double metres = whole + thousandths * 0.001;
-    return PrintfFixed(MetresToFeet(metres, settings), 2);
-  }
   std::string text;
-  if (whole == 0 && thousandths < 0) {
-    text = "-0.";
-  } else {
-    AppendInt(text, whole);  // the sign comes from the whole part alone
-    text.push_back('.');
-  }
-  const int rest = thousandths < 0 ? -thousandths : thousandths;
-  if (rest < 100) text.push_back('0');
-  if (rest < 10) text.push_back('0');
-  AppendInt(text, rest);
+  AppendCoordinate(text, whole, thousandths, settings);
   return text;
 }
 
-std::string FormatAngle(std::uint32_t seconds, const RawDecoderSettings& settings) {
+void AppendAngle(std::string& out, std::uint32_t seconds, const RawDecoderSettings& settings) {
   switch (settings.angleUnit) {
     case 1:
-      return PrintfFixed(seconds / 3240.0, 4);  // gon: 400 to the circle
+      out.append(PrintfFixed(seconds / 3240.0, 4));  // gon: 400 to the circle
+      return;
     case 2:
-      return PrintfFixed(seconds / 216.0, 3);  // mil: 6000 to the circle
+      out.append(PrintfFixed(seconds / 216.0, 3));  // mil: 6000 to the circle
+      return;
     default: {
       // Degrees are held in 16 bits, as the instrument's own display does.
       const auto degrees = static_cast<std::uint16_t>(seconds / 3600);
-      std::string text;
-      AppendInt(text, degrees);
-      text.push_back('.');
-      AppendTwoDigits(text, seconds / 60 % 60);
-      AppendTwoDigits(text, seconds % 60);
-      return text;
+      AppendInt(out, degrees);
+      out.push_back('.');
+      AppendTwoDigits(out, seconds / 60 % 60);
+      AppendTwoDigits(out, seconds % 60);
+      return;
     }
   }
+}
+
+std::string FormatAngle(std::uint32_t seconds, const RawDecoderSettings& settings) {
+  std::string text;
+  AppendAngle(text, seconds, settings);
+  return text;
 }
 
 std::string FormatTemperature(std::int16_t value, int unit) {

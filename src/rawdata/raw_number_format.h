@@ -66,6 +66,13 @@ std::string FormatLength(float metres, const RawDecoderSettings& settings);
 std::string FormatCoordinate(std::int32_t whole, std::int16_t thousandths,
                              const RawDecoderSettings& settings);
 std::string FormatAngle(std::uint32_t seconds, const RawDecoderSettings& settings);
+// The same texts appended to `out`: a listing builds every line of a file
+// with them, and a string made and dropped per field would cost more than
+// the formatting.
+void AppendLength(std::string& out, float metres, const RawDecoderSettings& settings);
+void AppendCoordinate(std::string& out, std::int32_t whole, std::int16_t thousandths,
+                      const RawDecoderSettings& settings);
+void AppendAngle(std::string& out, std::uint32_t seconds, const RawDecoderSettings& settings);
 // `value` in degrees Fahrenheit; unit 0 shows degrees Celsius, 1 Fahrenheit.
 std::string FormatTemperature(std::int16_t value, int unit);
 // `value` in hundredths of an inch of mercury; unit 0 shows hectopascal,

@@ -1,5 +1,7 @@
 #include "rawdata/tsm_file.h"
 
+#include <optional>
+
 #include "base/line_file.h"
 #include "base/progress.h"
 #include "rawdata/raw_listing.h"
@@ -74,6 +76,46 @@ void WriteTsmListingFile(const std::string& path, std::string_view fileBytes,
   }
   writer.Write(piece);
   writer.Commit();
+}
+
+TsmCheck WriteTsmListingFileFrom(const std::string& path, const std::string& inputPath,
+                                 RawDecoderSettings& settings) {
+  // Pieces small enough to stay in the processor's cache: the input's in
+  // whole blocks, the listing's written when it has grown this long.
+  constexpr std::size_t kStreamPiece = std::size_t{64} << 10;
+  constexpr std::size_t kInputPiece = kStreamPiece / kRawBlockSize * kRawBlockSize;
+  std::optional<SafeFileWriter> writer;
+  std::string piece;
+  // A listing line is about as long as its block: room for the longest
+  // lines of a piece of input, so that it is never grown.
+  piece.reserve(2 * kStreamPiece + 64 * kRawBlockSize);
+  std::size_t total = 0;
+  bool firstIsInst = true;
+  ReadFileInPieces(inputPath, kInputPiece, [&](std::string_view bytes) {
+    if (total == 0) {
+      firstIsInst = RawKindByte(bytes) == static_cast<std::uint8_t>(RawBlockKind::Inst);
+      // Nothing is written for a file that is no raw data: the output is
+      // begun only once its first block says it is.
+      if (firstIsInst) writer.emplace(path);
+    }
+    total += bytes.size();
+    if (!writer) return;
+    const std::size_t whole = bytes.size() - bytes.size() % kRawBlockSize;
+    for (std::size_t at = 0; at < whole; at += kRawBlockSize) {
+      AppendRawBlockListing(piece, bytes.substr(at, kRawBlockSize), settings);
+    }
+    if (piece.size() >= kStreamPiece) {
+      writer->Write(piece);
+      piece.clear();
+    }
+  });
+  // The checks CheckTsmBytes makes, in its order.
+  if (total % kRawBlockSize != 0) return TsmCheck::SizeNotWholeBlocks;
+  if (!firstIsInst) return TsmCheck::FirstBlockNotInst;
+  if (!writer) writer.emplace(path);  // an empty file: an empty listing
+  writer->Write(piece);
+  writer->Commit();
+  return TsmCheck::Accepted;
 }
 
 void TakeRawStreamSettings(std::string_view fileBytes, RawDecoderSettings& settings) {

@@ -40,6 +40,14 @@ bool DecodeTsmBytes(std::string_view fileBytes, RawDecoderSettings& settings,
 void WriteTsmListingFile(const std::string& path, std::string_view fileBytes,
                          RawDecoderSettings& settings);
 
+// The same listing of the raw measurement file `inputPath`, read through
+// once in pieces rather than whole: nothing but a piece of the input and a
+// piece of the listing is held. A file CheckTsmBytes would reject leaves
+// no `path` and gives that check's answer; Accepted when `path` is written.
+// Throws FileError (reading or writing).
+TsmCheck WriteTsmListingFileFrom(const std::string& path, const std::string& inputPath,
+                                 RawDecoderSettings& settings);
+
 // What decoding every block of the file does to `settings` (the byte order
 // and units its INST and UNIT blocks set), without building the listing.
 void TakeRawStreamSettings(std::string_view fileBytes, RawDecoderSettings& settings);

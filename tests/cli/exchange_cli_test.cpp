@@ -264,6 +264,51 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCliCase{"Plan", {"plan"}, "big.BDT", 2}),
     [](const testing::TestParamInfo<LimitCliCase>& p) { return std::string(p.param.label); });
 
+// The limit cuts the file's lines, but what is told, and what
+// --fail-past-limit stops for, is the points lost: blank lines between the
+// points, or after the last, are none.
+TEST(PointLimitCli, CountsThePointsLeftOutNotTheLines) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> command;
+    const char* input;
+    bool blankBetween;  // else the blank lines follow the points
+    int points;
+    int trailingBlanks;
+    std::size_t told;  // 0: nothing left out
+  };
+  const auto point = [](const std::string& input, int i) {
+    const std::string name = "P" + std::to_string(i);
+    return input.ends_with(".BDT") ? BuildPointRecordLine(name, "", "1", "2", "3") : name + ",1,2,3";
+  };
+  for (const Case& c : {
+           Case{"listing, a blank line after each point", {"listing"}, "gaps.BDT", true, 12000, 0, 4000},
+           Case{"import, a blank line after each point", {"import", "csv"}, "gaps.CSV", true, 12000, 0, 4000},
+           Case{"listing, blank lines after the last point", {"listing"}, "tail.BDT", false, 15999, 4001, 0},
+           Case{"import, blank lines after the last point", {"import", "csv"}, "tail.CSV", false, 15999, 4001, 0},
+       }) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    std::string text;
+    for (int i = 1; i <= c.points; ++i) text += point(c.input, i) + (c.blankBetween ? "\r\n\r\n" : "\r\n");
+    for (int i = 0; i < c.trailingBlanks; ++i) text += "\r\n";
+    const std::string input = dir.Write(c.input, text);
+    const std::string out = dir.File("out.TXT");
+    std::vector<std::string> args = c.command;
+    args.insert(args.end(), {input, out, "--fail-past-limit"});
+    const test::ToolRun r = RunInFolder(dir, args);
+    if (c.told == 0) {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(r.err.find("超出"), std::string::npos) << r.err;
+      EXPECT_EQ(SplitLines(ReadFileBytes(out)).size(), static_cast<std::size_t>(c.points));
+    } else {
+      EXPECT_EQ(r.exitCode, 1) << r.err;
+      EXPECT_NE(r.err.find("之后的 " + std::to_string(c.told) + " 个点超出"), std::string::npos) << r.err;
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+  }
+}
+
 // A send of more points than a job holds names the points it leaves out;
 // with --fail-past-limit it opens no port.
 TEST(PointLimitCli, SendTellsAndFailsBeforeThePortWhenAskedTo) {

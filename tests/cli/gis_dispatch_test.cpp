@@ -3,12 +3,15 @@
 // the GIS layer): they must stay the layer's own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/point_record_line.h"
 #include "cli/cli.h"
 #include "gis/gis_format.h"
+#include "support/temp_dir.h"
 
 namespace ostrel::cli {
 namespace {
@@ -55,7 +58,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"ostrel", "export", "geojson", "in.TXT", "out", "--crs=EPSG:4547"}, kExitFailure,
                      "is not a point job"},
         BadArguments{{"ostrel", "import", "gpkg", "/no/such.gpkg", "out.BDT", "--crs", "EPSG:4547"},
-                     kExitFailure, "/no/such.gpkg"}));
+                     kExitFailure, "/no/such.gpkg"},
+        // --fail-past-limit takes no value, anywhere, for imports and exports alike.
+        BadArguments{{"ostrel", "import", "gpkg", "/no/such.gpkg", "out.BDT", "--fail-past-limit"},
+                     kExitFailure, "/no/such.gpkg"},
+        BadArguments{{"ostrel", "export", "kml", "--fail-past-limit", "in.TXT", "out"}, kExitFailure,
+                     "is not a point job"}));
+
+// An export of more points than a job holds stops before writing when
+// --fail-past-limit asks for that.
+TEST(GisPointLimit, AnExportPastTheLimitStopsWhenAskedTo) {
+  test::TempDir dir;
+  std::string text;
+  for (int i = 1; i <= 16001; ++i) text += BuildPointRecordLine("P" + std::to_string(i), "", "1", "2", "3") + "\r\n";
+  const std::string input = dir.Write("big.BDT", text);
+  const std::string output = dir.File("out.geojson");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunGisCommand({"ostrel", "export", "geojson", input, output, "--fail-past-limit"}, Streams{out, err}),
+            kExitFailure);
+  EXPECT_NE(err.str().find("之后的 2 个点超出"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("--fail-past-limit"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(output));
+}
 
 }  // namespace
 }  // namespace ostrel::cli

@@ -30,6 +30,10 @@ std::string JobBytes() {
   bytes += BuildPointRecordLine("X2", "", "10.000", "10.000", "0.000") + "\r\n";
   bytes += BuildPointRecordLine("X3", "", "10.000", "0.000", "0.000") + "\r\n";
   bytes += BuildPointRecordLine("X4", "", "0.000", "10.000", "0.000") + "\r\n";
+  // Numbers past any survey's coordinates.
+  bytes += BuildPointRecordLine("BIG", "", "1e308", "0.000", "0.000") + "\r\n";
+  bytes += BuildPointRecordLine("NEG", "", "0.000", "-1e308", "0.000") + "\r\n";
+  bytes += BuildPointRecordLine("HIGH", "", "3456000.000", "512150.000", "1e308") + "\r\n";
   return bytes;
 }
 
@@ -79,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureCase{"unknown name", {"A1", "Z9"}, 1, "", "no point is named Z9"},
         MeasureCase{"name on two rows", {"A1", "DUP"}, 1, "", "more than one point is named DUP (rows 5 6)"},
         MeasureCase{"no coordinates", {"GAP", "A1"}, 1, "", "point GAP (row 7) has no N or E"},
-        MeasureCase{"one name", {"A1"}, 2, "", "usage: ostrel measure"}),
+        MeasureCase{"one name", {"A1"}, 2, "", "usage: ostrel measure"},
+        MeasureCase{"N past any survey", {"BIG", "A1"}, 1, "", "point BIG (row 12) has an N or E beyond"},
+        MeasureCase{"E past any survey, in a polygon", {"A1", "B2", "NEG"}, 1, "", "point NEG (row 13) has an N or E"},
+        MeasureCase{"Z past any survey", {"A1", "HIGH"}, 0, "distance 150.000\nbearing 90°00'00\"\ndz -\n",
+                    "point HIGH (row 14) has a Z beyond"}),
     [](const testing::TestParamInfo<MeasureCase>& param) {
       std::string name = param.param.what;
       for (char& c : name) {

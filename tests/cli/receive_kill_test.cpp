@@ -315,7 +315,57 @@ TEST_F(Recover, ADamagedJournalGivesBackEveryIntactRecord) {
     const std::vector<std::string> lines = SplitLines(TempDir::Read(out));
     ASSERT_EQ(lines.size(), 29u);
     EXPECT_EQ(RecordLineName(lines.back()), "P30");
+    // Saved, but damaged: kept aside under another name, never offered again.
     EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(fs::exists(journal + ".damaged"));
+    EXPECT_NE(said.find("已保留为 " + journal + ".damaged"), std::string::npos) << said;
+    fs::remove(journal + ".damaged");
+  }
+}
+
+// The last (here the only) record damaged: in its payload it is lost, and
+// recover says where, keeping the journal; in its head it comes back. A
+// record never acknowledged is named as not given back.
+TEST_F(Recover, TheLastRecordIsGivenBackOrToldAndItsJournalKept) {
+  struct Case {
+    const char* what;
+    int records;
+    std::size_t damagedAt;  // in the last record's entry; 0: none
+    bool lastMarked;
+    int exitCode;
+    std::vector<std::string> told;
+    std::size_t saved;
+  };
+  const std::size_t header = EncodeJournalHeader(1797400000, CurrentBootId()).size();
+  const std::size_t entry = EncodeJournalRecord(0xAA, std::string(32, 'x')).size() + EncodeJournalAcknowledged().size();
+  for (const Case& c : {
+           Case{"payload of the only record", 1, 12, true, 1,
+                {"无法恢复：损坏，没有完好的记录可以恢复（第 " + std::to_string(header) + " 字节起"}, 0},
+           Case{"length of the only record", 1, 2, true, 0, {"有 1 处损坏", "1 条记录内容完好，已恢复", "已保留为"}, 1},
+           Case{"payload of the last of three", 3, 12, true, 0,
+                {"第 2 条记录之后（第 " + std::to_string(header + 2 * entry) + " 字节起", "跳过了约 1 条记录"}, 2},
+           Case{"no mark on the last", 2, 0, false, 0, {"1 条完好的记录没有恢复", "在程序向全站仪确认之前中断"}, 1},
+       }) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    // Written in this boot: only acknowledged records count.
+    std::string bytes = EncodeJournalHeader(1797400000, CurrentBootId());
+    for (int i = 1; i <= c.records; ++i) {
+      const std::size_t start = bytes.size();
+      bytes += EncodeJournalRecord(0xAA, LineToPointRecord(BuildPointRecordLine("P" + std::to_string(i), "", "1", "2", "3")));
+      if (i == c.records && c.damagedAt != 0) bytes[start + c.damagedAt] ^= 0x10;
+      if (i < c.records || c.lastMarked) bytes += EncodeJournalAcknowledged();
+    }
+    const std::string journal = folder + "/receive-last.journal";
+    dir.Write(fs::relative(journal, dir.Path()).string(), bytes + std::string(300, '\0'));
+    const std::string out = dir.File("OUT.BDT");
+    fs::remove(out);
+    EXPECT_EQ(RunTool({"recover", out}, err), c.exitCode) << TempDir::Read(err);
+    const std::string said = TempDir::Read(err);
+    for (const std::string& words : c.told) EXPECT_NE(said.find(words), std::string::npos) << said;
+    EXPECT_EQ(fs::exists(out) ? SplitLines(TempDir::Read(out)).size() : 0u, c.saved);
+    EXPECT_TRUE(fs::exists(journal) || fs::exists(journal + ".damaged") || c.damagedAt == 0) << said;
   }
 }
 

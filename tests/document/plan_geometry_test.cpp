@@ -21,8 +21,13 @@ TEST(PlanGeometry, ParseCoordinate) {
       {"1e3", 1000.0},    {".5", 0.5},       {"", std::nullopt}, {"   ", std::nullopt},
       {"-", std::nullopt}, {"1.2.3", std::nullopt}, {"12a", std::nullopt}, {"abc", std::nullopt},
       {"nan", std::nullopt}, {"inf", std::nullopt}, {"1 2", std::nullopt},
+      // Past what survey coordinates reach: no coordinate, but told apart.
+      {"1e308", std::nullopt}, {"-1e308", std::nullopt}, {"1e400", std::nullopt}, {"100000001", std::nullopt},
+      {"99999999.999", 99999999.999}, {"1e-400", 0.0},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCoordinate(c.cell), c.value) << '"' << c.cell << '"';
+  for (const char* cell : {"1e308", "-1e308", "1e400", "100000001"}) EXPECT_TRUE(IsOutsideSurvey(cell)) << cell;
+  for (const char* cell : {"12", "", "abc", "inf", "nan"}) EXPECT_FALSE(IsOutsideSurvey(cell)) << cell;
 }
 
 TEST(PlanGeometry, CollectsPointsAndCountsTheRowsLeftOut) {
@@ -40,6 +45,8 @@ TEST(PlanGeometry, CollectsPointsAndCountsTheRowsLeftOut) {
   row(5, "", "", "", "TREE");  // only a code: left out
   row(6, "", "3", "4");        // no name, still a point
   row(3000, "Z", "-1", "-2");  // the last row of the start table
+  row(7, "FAR", "1e308", "5");  // past any survey: left out
+  row(8, "FAR2", "5", "-1e308");
   const PlanPoints got = CollectPlanPoints(table);
   ASSERT_EQ(got.points.size(), 3u);
   EXPECT_EQ(got.points[0].row, 1);
@@ -47,7 +54,7 @@ TEST(PlanGeometry, CollectsPointsAndCountsTheRowsLeftOut) {
   EXPECT_DOUBLE_EQ(got.points[0].at.e, 200);
   EXPECT_EQ(got.points[1].row, 6);
   EXPECT_EQ(got.points[2].row, 3000);
-  EXPECT_EQ(got.leftOut, 3);
+  EXPECT_EQ(got.leftOut, 5);
 }
 
 TEST(PlanGeometry, NorthUpEastRightOneScale) {

@@ -65,11 +65,12 @@ TEST(JournalFormat, AJournalCutAnywhereKeepsEveryWholeEntry) {
     ASSERT_TRUE(contents);
     const std::size_t expected = cut < firstEnd ? 0 : cut < secondEnd ? 1 : 2;
     ASSERT_EQ(contents->records.size(), expected);
+    // A mark cut short was begun: the program had decided to acknowledge.
     if (expected >= 1) {
-      EXPECT_EQ(contents->records[0].acknowledged, cut >= firstAcked);
+      EXPECT_EQ(contents->records[0].acknowledged, cut > firstEnd);
     }
     if (expected == 2) {
-      EXPECT_EQ(contents->records[1].acknowledged, cut == whole.size());
+      EXPECT_EQ(contents->records[1].acknowledged, cut > secondEnd);
     }
     const bool onBoundary = cut == headerEnd || cut == firstEnd || cut == firstAcked ||
                             cut == secondEnd || cut == whole.size();
@@ -77,24 +78,26 @@ TEST(JournalFormat, AJournalCutAnywhereKeepsEveryWholeEntry) {
   }
 }
 
-// One byte changed anywhere among the entries of a journal of 30 records
-// (flipped, or zeroed as a lost sector would be): only the record whose
-// entry holds it is skipped, and only when the byte is in the record
-// rather than in its mark. Every record before and after the damage comes
-// back, and the damage is noted where it is.
-TEST(JournalFormat, ADamagedByteLosesOnlyTheRecordThatHoldsIt) {
-  constexpr int kRecords = 30;
+// One byte changed anywhere among the entries of a short journal (flipped,
+// or zeroed as a lost sector would be), the last record and its mark
+// included, read in the boot that wrote it. Every record whose payload the
+// damage spared comes back acknowledged: a damaged head or check byte
+// costs nothing, a damaged mark does not undo the acknowledgement. Only a
+// damaged payload loses its record, and that is noted at the record's
+// place. Damage is always noted, save for a mark's trailing bytes zeroed,
+// which a crash in the middle of marking leaves too.
+TEST(JournalFormat, EveryDamagedByteLosesAtMostTheRecordWhosePayloadItHits) {
+  constexpr std::size_t kRecords = 3;
+  constexpr std::size_t kPayload = 32;
   std::string whole = EncodeJournalHeader(1797400000, kBoot);
   const std::size_t headerEnd = whole.size();
-  std::vector<std::size_t> recordStart;
-  for (int i = 0; i < kRecords; ++i) {
-    recordStart.push_back(whole.size());
-    whole += EncodeJournalRecord(0xAA, std::string(32, static_cast<char>('A' + i)));
+  for (std::size_t i = 0; i < kRecords; ++i) {
+    whole += EncodeJournalRecord(0xAA, std::string(kPayload, static_cast<char>('A' + i)));
     whole += EncodeJournalAcknowledged();
   }
   const std::size_t entriesEnd = whole.size();
   whole += std::string(2000, '\0');  // the room a receive keeps ahead
-  const std::size_t recordLength = EncodeJournalRecord(0xAA, std::string(32, 'x')).size();
+  const std::size_t recordLength = EncodeJournalRecord(0xAA, std::string(kPayload, 'x')).size();
   const std::size_t entryLength = recordLength + EncodeJournalAcknowledged().size();
 
   for (std::size_t at = headerEnd; at < entriesEnd; ++at) {
@@ -105,31 +108,31 @@ TEST(JournalFormat, ADamagedByteLosesOnlyTheRecordThatHoldsIt) {
       SCOPED_TRACE("byte " + std::to_string(at) + (zero ? " zeroed" : " flipped"));
       const auto contents = ParseReceiveJournal(bytes);
       ASSERT_TRUE(contents);
-      const int hit = static_cast<int>((at - headerEnd) / entryLength);
-      const bool inMark = (at - headerEnd) % entryLength >= recordLength;
-      // Damage in the last record or its mark is a torn tail, as a crash
-      // leaves it: that record does not count as acknowledged.
-      const bool tail = hit == kRecords - 1;
-      const bool lastMark = inMark && tail;
-      ASSERT_EQ(contents->records.size(), static_cast<std::size_t>(inMark ? kRecords : kRecords - 1));
-      for (std::size_t i = 0, expected = 0; i < contents->records.size(); ++i, ++expected) {
-        if (!inMark && static_cast<int>(expected) == hit) ++expected;
-        ASSERT_EQ(contents->records[i].bytes, std::string(32, static_cast<char>('A' + expected)));
+      const std::size_t hit = (at - headerEnd) / entryLength;
+      const std::size_t within = (at - headerEnd) % entryLength;
+      const bool inPayload = within >= 3 && within < 3 + kPayload;
+      const std::vector<JournalRecord> restored = RecordsToRestore(*contents, kBoot);
+      ASSERT_EQ(restored.size(), inPayload ? kRecords - 1 : kRecords);
+      for (std::size_t i = 0, expected = 0; i < restored.size(); ++i, ++expected) {
+        if (inPayload && expected == hit) ++expected;
+        EXPECT_EQ(restored[i].kind, 0xAA);
+        ASSERT_EQ(restored[i].bytes, std::string(kPayload, static_cast<char>('A' + expected)));
       }
-      EXPECT_EQ(contents->tornTail, tail);
-      const std::size_t restored = RecordsToRestore(*contents, kBoot).size();
-      EXPECT_EQ(restored, contents->records.size() - (lastMark ? 1 : 0));
-      if (tail) {
+      const bool cutShortLastMark = zero && hit == kRecords - 1 && within >= recordLength &&
+                                    bytes.substr(at, entriesEnd - at).find_first_not_of('\0') == std::string::npos;
+      if (cutShortLastMark) {
         EXPECT_TRUE(contents->damage.empty());
         continue;
       }
       ASSERT_EQ(contents->damage.size(), 1u);
       const JournalDamage& d = contents->damage[0];
-      EXPECT_EQ(d.recordsBefore, static_cast<std::size_t>(hit) + (inMark ? 1 : 0));
-      EXPECT_EQ(d.offset, inMark ? recordStart[static_cast<std::size_t>(hit)] + recordLength
-                                 : recordStart[static_cast<std::size_t>(hit)]);
-      EXPECT_EQ(d.offset + d.length, recordStart[static_cast<std::size_t>(hit) + 1]);
-      EXPECT_EQ(d.records, inMark ? 0u : 1u);
+      const std::size_t entryStart = headerEnd + hit * entryLength;
+      EXPECT_EQ(d.offset, within >= recordLength ? entryStart + recordLength : entryStart);
+      EXPECT_EQ(d.recordsBefore, hit + (within >= recordLength ? 1 : 0));
+      EXPECT_EQ(d.records, inPayload ? 1u : 0u);
+      EXPECT_EQ(d.repaired, within < recordLength && !inPayload ? 1u : 0u);
+      const std::string told = JournalDamageText("j", *contents);
+      EXPECT_NE(told.find("第 " + std::to_string(d.offset) + " 字节起"), std::string::npos) << told;
     }
   }
 }
@@ -402,6 +405,47 @@ TEST_F(JournalFiles, JournalsThatCannotBeRestoredAreNamedAndKept) {
   EXPECT_NE(unreadable[1].reason.find("文件头损坏"), std::string::npos) << unreadable[1].reason;
   EXPECT_NE(unreadable[2].reason.find("没有完好的记录"), std::string::npos) << unreadable[2].reason;
   EXPECT_EQ(Names().size(), 4u);
+}
+
+// A journal of one acknowledged record, each of its bytes damaged in turn
+// (flipped or zeroed): the file is never deleted by the searches, and is
+// either offered with its record or named as one that cannot be restored.
+TEST_F(JournalFiles, ADamagedJournalIsNeverDeletedBySearching) {
+  std::string whole = EncodeJournalHeader(1797400000, CurrentBootId());
+  whole += EncodeJournalRecord(0xAA, std::string(32, 'p')) + EncodeJournalAcknowledged();
+  const std::size_t used = whole.size();
+  whole += std::string(500, '\0');
+  fs::create_directories(folder);
+  const std::string path = platform::JoinPath(folder, "receive-one.journal");
+  for (std::size_t at = 0; at < used; ++at) {
+    for (const bool zero : {false, true}) {
+      std::string bytes = whole;
+      if (zero && bytes[at] == '\0') continue;
+      bytes[at] = zero ? '\0' : static_cast<char>(bytes[at] ^ 0x01);
+      SCOPED_TRACE("byte " + std::to_string(at) + (zero ? " zeroed" : " flipped"));
+      dir.Write("state/ostrel-com/receive-one.journal", bytes);
+      const auto found = FindUnfinishedJournals(folder);
+      const auto unreadable = FindUnreadableJournals(folder);
+      ASSERT_TRUE(fs::exists(path));
+      EXPECT_EQ(found.size() + unreadable.size(), 1u);
+      if (!found.empty()) EXPECT_EQ(found[0].records, 1u);
+    }
+  }
+}
+
+// A file of a journal's name longer than any journal is not read; it is
+// named and kept.
+TEST_F(JournalFiles, AFileLongerThanAnyJournalIsNamedAndKept) {
+  fs::create_directories(folder);
+  const std::string path = platform::JoinPath(folder, "receive-huge.journal");
+  dir.Write("state/ostrel-com/receive-huge.journal",
+            EncodeJournalHeader(1797400000, "another-boot") + EncodeJournalRecord(0xAA, std::string(32, 'h')));
+  fs::resize_file(path, kMaxJournalBytes + 1);
+  EXPECT_TRUE(FindUnfinishedJournals(folder).empty());
+  const auto unreadable = FindUnreadableJournals(folder);
+  ASSERT_EQ(unreadable.size(), 1u);
+  EXPECT_NE(unreadable[0].reason.find("大于 256 MiB"), std::string::npos) << unreadable[0].reason;
+  EXPECT_TRUE(fs::exists(path));
 }
 
 TEST_F(JournalFiles, AFolderThatCannotBeMadeFailsTheFirstRecordAndEveryOneAfter) {

@@ -185,7 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "第 38 带"},
         FitCase{"local coordinates", "EPSG:4547", {Line("L1", "100.000", "200.000")}, "使用范围"},
         FitCase{"another country", "EPSG:32650", {Line("U", "3375580.123", "528799.742")}, ""},
-        FitCase{"far from the area", "EPSG:2383", {Line("F", "9000000.000", "528799.742")}, "F"}),
+        FitCase{"far from the area", "EPSG:2383", {Line("F", "9000000.000", "528799.742")}, "F"},
+        FitCase{"an easting past any survey", "EPSG:4547", {Line("E308", "3375580.12", "1e308")},
+                "坐标超出任何测量的范围"},
+        FitCase{"a northing past any survey, zone system", "EPSG:4526", {Line("N308", "-1e308", "38528799.74")},
+                "N308"}),
     [](const auto& param) {
       std::string name = param.param.label;
       for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 
 #include "document/job_commands.h"
@@ -228,6 +230,14 @@ TEST_P(TsmListingFile, EqualsTheOpenedListingSavedAsText) {
   EXPECT_EQ(settings.distanceUnit, job.RawSettings.distanceUnit);
   EXPECT_EQ(settings.angleUnit, job.RawSettings.angleUnit);
 
+  // Read from the file piece by piece: the same bytes.
+  RawDecoderSettings streamed;
+  EXPECT_EQ(WriteTsmListingFileFrom(dir.File("streamed.txt"), dir.Write("raw.TSM", stream), streamed),
+            TsmCheck::Accepted);
+  EXPECT_EQ(test::TempDir::Read(dir.File("streamed.txt")), JoinLinesCrLf(job.JobLines));
+  EXPECT_EQ(streamed.byteOrder, job.RawSettings.byteOrder);
+  EXPECT_EQ(streamed.angleUnit, job.RawSettings.angleUnit);
+
   RawDecoderSettings skimmed;
   TakeRawStreamSettings(stream, skimmed);
   EXPECT_EQ(skimmed.byteOrder, job.RawSettings.byteOrder);
@@ -242,6 +252,30 @@ INSTANTIATE_TEST_SUITE_P(Streams, TsmListingFile,
                          [](const ::testing::TestParamInfo<ListingFileCase>& p) {
                            return std::string(p.param.what);
                          });
+
+// A file the check refuses, read piece by piece, leaves no listing: also
+// when the fault only shows at its end, after pieces were decoded.
+TEST(TsmListingFile, ARefusedFileReadInPiecesWritesNothing) {
+  const std::string many = EveryKindStream(6000);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    TsmCheck check;
+  };
+  for (const Case& c : {
+           Case{"one byte too many at the end", many + "x", TsmCheck::SizeNotWholeBlocks},
+           Case{"no INST block first", many.substr(kRawBlockSize), TsmCheck::FirstBlockNotInst},
+           Case{"neither", many.substr(kRawBlockSize) + "x", TsmCheck::SizeNotWholeBlocks},
+       }) {
+    test::TempDir dir;
+    RawDecoderSettings settings;
+    EXPECT_EQ(WriteTsmListingFileFrom(dir.File("list.txt"), dir.Write("raw.TSM", c.bytes), settings), c.check)
+        << c.what;
+    EXPECT_EQ(CheckTsmBytes(c.bytes), c.check) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("list.txt"))) << c.what;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << c.what;
+  }
+}
 
 TEST(TsmListingFile, UnwritableTargetThrowsFileError) {
   test::TempDir dir;
