@@ -201,6 +201,8 @@ std::string AngleText(double radians, AngleUnit unit) {
   const bool negative = radians < 0;
   // Tenths of a second, rounded once, then split.
   long long tenths = std::llround(std::abs(radians) * cogo::kSecondsPerRadian * 10.0);
+  // A direction that rounds up to a whole circle reads as 0.
+  if (tenths == 3600LL * 3600 && !negative) tenths = 0;
   const long long degrees = tenths / 36000;
   tenths %= 36000;
   const long long minutes = tenths / 600;
