@@ -29,6 +29,27 @@ std::string Signed(double value, int places) {
 
 std::string Name(const std::string& gbk) { return GbkToUtf8(gbk); }
 
+// The columns a UTF-8 text takes on a terminal or in a fixed-width font:
+// East Asian characters two, the rest one.
+std::size_t Columns(std::string_view utf8) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    columns += length >= 3 ? 2 : 1;
+    i += length;
+  }
+  return columns;
+}
+
+// `text` padded with blanks to `width` columns, on the right of it or
+// (numbers) on its left.
+std::string Cell(const std::string& text, std::size_t width, bool alignRight) {
+  const std::size_t used = Columns(text);
+  const std::string pad(used < width ? width - used : 0, ' ');
+  return alignRight ? pad + text : text + pad;
+}
+
 const char* AngleUnitName(AngleUnit unit) {
   switch (unit) {
     case AngleUnit::Dms:
@@ -120,17 +141,17 @@ class Report {
       }
     }
     if (!s.points.empty()) {
-      Line("  点号      水平角            天顶距            斜距        平距        高差       N             E             Z");
+      Line("  " + Cell("点号", 8, false) + "  " + Cell("水平角", 16, false) + "  " + Cell("天顶距", 16, false) +
+           "  " + Cell("斜距", 10, true) + "  " + Cell("平距", 10, true) + "  " + Cell("高差", 9, true) + "  " +
+           Cell("N", 12, true) + "  " + Cell("E", 12, true) + "  " + Cell("Z", 10, true));
     }
     for (const cogo::ComputedPoint& p : s.points) {
-      char row[512];
-      std::snprintf(row, sizeof row, "  %-8s  %-16s  %-16s  %10s  %10s  %9s  %12s  %12s  %10s",
-                    Name(p.name).c_str(), Angle(p.hz).c_str(),
-                    p.zenith ? Angle(*p.zenith).c_str() : "-",
-                    p.slope ? Fixed(*p.slope, 3).c_str() : "-", Fixed(p.d, 3).c_str(),
-                    p.dh ? Signed(*p.dh, 3).c_str() : "-", Fixed(p.position.n, 3).c_str(),
-                    Fixed(p.position.e, 3).c_str(), p.position.hasZ ? Fixed(p.position.z, 3).c_str() : "-");
-      Line(row);
+      Line("  " + Cell(Name(p.name), 8, false) + "  " + Cell(Angle(p.hz), 16, false) + "  " +
+           Cell(p.zenith ? Angle(*p.zenith) : "-", 16, false) + "  " +
+           Cell(p.slope ? Fixed(*p.slope, 3) : "-", 10, true) + "  " + Cell(Fixed(p.d, 3), 10, true) +
+           "  " + Cell(p.dh ? Signed(*p.dh, 3) : "-", 9, true) + "  " + Cell(Fixed(p.position.n, 3), 12, true) +
+           "  " + Cell(Fixed(p.position.e, 3), 12, true) + "  " +
+           Cell(p.position.hasZ ? Fixed(p.position.z, 3) : "-", 10, true));
       if (p.faces) {
         std::string text = "      盘左盘右: 照准差 " + Signed(p.faces->collimationSeconds, 1) + "\"";
         if (p.faces->collimationFlagged) text += Flag("测站 " + Name(s.name) + " 点 " + Name(p.name) + " 照准差");
