@@ -149,4 +149,22 @@ void TellFieldBookPoints(const FieldBookPoints& points, JobMessages& messages,
   if (points.beyondLimit > 0) messages.PointsLeftOut(source, points.beyondLimit);
 }
 
+void ImportFieldBookFile(Job& job, JobMessages& messages, const std::string& path,
+                         FieldBookFormat format) {
+  try {
+    ClearTable(job);
+    const FieldBookPoints points = KnownPointLines(ReadFieldBookFile(path, format));
+    job.JobLines = points.lines;
+    LoadLinesIntoTable(job, messages);
+    job.Panels[1] = kPointTotalLabel + std::to_string(job.JobLines.size());
+    SetCurrentCell(job, kColName, 1);
+    job.Untitled = true;
+    job.Modified = true;
+    TellFieldBookPoints(points, messages, path);
+  } catch (const std::exception&) {
+    messages.ShowMessage(kImportErrorMessage, kWarningCaption, MessageIcon::Warning);
+    throw;
+  }
+}
+
 }  // namespace ostrel

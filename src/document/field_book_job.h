@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cogo/polar_computation.h"
+#include "document/job.h"
 #include "document/job_prompts.h"
 #include "observations/field_book.h"
 
@@ -48,5 +49,13 @@ FieldBookPoints ComputedPointLines(const cogo::Computation& computation);
 // out past the limit (PointsLeftOut, naming `source`).
 void TellFieldBookPoints(const FieldBookPoints& points, JobMessages& messages,
                          const std::string& source);
+
+// Import of a field book's coordinate records in the window: the job's
+// points replaced by them as Import replaces them (the table, panel 1, the
+// current cell, untitled and changed), the names cut and the points left
+// out told. A file that cannot be read shows "导入错误！" and is thrown on
+// (the table is then empty).
+void ImportFieldBookFile(Job& job, JobMessages& messages, const std::string& path,
+                         FieldBookFormat format);
 
 }  // namespace ostrel
