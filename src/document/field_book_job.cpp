@@ -81,7 +81,10 @@ std::string Cut(const std::string& gbk, bool& cut) {
 std::string Number(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f", value);
-  return text;
+  // A value that rounds to zero is written without a sign.
+  const std::string s = text;
+  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) return s.substr(1);
+  return s;
 }
 
 void AddPoint(FieldBookPoints& out, const std::string& name, const std::string& code,
