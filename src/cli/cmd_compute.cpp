@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <ostream>
