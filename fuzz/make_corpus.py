@@ -67,7 +67,84 @@ def raw_stream(lsb):
     return b"".join(blocks)
 
 
+def sdr_record(kind, *fields):
+    return (kind + "".join(f.ljust(16) for f in fields) + "\r\n").encode()
+
+
+def field_books():
+    """Seeds of the field-book readers: a set-up with backsights, two faces
+    and coordinate records in each format, and a near miss of each."""
+    station = b"110001+000000S1 84..10+01000000 85..10+02000000 86..10+00100000 88..10+00001500\r\n"
+    put("fuzz_gsi", "gsi8.gsi", station +
+        b"110002+000000P1 21.104+09000000 22.104+09000000 31..00+00100000 87..10+00001500 71....+0000TREE\r\n"
+        b"110003+000000P1 21.104+27000100 22.104+27000200 31..00+00100001\r\n"
+        b"110004+000000P2 21.102+12345670 22.102+10000000 32..06+00123456 33..06-00012345\r\n"
+        b"110005+0000CP17 81..10+01100000 82..10+02000000 83..10+00012000\r\n")
+    put("fuzz_gsi", "gsi16.gsi",
+        b"*410001+0000000000000001 42....+00000000000000S7\r\n"
+        b"*110002+00000000000000S7 84..10+0000000501000123 85..10+0000003402000456 88..10+0000000000001600\r\n"
+        b"*110003+00000000000000P1 21.103+0000000012345670 22.105+0000000016000000 31..08+0000000001234567\r\n")
+    put("fuzz_gsi", "bad_unit.gsi", station + b"110002+000000P1 21.109+09000000\r\n")
+    header = b"00NMSDR33 V04-04.02 000001-JAN-26 08:00 111111\r\n"
+    put("fuzz_sdr33", "day.sdr", header +
+        sdr_record("01KI", "SET5F", "", "", "") +
+        sdr_record("08TP", "B1", "1100.000", "2000.000", "100.000", "CP") +
+        sdr_record("02TP", "S1", "1000.000", "2000.000", "100.000", "1.550", "PEG") +
+        sdr_record("07TP", "S1", "B1", "", "0.000000") +
+        sdr_record("03NM", "1.300") +
+        sdr_record("09F1", "S1", "B1", "100.002", "90.000000", "0.000000") +
+        sdr_record("09F1", "S1", "P1", "25.000", "90.000000", "10.500000", "KERB") +
+        sdr_record("09F2", "S1", "P1", "25.001", "270.000000", "190.500000", "KERB"))
+    put("fuzz_sdr33", "enz_gon_feet.sdr", b"00NMSDR33 V04-04.02 000001-JAN-26 08:00 221121\r\n" +
+        sdr_record("02TP", "S2", "500", "300", "12", "1.5") +
+        sdr_record("07TP", "S2", "B9", "50.0000", "0") +
+        sdr_record("09MC", "S2", "P4", "100", "100", "350"))
+    put("fuzz_sdr33", "bad_header.sdr", b"00NMSDR33 V04-04.02 000001-JAN-26 08:00 391111\r\n")
+    put("fuzz_rw5", "day.rw5",
+        b"MO,AD0,UN1,SF1.00000000,EC0,EO0.0,AU0\r\n"
+        b"SP,PNB1,N 1100.000,E 2000.000,EL100.000,--CP\r\n"
+        b"SP,PNB2,N 1000.000,E 2100.000,EL100.000,--CP\r\n"
+        b"OC,OPS1,N 1000.000,E 2000.000,EL100.000,--STN\r\n"
+        b"LS,HI1.500,HR1.500\r\n"
+        b"BK,OPS1,BPB1,BC0.0000\r\n"
+        b"BK,OPS1,BPB2,BC90.0010\r\n"
+        b"BD,OPS1,FPB1,AR0.0000,ZE90.0000,SD100.004\r\n"
+        b"SS,OPS1,FPP1,AR90.3030,ZE89.5959,SD25.550,--TREE\r\n"
+        b"FD,OPS1,FPP2,AR10.0000,ZE90.0000,SD5.000\r\n"
+        b"FR,OPS1,FPP2,AR190.0010,ZE270.0010,SD5.001\r\n"
+        b"TR,OPS1,FPS2,AR45.0000,VA1.3000,HD30.000,CE0.500\r\n")
+    put("fuzz_rw5", "feet_gon_south.rw5",
+        b"MO,AD1,UN0,AU1\r\nOC,OPS1,N 0,E 0,EL0\r\nBK,OPS1,BPB1,BS300.0000,BC0\r\n"
+        b"SS,OPS1,FPP,AR100.0000,ZE100.0000,SD100\r\n")
+    put("fuzz_rw5", "no_station.rw5", b"MO,AD0,UN1,AU0\r\nOC,OPS4\r\nSS,OPS4,FPP1,AR0,ZE90,SD10\r\n")
+
+
+def observation_blocks(lsb):
+    model = b"QLM417" if lsb else b"OTHER"
+    return b"".join([
+        block(0x81, [(1, model)]),
+        block(0x03, [(1, b"S1"), (19, f32(1.5, lsb)), (23, coord(1000, 0, lsb)), (29, coord(2000, 0, lsb)),
+                     (35, coord(100, 0, lsb)), (41, b"\x01")]),
+        block(0x06, [(1, b"B1"), (23, coord(1100, 0, lsb)), (29, coord(2000, 0, lsb)), (41, b"\x01")]),
+        block(0x01, [(1, b"B1"), (19, f32(1.5, lsb)), (23, f32(100.0, lsb)), (27, u32(324000, lsb)),
+                     (31, u32(0, lsb)), (41, b"\x01")]),
+        block(0x01, [(1, b"P1"), (10, b"K1"), (19, f32(1.3, lsb)), (23, f32(50.0, lsb)),
+                     (27, u32(324000, lsb)), (31, u32(324000, lsb)), (41, b"\x01")]),
+        block(0x02, [(1, b"P2"), (27, u32(324000, lsb)), (31, u32(648000, lsb)), (41, b"\x01")]),
+        block(0x03, [(1, b"S2"), (41, b"\x02")]),
+        block(0x05, [(1, b"B9"), (27, u32(162000, lsb)), (31, u32(0, lsb)), (41, b"\x02")]),
+        block(0x01, [(1, b"P3"), (23, f32(10.0, lsb)), (27, u32(324000, lsb)), (31, u32(162000, lsb)),
+                     (41, b"\x02")]),
+        block(0x00, [(1, b"C1"), (23, coord(5, 250, lsb)), (29, coord(6, 0, lsb))]),
+    ])
+
+
 def main():
+    field_books()
+    put("fuzz_tsm_observations", "msb.tsm", observation_blocks(False))
+    put("fuzz_tsm_observations", "lsb.tsm", observation_blocks(True))
+    put("fuzz_tsm_observations", "zero_distance.tsm",
+        observation_blocks(False)[:42 * 4] + block(0x01, [(1, b"P"), (41, b"\x01")]))
     msb, lsb = raw_stream(False), raw_stream(True)
     # The settings byte first, then the file.
     put("fuzz_tsm", "msb.bin", b"\x00" + msb)

@@ -32,6 +32,7 @@
 #include "app/about_box.h"
 #include "app/fonts.h"
 #include "app/gbk_text.h"
+#include "app/field_book_exchange.h"
 #include "app/gis_exchange.h"
 #include "app/message_box.h"
 #include "app/native_path.h"
@@ -474,8 +475,9 @@ void MainWindow::importFile() {
   RunTableCommand([&] {
     const std::optional<ImportChoice> choice = Prompts().ChooseImportFile();
     if (choice) ostrel::ImportFile(job_, Prompts(), choice->path, choice->format);
-    // No file of the program's own formats: a GIS file, if one was chosen.
-    else ImportChosenGisFile(*this, Prompts());
+    // No file of the program's own formats: a field book or a GIS file,
+    // if one was chosen.
+    else if (!ImportChosenFieldBook(*this)) ImportChosenGisFile(*this, Prompts());
   });
   ShowOpenedJobAtTop();
 }

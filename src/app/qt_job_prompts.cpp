@@ -113,8 +113,15 @@ std::optional<SaveAsChoice> QtJobPrompts::ChooseSaveAsFile(const std::vector<Job
 
 std::optional<ImportChoice> QtJobPrompts::ChooseImportFile() {
   gisChoice_.reset();
-  std::optional<FileChoice> choice = ChooseOpenFile(ImportDialogOfferingGis());
+  fieldBookChoice_.reset();
+  const FileDialogRequest request = ImportDialogOfferingGis();
+  const int entriesBefore = FilterEntryCount(request.filter);
+  std::optional<FileChoice> choice = ChooseOpenFile(WithFieldBookEntries(request));
   if (!choice) return std::nullopt;
+  if (const std::optional<FieldBookFormat> book = FieldBookEntry(choice->filterIndex, entriesBefore)) {
+    fieldBookChoice_ = FieldBookFileChoice{std::move(choice->path), *book};
+    return std::nullopt;
+  }
   if (const std::optional<int> gis = GisImportEntry(choice->filterIndex)) {
     gisChoice_ = GisFileChoice{std::move(choice->path), *gis};
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/file_filters.h"
+#include "app/field_book_exchange.h"
 #include "app/gis_exchange.h"
 #include "document/job_prompts.h"
 
@@ -48,12 +49,17 @@ class QtJobPrompts : public JobPrompts {
   // command (which then ends as if cancelled): it is kept here until the
   // window takes it for the GIS command (gis_exchange.h).
   std::optional<GisFileChoice> TakeGisChoice() { return std::exchange(gisChoice_, std::nullopt); }
+  // So is a field book chosen in Import's dialog (field_book_exchange.h).
+  std::optional<FieldBookFileChoice> TakeFieldBookChoice() {
+    return std::exchange(fieldBookChoice_, std::nullopt);
+  }
 
  protected:
   MainWindow& window_;
 
  private:
   std::optional<GisFileChoice> gisChoice_;
+  std::optional<FieldBookFileChoice> fieldBookChoice_;
 };
 
 }  // namespace ostrel

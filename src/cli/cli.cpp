@@ -15,7 +15,7 @@ void PrintUsage(std::ostream& err) {
          "  ostrel export FORMAT INPUT OUTPUT [--fail-past-limit]   (FORMAT: pts scs2002 sv300 cass"
          " csv dxf user polar dxf-header)\n"
          "  ostrel import FORMAT INPUT OUTPUT [--fail-past-limit]   (FORMAT: pts scs2002 sv300 cass"
-         " csv)\n"
+         " csv gsi sdr rw5)\n"
          "  ostrel export GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN|local] [--fail-past-limit]\n"
          "      (GISFORMAT: geojson kml gpx gpkg shp csv-lonlat)\n"
          "  ostrel import GISFORMAT INPUT OUTPUT [--crs EPSG:NNNN|local] [--name-field FIELD]\n"
@@ -27,6 +27,8 @@ void PrintUsage(std::ostream& err) {
          "  ostrel plan INPUT OUTPUT [--size WxH] [--fail-past-limit]   (OUTPUT: .svg or .png)\n"
          "  ostrel plan INPUT OUTPUT.pdf [--scale 1:N] [--paper A4|A3] [--fail-past-limit]\n"
          "  ostrel measure INPUT NAME NAME...\n"
+         "  ostrel compute FORMAT INPUT OUTPUT [--report FILE] [--refraction K|off]"
+         " [--fail-past-limit]   (FORMAT: gsi sdr rw5 tsm)\n"
          "  ostrel recover OUTPUT\n"
          "  ostrel --version | --help\n";
 }
@@ -57,6 +59,7 @@ int Dispatch(const std::vector<std::string>& argv, Streams io, QtCommandRunner r
     return runQt(argv, io);
   if (command == "recover") return RunRecover(rest, io);
   if (command == "measure") return RunMeasure(rest, io);
+  if (command == "compute") return RunCompute(rest, io);
   PrintUsage(io.err);
   return kExitUsage;
 }

@@ -31,6 +31,9 @@ int RunRecover(const std::vector<std::string>& args, Streams io);
 // `ostrel measure INPUT NAME NAME...`: distance, bearing and height
 // difference of two named points, area and perimeter of three or more.
 int RunMeasure(const std::vector<std::string>& args, Streams io);
+// `ostrel compute FORMAT INPUT OUTPUT [--report FILE] [--refraction K|off]`:
+// points computed from a field book or raw-data file, and their report.
+int RunCompute(const std::vector<std::string>& args, Streams io);
 
 // How the subcommands that need Qt (the serial port's and the plan drawing;
 // listed once, in src/cli/CMakeLists.txt) are run, given the whole argv: in this

@@ -9,6 +9,7 @@
 #include "base/point_record_line.h"
 #include "cli/cli.h"
 #include "cli/cli_job.h"
+#include "cli/field_book_names.h"
 #include "document/import_command.h"
 
 namespace ostrel::cli {
@@ -35,6 +36,9 @@ int RunImport(const std::vector<std::string>& given, Streams io) {
   if (args.size() != 3) {
     PrintUsage(io.err);
     return kExitUsage;
+  }
+  if (const auto book = FindFormat(kFieldBookImportFormats, args[0])) {
+    return RunFieldBookImport(*book, args[1], args[2], failPastLimit, io);
   }
   const std::optional<ImportFormat> format = FindFormat(kFormats, args[0]);
   if (!format) {

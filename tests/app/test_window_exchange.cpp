@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/field_book_exchange.h"
 #include "app/gis_exchange.h"
 #include "app/settings_location.h"
 #include "document/export_command.h"
@@ -251,6 +252,16 @@ class WindowExchangeTest : public QObject {
     QTest::newRow("sv300") << 3 << QByteArray("1,A1,K1,100.25,200.5,5\r\n2,B2,,101,201,6\r\n");
     QTest::newRow("cass") << 4 << QByteArray("A1,K1,200.5,100.25,5\r\nB2,,201,101,6\r\n");
     QTest::newRow("csv") << 5 << QByteArray("\"A1\",100.25,200.5,5,K1\r\nB2,101,201,6\r\n");
+    // The field books after every entry before them: their coordinate records.
+    const int before = static_cast<int>(QtNameFilters(ImportDialogOfferingGis().filter).size());
+    QTest::newRow("gsi") << before + 1
+                         << QByteArray("110001+000000A1 81..10+00200500 82..10+00100250 83..10+00005000 "
+                                       "71....+000000K1\r\n110002+000000B2 81..10+00201000 82..10+00101000\r\n");
+    QTest::newRow("sdr33") << before + 2
+                           << QByteArray("00NMSDR33 V04-04.02 000001-JAN-26 08:00 111111\r\n"
+                                         "08TPA1              100.25          200.5           5               K1\r\n"
+                                         "08TPB2              101             201             6\r\n");
+    QTest::newRow("rw5") << before + 3 << QByteArray("SP,PNA1,N 100.25,E 200.5,EL5,--K1\r\nSP,PNB2,N 101,E 201\r\n");
   }
   void importEveryEntry() {
     QFETCH(int, entry);
@@ -263,8 +274,9 @@ class WindowExchangeTest : public QObject {
     f.action("importAction")->trigger();
 
     QCOMPARE(seen.title, QStringLiteral("导入"));
-    // The program's five entries, then those of the GIS formats (test_window_gis.cpp).
-    QCOMPARE(seen.filters.size(), QtNameFilters(ImportDialogOfferingGis().filter).size());
+    // The program's five entries, then those of the GIS formats (test_window_gis.cpp)
+    // and of the field books.
+    QCOMPARE(seen.filters.size(), QtNameFilters(WithFieldBookEntries(ImportDialogOfferingGis()).filter).size());
     QVERIFY2(seen.filters[entry - 1].startsWith(seen.chosenFilter), qPrintable(seen.chosenFilter));
     QCOMPARE(f.answerer.unexpected, 0);
     QCOMPARE(f.window->PanelText(1), QStringLiteral("点号总数:2"));

@@ -213,7 +213,8 @@ class WindowGisTest : public QObject {
     f.action("importAction")->trigger();
 
     const QStringList own = QtNameFilters(ImportDialogRequest().filter);
-    QCOMPARE(filters.size(), own.size() + 5);
+    // The GIS formats, then the three field books.
+    QCOMPARE(filters.size(), own.size() + 5 + 3);
     QCOMPARE(filters.mid(0, own.size()), own);
     QVERIFY(use.nameFields.contains(QStringLiteral("名称")));
     QVERIFY(f.answerer.AllUsed());

@@ -1,0 +1,10 @@
+// A Carlson RW5 field book: read, and when accepted, computed into points
+// and a report (field_book_fuzz.h).
+#include <cstddef>
+#include <cstdint>
+
+#include "field_book_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return ostrel::fuzz::FuzzFieldBook(ostrel::FieldBookFormat::Rw5, data, size);
+}
