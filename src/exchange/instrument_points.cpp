@@ -1,0 +1,263 @@
+#include "exchange/instrument_points.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "base/line_file.h"
+#include "base/point_record_line.h"
+#include "exchange/data_format.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::size_t kGsi16DataWidth = 16;
+constexpr std::size_t kSdr33FieldWidth = 16;
+
+// A coordinate as an exact decimal: the value is digits × 10^-scale. Read
+// from the text itself, not through a double, so that no digit changes.
+struct Decimal {
+  bool negative = false;
+  std::string digits;  // without leading zeros; empty for zero
+  int scale = 0;
+};
+
+// The decimal of a plain number text (IsCoordinateNumber); an empty text is 0.
+std::optional<Decimal> ReadDecimal(std::string_view text) {
+  if (text.empty()) return Decimal{};
+  if (!IsCoordinateNumber(text)) return std::nullopt;
+  Decimal d;
+  std::size_t i = 0;
+  if (text[i] == '+' || text[i] == '-') d.negative = text[i++] == '-';
+  int fraction = 0;
+  bool afterPoint = false;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      afterPoint = true;
+      continue;
+    }
+    d.digits += text[i];
+    if (afterPoint) ++fraction;
+  }
+  long exponent = 0;
+  if (i < text.size()) {
+    // A finite value bounds the exponent well within a long.
+    exponent = std::strtol(std::string(text.substr(i + 1)).c_str(), nullptr, 10);
+  }
+  long scale = fraction - exponent;
+  if (scale < 0) {
+    d.digits.append(static_cast<std::size_t>(-scale), '0');
+    scale = 0;
+  }
+  d.scale = static_cast<int>(scale);
+  d.digits.erase(0, std::min(d.digits.find_first_not_of('0'), d.digits.size()));
+  if (d.digits.empty()) d.negative = false;
+  return d;
+}
+
+// `d` with exactly `scale` decimals, rounded half away from zero.
+Decimal Rescaled(Decimal d, int scale) {
+  if (d.scale <= scale) {
+    if (!d.digits.empty()) d.digits.append(static_cast<std::size_t>(scale - d.scale), '0');
+    d.scale = scale;
+    return d;
+  }
+  const std::size_t dropped = static_cast<std::size_t>(d.scale - scale);
+  d.scale = scale;
+  if (dropped > d.digits.size()) {
+    d.digits.clear();
+  } else {
+    const bool up = dropped > 0 && d.digits[d.digits.size() - dropped] >= '5';
+    d.digits.resize(d.digits.size() - dropped);
+    if (up) {
+      std::size_t k = d.digits.size();
+      while (k > 0 && d.digits[k - 1] == '9') d.digits[--k] = '0';
+      if (k == 0) {
+        d.digits.insert(d.digits.begin(), '1');
+      } else {
+        ++d.digits[k - 1];
+      }
+    }
+    d.digits.erase(0, std::min(d.digits.find_first_not_of('0'), d.digits.size()));
+  }
+  if (d.digits.empty()) d.negative = false;
+  return d;
+}
+
+// ---- GSI-16 ----
+
+struct Gsi16Number {
+  char units = '0';
+  bool negative = false;
+  std::string digits;  // whole units of `units`, without leading zeros
+};
+
+// The coarsest of the metre units (1 mm, 1/10 mm, 1/100 mm) that holds the
+// value's decimals; past 1/100 mm it is rounded.
+std::optional<Gsi16Number> Gsi16Coordinate(std::string_view text) {
+  const std::optional<Decimal> d = ReadDecimal(text);
+  if (!d) return std::nullopt;
+  int scale = 3;
+  char units = '0';
+  if (d->scale == 4) {
+    scale = 4;
+    units = '6';
+  } else if (d->scale >= 5) {
+    scale = 5;
+    units = '8';
+  }
+  const Decimal whole = Rescaled(*d, scale);
+  if (whole.digits.size() > kGsi16DataWidth) return std::nullopt;
+  return Gsi16Number{units, whole.negative, whole.digits};
+}
+
+void AppendGsi16TextWord(std::string& out, std::string_view index, std::string_view text) {
+  const std::string ascii = InstrumentText(text).substr(0, kGsi16DataWidth);
+  out += index;
+  out += "....+";
+  out.append(kGsi16DataWidth - ascii.size(), '0');
+  out += ascii;
+  out += ' ';
+}
+
+void AppendGsi16CoordinateWord(std::string& out, std::string_view index, const Gsi16Number& number) {
+  out += index;
+  out += "..1";
+  out += number.units;
+  out += number.negative ? '-' : '+';
+  out.append(kGsi16DataWidth - number.digits.size(), '0');
+  out += number.digits;
+  out += ' ';
+}
+
+// ---- SDR33 ----
+
+// The value as SDR33 writes a number: sign only when negative, the whole
+// part, a point and the decimals (at least three).
+std::optional<std::string> Sdr33Number(std::string_view text) {
+  const std::optional<Decimal> read = ReadDecimal(text);
+  if (!read) return std::nullopt;
+  const Decimal d = Rescaled(*read, std::max(read->scale, 3));
+  std::string digits = d.digits;
+  const std::size_t scale = static_cast<std::size_t>(d.scale);
+  if (digits.size() <= scale) digits.insert(0, scale + 1 - digits.size(), '0');
+  std::string out = d.negative ? "-" : "";
+  out += digits.substr(0, digits.size() - scale);
+  out += '.';
+  out += digits.substr(digits.size() - scale);
+  if (out.size() > kSdr33FieldWidth) return std::nullopt;
+  return out;
+}
+
+std::string LeftAligned(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.append(width - out.size(), ' ');
+  return out;
+}
+
+std::string RightAligned(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.insert(0, width - out.size(), ' ');
+  return out;
+}
+
+}  // namespace
+
+std::string InstrumentText(std::string_view gbk) {
+  std::string out;
+  out.reserve(gbk.size());
+  for (std::size_t i = 0; i < gbk.size(); ++i) {
+    const auto c = static_cast<unsigned char>(gbk[i]);
+    if (c >= '!' && c <= '~') {
+      out += static_cast<char>(c);
+      continue;
+    }
+    // A GBK lead byte takes its trail byte with it: one character, one '_'.
+    if (c >= 0x81 && c <= 0xFE && i + 1 < gbk.size()) {
+      const auto trail = static_cast<unsigned char>(gbk[i + 1]);
+      if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) ++i;
+    }
+    out += '_';
+  }
+  return out;
+}
+
+bool FitsGsi16(std::string_view line) {
+  const RecordLineFields f = ReadRecordLineFields(line);
+  return !f.n.empty() && !f.e.empty() && Gsi16Coordinate(f.n) && Gsi16Coordinate(f.e) &&
+         Gsi16Coordinate(f.z);
+}
+
+bool FitsSdr33(std::string_view line) {
+  const RecordLineFields f = ReadRecordLineFields(line);
+  return !f.n.empty() && !f.e.empty() && Sdr33Number(f.n) && Sdr33Number(f.e) && Sdr33Number(f.z);
+}
+
+std::string FormatGsi16Block(std::string_view line) {
+  const RecordLineFields f = ReadRecordLineFields(line);
+  std::string out = "*";
+  AppendGsi16TextWord(out, "11", f.name);
+  if (!f.code.empty()) AppendGsi16TextWord(out, "71", f.code);
+  const std::array<std::pair<std::string_view, std::string_view>, 3> words{
+      {{"81", f.e}, {"82", f.n}, {"83", f.z}}};
+  for (const auto& [index, text] : words) {
+    AppendGsi16CoordinateWord(out, index, Gsi16Coordinate(text).value_or(Gsi16Number{}));
+  }
+  return out;
+}
+
+std::string BuildGsi16File(const std::vector<std::string>& lines) {
+  std::string out;
+  out.reserve(lines.size() * 128);
+  for (const std::string& line : lines) AppendLineCrLf(out, FormatGsi16Block(line));
+  return out;
+}
+
+std::string Sdr33Header(std::string_view stamp) {
+  // Version, four unused bytes, the stamp, then the units: angles in
+  // degrees, distances in metres, pressure in mmHg, temperature in
+  // Celsius, coordinates N E Z, and the last byte unused.
+  return "00NM" + LeftAligned("SDR33 V04-04.02", 16) + "0000" + LeftAligned(stamp, 16) + "111111";
+}
+
+std::string Sdr33StampNow() {
+  static constexpr std::array<const char*, 12> kMonths{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%s-%02d %02d:%02d", local.tm_mday,
+                kMonths[static_cast<std::size_t>(local.tm_mon) % 12], local.tm_year % 100, local.tm_hour,
+                local.tm_min);
+  return text;
+}
+
+std::string FormatSdr33Record(std::string_view line) {
+  const RecordLineFields f = ReadRecordLineFields(line);
+  std::string out = "08KI";
+  out += RightAligned(InstrumentText(f.name), kSdr33FieldWidth);
+  for (std::string_view value : {f.n, f.e, f.z}) {
+    out += LeftAligned(Sdr33Number(value).value_or("0.000"), kSdr33FieldWidth);
+  }
+  out += LeftAligned(InstrumentText(f.code), kSdr33FieldWidth);
+  return out;
+}
+
+std::string BuildSdr33File(const std::vector<std::string>& lines, std::string_view stamp) {
+  std::string out;
+  out.reserve(lines.size() * 90 + 64);
+  AppendLineCrLf(out, Sdr33Header(stamp));
+  for (const std::string& line : lines) AppendLineCrLf(out, FormatSdr33Record(line));
+  return out;
+}
+
+}  // namespace ostrel
