@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/exchange_entries.h"
 #include "app/file_filters.h"
 #include "app/gbk_text.h"
 #include "app/main_window.h"
@@ -113,20 +114,21 @@ std::optional<SaveAsChoice> QtJobPrompts::ChooseSaveAsFile(const std::vector<Job
 
 std::optional<ImportChoice> QtJobPrompts::ChooseImportFile() {
   gisChoice_.reset();
-  std::optional<FileChoice> choice = ChooseOpenFile(ImportDialogOfferingGis());
+  std::optional<FileChoice> choice = ChooseOpenFile(ImportDialogWithAllEntries());
   if (!choice) return std::nullopt;
   if (const std::optional<int> gis = GisImportEntry(choice->filterIndex)) {
     gisChoice_ = GisFileChoice{std::move(choice->path), *gis};
     return std::nullopt;
   }
-  const std::optional<ImportFormat> format = ImportFormatOfEntry(choice->filterIndex);
+  std::optional<ImportFormat> format = ImportFormatOfEntry(choice->filterIndex);
+  if (!format) format = AddedImportFormatOfEntry(choice->filterIndex);
   if (!format) throw std::invalid_argument("导入格式编号无效: " + std::to_string(choice->filterIndex));
   return ImportChoice{std::move(choice->path), *format};
 }
 
 std::optional<ExportChoice> QtJobPrompts::ChooseExportFile(const UserDefinedFormat& user) {
   gisChoice_.reset();
-  FileDialogRequest request = ExportDialogOfferingGis(user);
+  FileDialogRequest request = ExportDialogWithAllEntries(user);
   // The job's name with the extension of the first format; the dialog
   // changes the extension with the chosen format.
   const Job& job = window_.CurrentJob();
@@ -143,7 +145,8 @@ std::optional<ExportChoice> QtJobPrompts::ChooseExportFile(const UserDefinedForm
     gisChoice_ = GisFileChoice{std::move(choice->path), *gis};
     return std::nullopt;
   }
-  const std::optional<ExportFormat> format = ExportFormatOfEntry(choice->filterIndex);
+  std::optional<ExportFormat> format = ExportFormatOfEntry(choice->filterIndex);
+  if (!format) format = AddedExportFormatOfEntry(choice->filterIndex, user);
   if (!format) throw std::invalid_argument("导出格式编号无效: " + std::to_string(choice->filterIndex));
   return ExportChoice{std::move(choice->path), *format};
 }
