@@ -28,10 +28,12 @@ std::string_view LocalName(const pugi::xml_node& node) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-// The 1-based line of byte `offset` of the file.
+// The 1-based line of byte `offset` of the file; the end of the file is on
+// its last line, also after a last line end.
 std::size_t LineAt(std::string_view bytes, std::ptrdiff_t offset) {
   if (offset < 0) return 0;
-  const std::size_t end = std::min(static_cast<std::size_t>(offset), bytes.size());
+  std::size_t end = std::min(static_cast<std::size_t>(offset), bytes.size());
+  if (end == bytes.size() && end > 0) --end;
   return 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
@@ -80,7 +82,7 @@ struct ReadPoint {
   std::string name, code;
   std::vector<std::string> coordinates;  // N, E and maybe Z, as written
   std::string reference;                 // pntRef when it has no coordinates
-  std::size_t line = 0;
+  std::ptrdiff_t offset = -1;            // of its element; its line is counted on a fault only
 };
 
 std::vector<std::string> Words(std::string_view text) {
@@ -233,7 +235,7 @@ std::optional<LandXmlPoints> ReadLandXmlPoints(std::string_view bytes) {
 
   for (const pugi::xml_node& node : walker.found) {
     ReadPoint point;
-    point.line = LineAt(bytes, node.offset_debug());
+    point.offset = node.offset_debug();
     point.name = GbkField(node.attribute("name").as_string());
     if (point.name.empty()) point.name = GbkField(node.attribute("oID").as_string());
     if (point.name.empty()) point.name = std::to_string(read.size() + 1);
@@ -263,20 +265,20 @@ std::optional<LandXmlPoints> ReadLandXmlPoints(std::string_view bytes) {
     if (coordinates->empty() && !point.reference.empty()) {
       const auto target = byName.find(point.reference);
       if (target == byName.end()) {
-        throw LandXmlError(point.line, "点 " + GbkToUtf8(point.name) + " 引用的点 " +
+        throw LandXmlError(LineAt(bytes, point.offset), "点 " + GbkToUtf8(point.name) + " 引用的点 " +
                                            point.reference + " 不存在或没有坐标");
       }
       coordinates = &read[target->second].coordinates;
     }
     if (coordinates->size() < 2 || coordinates->size() > 3) {
-      throw LandXmlError(point.line, "点 " + GbkToUtf8(point.name) +
+      throw LandXmlError(LineAt(bytes, point.offset), "点 " + GbkToUtf8(point.name) +
                                          " 的坐标应为 \"N E Z\" 或 \"N E\"，这里有 " +
                                          std::to_string(coordinates->size()) + " 个数");
     }
     for (const std::string& value : *coordinates) {
       const std::optional<double> number = WholeNumberValue(value, kPlainNumber);
       if (!number || !std::isfinite(*number)) {
-        throw LandXmlError(point.line,
+        throw LandXmlError(LineAt(bytes, point.offset),
                            "点 " + GbkToUtf8(point.name) + " 的坐标 " + value + " 不是数值");
       }
     }

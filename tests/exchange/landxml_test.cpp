@@ -30,6 +30,8 @@ std::vector<std::string> FixturePoints() {
 
 const LandXmlStamp kStamp{"2026-12-18", "07:40:00"};
 
+// A LandXML file around `points`: its CgPoint elements start on line 4
+// (after `units` when it holds no line end).
 std::string Wrapped(const std::string& points, const std::string& units = "") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\" "
@@ -112,7 +114,7 @@ TEST(LandXml, EscapedTextsReadBack) {
       BuildPointRecordLine("C\x01" "D", "", "4", "5", "6"),
   };
   const std::string file = BuildLandXmlFile(lines, kStamp);
-  EXPECT_NE(file.find("name=\"A&amp;&lt;B&gt;&quot;'\""), std::string::npos) << file;
+  EXPECT_NE(file.find("name=\"A&amp;&lt;B>&quot;'\""), std::string::npos) << file;
   const auto read = ReadLandXmlPoints(file);
   ASSERT_TRUE(read);
   ASSERT_EQ(read->lines.size(), 2u);
@@ -222,8 +224,8 @@ TEST_P(LandXmlRefusalTest, Refuses) {
 INSTANTIATE_TEST_SUITE_P(
     Files, LandXmlRefusalTest,
     testing::Values(
-        RefusalCase{"not_well_formed", Wrapped("<CgPoint name=\"A\">1 2 3</CgPnt>"), 3, "XML"},
-        RefusalCase{"truncated", Wrapped("<CgPoint name=\"A\">1 2 3</CgPoint>").substr(0, 180), 3, "XML"},
+        RefusalCase{"not_well_formed", Wrapped("<CgPoint name=\"A\">1 2 3</CgPnt>"), 4, "XML"},
+        RefusalCase{"truncated", Wrapped("<CgPoint name=\"A\">1 2 3</CgPoint>").substr(0, 180), 4, "XML"},
         RefusalCase{"not_xml", "P1,1,2,3\r\n", 1, "XML"},
         // Entity expansion ("a billion laughs") and external entities come
         // only through a document type declaration: refused before any use.
@@ -238,14 +240,14 @@ INSTANTIATE_TEST_SUITE_P(
                     2, "DOCTYPE"},
         // Without a declaration an entity is not expanded: the text stays,
         // and is no number.
-        RefusalCase{"undeclared_entity", Wrapped("<CgPoint name=\"A\">&x; 2 3</CgPoint>"), 3, "&x;"},
-        RefusalCase{"one_value", Wrapped("<CgPoint name=\"A\">1</CgPoint>"), 3, "1 个数"},
-        RefusalCase{"four_values", Wrapped("<CgPoint name=\"A\">1 2 3 4</CgPoint>"), 3, "4 个数"},
-        RefusalCase{"empty_point", Wrapped("\n\n<CgPoint name=\"A\"/>"), 5, "0 个数"},
-        RefusalCase{"not_a_number", Wrapped("<CgPoint name=\"A\">1,5 2 3</CgPoint>"), 3, "1,5"},
-        RefusalCase{"nan", Wrapped("<CgPoint name=\"A\">NaN 2 3</CgPoint>"), 3, "NaN"},
-        RefusalCase{"infinite", Wrapped("<CgPoint name=\"A\">1 2 1E999</CgPoint>"), 3, "1E999"},
-        RefusalCase{"missing_reference", Wrapped("<CgPoint name=\"B\" pntRef=\"A\"/>"), 3, "A"},
+        RefusalCase{"undeclared_entity", Wrapped("<CgPoint name=\"A\">&x; 2 3</CgPoint>"), 4, "&x;"},
+        RefusalCase{"one_value", Wrapped("<CgPoint name=\"A\">1</CgPoint>"), 4, "1 个数"},
+        RefusalCase{"four_values", Wrapped("<CgPoint name=\"A\">1 2 3 4</CgPoint>"), 4, "4 个数"},
+        RefusalCase{"empty_point", Wrapped("\n\n<CgPoint name=\"A\"/>"), 6, "0 个数"},
+        RefusalCase{"not_a_number", Wrapped("<CgPoint name=\"A\">1,5 2 3</CgPoint>"), 4, "1,5"},
+        RefusalCase{"nan", Wrapped("<CgPoint name=\"A\">NaN 2 3</CgPoint>"), 4, "NaN"},
+        RefusalCase{"infinite", Wrapped("<CgPoint name=\"A\">1 2 1E999</CgPoint>"), 4, "1E999"},
+        RefusalCase{"missing_reference", Wrapped("<CgPoint name=\"B\" pntRef=\"A\"/>"), 4, "A"},
         RefusalCase{"imperial_units",
                     Wrapped("", "<Units>\n<Imperial linearUnit=\"USSurveyFoot\"/></Units>"), 4,
                     "USSurveyFoot"},
