@@ -10,6 +10,7 @@
 #include "base/line_file.h"
 #include "base/point_record_line.h"
 #include "exchange/data_format.h"
+#include "exchange/decimal_text.h"
 
 namespace ostrel {
 
@@ -17,76 +18,6 @@ namespace {
 
 constexpr std::size_t kGsi16DataWidth = 16;
 constexpr std::size_t kSdr33FieldWidth = 16;
-
-// A coordinate as an exact decimal: the value is digits × 10^-scale. Read
-// from the text itself, not through a double, so that no digit changes.
-struct Decimal {
-  bool negative = false;
-  std::string digits;  // without leading zeros; empty for zero
-  int scale = 0;
-};
-
-// The decimal of a plain number text (IsCoordinateNumber); an empty text is 0.
-std::optional<Decimal> ReadDecimal(std::string_view text) {
-  if (text.empty()) return Decimal{};
-  if (!IsCoordinateNumber(text)) return std::nullopt;
-  Decimal d;
-  std::size_t i = 0;
-  if (text[i] == '+' || text[i] == '-') d.negative = text[i++] == '-';
-  int fraction = 0;
-  bool afterPoint = false;
-  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
-    if (text[i] == '.') {
-      afterPoint = true;
-      continue;
-    }
-    d.digits += text[i];
-    if (afterPoint) ++fraction;
-  }
-  long exponent = 0;
-  if (i < text.size()) {
-    // A finite value bounds the exponent well within a long.
-    exponent = std::strtol(std::string(text.substr(i + 1)).c_str(), nullptr, 10);
-  }
-  long scale = fraction - exponent;
-  if (scale < 0) {
-    d.digits.append(static_cast<std::size_t>(-scale), '0');
-    scale = 0;
-  }
-  d.scale = static_cast<int>(scale);
-  d.digits.erase(0, std::min(d.digits.find_first_not_of('0'), d.digits.size()));
-  if (d.digits.empty()) d.negative = false;
-  return d;
-}
-
-// `d` with exactly `scale` decimals, rounded half away from zero.
-Decimal Rescaled(Decimal d, int scale) {
-  if (d.scale <= scale) {
-    if (!d.digits.empty()) d.digits.append(static_cast<std::size_t>(scale - d.scale), '0');
-    d.scale = scale;
-    return d;
-  }
-  const std::size_t dropped = static_cast<std::size_t>(d.scale - scale);
-  d.scale = scale;
-  if (dropped > d.digits.size()) {
-    d.digits.clear();
-  } else {
-    const bool up = dropped > 0 && d.digits[d.digits.size() - dropped] >= '5';
-    d.digits.resize(d.digits.size() - dropped);
-    if (up) {
-      std::size_t k = d.digits.size();
-      while (k > 0 && d.digits[k - 1] == '9') d.digits[--k] = '0';
-      if (k == 0) {
-        d.digits.insert(d.digits.begin(), '1');
-      } else {
-        ++d.digits[k - 1];
-      }
-    }
-    d.digits.erase(0, std::min(d.digits.find_first_not_of('0'), d.digits.size()));
-  }
-  if (d.digits.empty()) d.negative = false;
-  return d;
-}
 
 // ---- GSI-16 ----
 
@@ -99,7 +30,7 @@ struct Gsi16Number {
 // The coarsest of the metre units (1 mm, 1/10 mm, 1/100 mm) that holds the
 // value's decimals; past 1/100 mm it is rounded.
 std::optional<Gsi16Number> Gsi16Coordinate(std::string_view text) {
-  const std::optional<Decimal> d = ReadDecimal(text);
+  const std::optional<DecimalText> d = ReadDecimalText(text);
   if (!d) return std::nullopt;
   int scale = 3;
   char units = '0';
@@ -110,7 +41,7 @@ std::optional<Gsi16Number> Gsi16Coordinate(std::string_view text) {
     scale = 5;
     units = '8';
   }
-  const Decimal whole = Rescaled(*d, scale);
+  const DecimalText whole = RoundedDecimal(*d, scale);
   if (whole.digits.size() > kGsi16DataWidth) return std::nullopt;
   return Gsi16Number{units, whole.negative, whole.digits};
 }
@@ -139,16 +70,9 @@ void AppendGsi16CoordinateWord(std::string& out, std::string_view index, const G
 // The value as SDR33 writes a number: sign only when negative, the whole
 // part, a point and the decimals (at least three).
 std::optional<std::string> Sdr33Number(std::string_view text) {
-  const std::optional<Decimal> read = ReadDecimal(text);
+  const std::optional<DecimalText> read = ReadDecimalText(text);
   if (!read) return std::nullopt;
-  const Decimal d = Rescaled(*read, std::max(read->scale, 3));
-  std::string digits = d.digits;
-  const std::size_t scale = static_cast<std::size_t>(d.scale);
-  if (digits.size() <= scale) digits.insert(0, scale + 1 - digits.size(), '0');
-  std::string out = d.negative ? "-" : "";
-  out += digits.substr(0, digits.size() - scale);
-  out += '.';
-  out += digits.substr(digits.size() - scale);
+  const std::string out = DecimalString(RoundedDecimal(*read, std::max(read->scale, 3)));
   if (out.size() > kSdr33FieldWidth) return std::nullopt;
   return out;
 }
@@ -234,7 +158,7 @@ std::string Sdr33StampNow() {
 #else
   localtime_r(&now, &local);
 #endif
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%02d-%s-%02d %02d:%02d", local.tm_mday,
                 kMonths[static_cast<std::size_t>(local.tm_mon) % 12], local.tm_year % 100, local.tm_hour,
                 local.tm_min);

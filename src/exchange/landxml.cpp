@@ -13,6 +13,7 @@
 #include "base/gbk.h"
 #include "base/number_text.h"
 #include "base/point_record_line.h"
+#include "exchange/decimal_text.h"
 
 namespace ostrel {
 
@@ -139,8 +140,8 @@ LandXmlStamp LandXmlStampNow() {
 #else
   localtime_r(&now, &local);
 #endif
-  char date[16];
-  char time[16];
+  char date[64];
+  char time[64];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday);
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
@@ -284,8 +285,9 @@ std::optional<LandXmlPoints> ReadLandXmlPoints(std::string_view bytes) {
     }
     const std::string z = coordinates->size() == 3 ? (*coordinates)[2] : "0.000";
     result.lines.push_back(BuildPointRecordLine(
-        point.name, point.code, FitNumberText((*coordinates)[0], kNumberFieldWidth),
-        FitNumberText((*coordinates)[1], kNumberFieldWidth), FitNumberText(z, kNumberFieldWidth)));
+        point.name, point.code, FitCoordinateRounded((*coordinates)[0], kNumberFieldWidth),
+        FitCoordinateRounded((*coordinates)[1], kNumberFieldWidth),
+        FitCoordinateRounded(z, kNumberFieldWidth)));
   }
   return result;
 }

@@ -14,8 +14,8 @@
 // `code`, else `desc`. A point without `name` takes its `oID`, else its
 // place among the points. A point whose text is empty and that names another
 // by `pntRef` takes that point's coordinates. N and E are needed, Z may be
-// left out (0.000); each is fitted into 11 bytes as the other imports fit
-// them.
+// left out (0.000); each is fitted into 11 bytes, a long decimal rounded to
+// the decimals that fit (FitCoordinateRounded).
 //
 // The reader is built for files from anywhere: a document type declaration
 // (the door to entity expansion and external entities) is refused, and no

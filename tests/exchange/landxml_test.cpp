@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Line("A" + Utf8ToGbk("一二三"), "", "1", "2", "3")}},
         ReadCase{"long_numbers_fitted",
                  Wrapped("<CgPoint name=\"A\">3512345.67891 512345.6789 1.23456789E-6</CgPoint>"),
-                 {Line("A", "", "3512345.678", "512345.6789", "1.234568E-6")}},
+                 {Line("A", "", "3512345.679", "512345.6789", "1.234568E-6")}},
         ReadCase{"byte_order_mark", "\xEF\xBB\xBF" + Wrapped("<CgPoint name=\"点\">1 2 3</CgPoint>"),
                  {Line(Utf8ToGbk("点"), "", "1", "2", "3")}},
         ReadCase{"metric_metres", Wrapped("<CgPoint name=\"A\">1 2 3</CgPoint>",
