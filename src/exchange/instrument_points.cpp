@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/line_file.h"
+#include "base/platform.h"
 #include "base/point_record_line.h"
 #include "exchange/data_format.h"
 #include "exchange/decimal_text.h"
@@ -152,12 +153,7 @@ std::string Sdr33StampNow() {
   static constexpr std::array<const char*, 12> kMonths{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = platform::LocalTime(now);
   char text[64];
   std::snprintf(text, sizeof text, "%02d-%s-%02d %02d:%02d", local.tm_mday,
                 kMonths[static_cast<std::size_t>(local.tm_mon) % 12], local.tm_year % 100, local.tm_hour,

@@ -12,6 +12,7 @@
 #include "base/bytes.h"
 #include "base/gbk.h"
 #include "base/number_text.h"
+#include "base/platform.h"
 #include "base/point_record_line.h"
 #include "exchange/decimal_text.h"
 
@@ -134,12 +135,7 @@ bool LandXmlAvailable() { return true; }
 
 LandXmlStamp LandXmlStampNow() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = platform::LocalTime(now);
   char date[64];
   char time[64];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
