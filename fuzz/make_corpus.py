@@ -253,6 +253,40 @@ def main():
     put("fuzz_journal", "damaged_run.bin",
         b"\x00" + header(version=2) + point + ack + bytes(range(1, 200)) * 2 + text + ack + room)
 
+    # LandXML: a file as civil software writes it, prefixed names, nested
+    # groups and references, and the refusals (a document type declaration,
+    # units in feet, a point without coordinates).
+    head = (b'<?xml version="1.0" encoding="UTF-8"?>\n<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2"'
+            b' version="1.2" date="2026-12-18" time="07:40:00">\n<Units><Metric linearUnit="meter"'
+            b' areaUnit="squareMeter" volumeUnit="cubicMeter" temperatureUnit="celsius"'
+            b' pressureUnit="milliBars"/></Units>\n')
+    put("fuzz_landxml", "points.xml",
+        head + b'<CgPoints>\n<CgPoint name="P1" code="K" desc="K">3512345.678 512345.678 12.5</CgPoint>\n'
+        + '<CgPoint name="控制点">1 2</CgPoint>\n'.encode("utf-8")
+        + b'<CgPoint name="A&amp;B" pntRef="P1"/>\n</CgPoints>\n</LandXML>\n')
+    put("fuzz_landxml", "prefixed_nested.xml",
+        b'<lx:LandXML xmlns:lx="http://www.landxml.org/schema/LandXML-1.2"><lx:CgPoints>'
+        b'<lx:CgPoints><lx:CgPoint oID="7">1 2 3</lx:CgPoint></lx:CgPoints><lx:CgPoint>4 5 6</lx:CgPoint>'
+        b'</lx:CgPoints></lx:LandXML>')
+    put("fuzz_landxml", "doctype.xml",
+        b'<?xml version="1.0"?><!DOCTYPE LandXML [<!ENTITY a "aa">]><LandXML><CgPoints>'
+        b'<CgPoint name="&a;">1 2 3</CgPoint></CgPoints></LandXML>')
+    put("fuzz_landxml", "feet.xml",
+        b'<LandXML><Units><Imperial linearUnit="USSurveyFoot"/></Units><CgPoints/></LandXML>')
+    put("fuzz_landxml", "bad_point.xml",
+        b'<LandXML><CgPoints><CgPoint name="A">1 NaN</CgPoint><CgPoint pntRef="Z"/></CgPoints></LandXML>')
+    put("fuzz_landxml", "utf16.xml",
+        '<?xml version="1.0" encoding="UTF-16"?><LandXML><CgPoints><CgPoint name="点">1 2 3</CgPoint>'
+        '</CgPoints></LandXML>'.encode("utf-16"))
+
+    # Point jobs for the instrument writers: the fixture job and the texts
+    # and numbers at their limits.
+    put("fuzz_instrument_points", "points.BDT", open(os.path.join(DATA, "points.BDT"), "rb").read())
+    put("fuzz_instrument_points", "limits.BDT",
+        b"BIG      K        1E12        1E13        -1E11       \r\n"
+        b"ROUND             0.999995    -0.000004   1.2345      \r\n"
+        + "点 1     房\t角     1.5         .5          7.          \r\n".encode("gbk"))
+
 
 if __name__ == "__main__":
     main()

@@ -6,7 +6,7 @@
 # sources by scripts/build-qt-windows.sh (about 45 minutes the first time,
 # then taken from its cache; QT_WINDOWS_PREFIX names one built elsewhere).
 # Every program is static, warnings are errors; no GIS formats (PROJ and GDAL
-# are not cross-built). Run its tests under Wine with
+# are not cross-built), no LandXML (nor is pugixml). Run its tests under Wine with
 #
 #   ctest --test-dir build-windows --output-on-failure
 #
@@ -28,6 +28,6 @@ if [[ ${OSTREL_WINDOWS_QT:-ON} != OFF ]]; then
   toolchain=""
 fi
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_WERROR=ON \
-  ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} "${qt_args[@]}" -DOSTREL_GIS=OFF \
+  ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} "${qt_args[@]}" -DOSTREL_GIS=OFF -DOSTREL_LANDXML=OFF \
   -DOSTREL_LINUX_BUILD_DIR="${OSTREL_LINUX_BUILD:-$PWD/build}" "$@"
 cmake --build build-windows

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool imagemagick openbox wmctrl x11-utils
   librsvg2-bin dpkg-dev desktop-file-utils appstream lintian gdal-bin time valgrind
   libproj-dev proj-bin libgdal-dev
+  libpugixml-dev
   # The Windows build of the core and ostrel.exe, tested under Wine.
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
   # The desktop program for Windows: Qt built from Debian's source package

@@ -35,11 +35,6 @@ std::optional<FieldBookFormat> FieldBookEntry(int filterIndex, int entriesBefore
   return kEntries[static_cast<std::size_t>(entry)].format;
 }
 
-int FilterEntryCount(const std::string& filter) {
-  if (filter.empty()) return 0;
-  return static_cast<int>(std::count(filter.begin(), filter.end(), '|') + 1) / 2;
-}
-
 bool ImportChosenFieldBook(MainWindow& window) {
   auto* own = dynamic_cast<QtJobPrompts*>(&window.Prompts());
   if (own == nullptr) return false;

@@ -24,8 +24,6 @@ FileDialogRequest WithFieldBookEntries(FileDialogRequest request);
 // The format that filter entry `filterIndex` (1-based) of such a dialog
 // stands for, or nothing for the entries before them (`entriesBefore`).
 std::optional<FieldBookFormat> FieldBookEntry(int filterIndex, int entriesBefore);
-// How many entries a filter ("name|pattern|name|pattern...") holds.
-int FilterEntryCount(const std::string& filter);
 
 // After the program's Import command: when its dialog chose a field-book
 // entry, its coordinate records become the job. Returns whether one was

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/exchange_entries.h"
 #include "app/file_filters.h"
 #include "app/gbk_text.h"
 #include "app/main_window.h"
@@ -114,7 +115,7 @@ std::optional<SaveAsChoice> QtJobPrompts::ChooseSaveAsFile(const std::vector<Job
 std::optional<ImportChoice> QtJobPrompts::ChooseImportFile() {
   gisChoice_.reset();
   fieldBookChoice_.reset();
-  const FileDialogRequest request = ImportDialogOfferingGis();
+  const FileDialogRequest request = ImportDialogWithAllEntries();
   const int entriesBefore = FilterEntryCount(request.filter);
   std::optional<FileChoice> choice = ChooseOpenFile(WithFieldBookEntries(request));
   if (!choice) return std::nullopt;
@@ -126,14 +127,15 @@ std::optional<ImportChoice> QtJobPrompts::ChooseImportFile() {
     gisChoice_ = GisFileChoice{std::move(choice->path), *gis};
     return std::nullopt;
   }
-  const std::optional<ImportFormat> format = ImportFormatOfEntry(choice->filterIndex);
+  std::optional<ImportFormat> format = ImportFormatOfEntry(choice->filterIndex);
+  if (!format) format = AddedImportFormatOfEntry(choice->filterIndex);
   if (!format) throw std::invalid_argument("导入格式编号无效: " + std::to_string(choice->filterIndex));
   return ImportChoice{std::move(choice->path), *format};
 }
 
 std::optional<ExportChoice> QtJobPrompts::ChooseExportFile(const UserDefinedFormat& user) {
   gisChoice_.reset();
-  FileDialogRequest request = ExportDialogOfferingGis(user);
+  FileDialogRequest request = ExportDialogWithAllEntries(user);
   // The job's name with the extension of the first format; the dialog
   // changes the extension with the chosen format.
   const Job& job = window_.CurrentJob();
@@ -150,7 +152,8 @@ std::optional<ExportChoice> QtJobPrompts::ChooseExportFile(const UserDefinedForm
     gisChoice_ = GisFileChoice{std::move(choice->path), *gis};
     return std::nullopt;
   }
-  const std::optional<ExportFormat> format = ExportFormatOfEntry(choice->filterIndex);
+  std::optional<ExportFormat> format = ExportFormatOfEntry(choice->filterIndex);
+  if (!format) format = AddedExportFormatOfEntry(choice->filterIndex, user);
   if (!format) throw std::invalid_argument("导出格式编号无效: " + std::to_string(choice->filterIndex));
   return ExportChoice{std::move(choice->path), *format};
 }

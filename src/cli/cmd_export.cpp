@@ -16,7 +16,7 @@ namespace ostrel::cli {
 
 namespace {
 
-constexpr std::array<FormatName<ExportFormat>, 8> kFormats{{
+constexpr std::array<FormatName<ExportFormat>, 11> kFormats{{
     {"pts", ExportFormat::Pts},
     {"scs2002", ExportFormat::Scs2002},
     {"sv300", ExportFormat::Sv300},
@@ -25,7 +25,24 @@ constexpr std::array<FormatName<ExportFormat>, 8> kFormats{{
     {"dxf", ExportFormat::Dxf},
     {"user", ExportFormat::UserDefined},
     {"dxf-header", ExportFormat::DxfHeader},
+    {"landxml", ExportFormat::LandXml},
+    {"gsi16", ExportFormat::Gsi16},
+    {"sdr33", ExportFormat::Sdr33},
 }};
+
+// The file kind a message names.
+const char* FileWord(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::LandXml:
+      return "LandXML";
+    case ExportFormat::Gsi16:
+      return "GSI-16";
+    case ExportFormat::Sdr33:
+      return "SDR33";
+    default:
+      return "DXF";
+  }
+}
 
 }  // namespace
 
@@ -58,16 +75,28 @@ int RunExport(const std::vector<std::string>& given, Streams io) {
     StreamMessages messages(io.err);
     const std::vector<std::string> lines = NormalisePointLines(ReadPointJobLines(input, messages));
     if (StopForPointsLeftOut(messages, failPastLimit, io.err)) return kExitFailure;
-    // A DXF file leaves out the points whose coordinates are not numbers;
-    // they are named here.
-    const bool dxf = *format == ExportFormat::Dxf || *format == ExportFormat::DxfHeader;
+    // DXF and LandXML files leave out the points whose coordinates are not
+    // numbers, GSI-16 and SDR33 also those too large for their words; they
+    // are named here.
     ExportPointsFile(lines, output, *format, ExportUserFormat(DefaultSettingsDirs()),
                      NonNumberPoints::LeaveOut);
-    if (dxf) {
-      const std::vector<std::string> left = PointsWithoutNumberCoordinates(lines);
-      if (!left.empty()) {
-        io.err << "ostrel: 下列点的坐标不是数值，未写入 DXF 文件：";
-        for (std::size_t i = 0; i < left.size(); ++i) io.err << (i > 0 ? "、" : "") << GbkToUtf8(left[i]);
+    const std::vector<std::string> left = PointsFormatCannotWrite(lines, *format);
+    if (!left.empty()) {
+      const bool instrument = *format == ExportFormat::Gsi16 || *format == ExportFormat::Sdr33;
+      io.err << "ostrel: 下列点的坐标不是数值" << (instrument ? "或超出该格式的位数" : "") << "，未写入 "
+             << FileWord(*format) << " 文件：";
+      for (std::size_t i = 0; i < left.size(); ++i) io.err << (i > 0 ? "、" : "") << GbkToUtf8(left[i]);
+      io.err << '\n';
+    }
+    if (*format == ExportFormat::Gsi16 || *format == ExportFormat::Sdr33) {
+      std::vector<std::string> written;
+      for (const std::string& line : lines) {
+        if (FormatCanWrite(*format, line)) written.push_back(line);
+      }
+      const std::vector<std::string> changes = InstrumentTextChanges(written);
+      if (!changes.empty()) {
+        io.err << "ostrel: 仪器只能显示英文字母、数字和符号，下列点号或特征码中的其他字符已写为 _：";
+        for (std::size_t i = 0; i < changes.size(); ++i) io.err << (i > 0 ? "；" : "") << changes[i];
         io.err << '\n';
       }
     }

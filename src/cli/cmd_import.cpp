@@ -16,12 +16,13 @@ namespace ostrel::cli {
 
 namespace {
 
-constexpr std::array<FormatName<ImportFormat>, 5> kFormats{{
+constexpr std::array<FormatName<ImportFormat>, 6> kFormats{{
     {"pts", ImportFormat::Pts},
     {"scs2002", ImportFormat::Scs2002},
     {"sv300", ImportFormat::Sv300},
     {"cass", ImportFormat::Cass},
     {"csv", ImportFormat::Csv},
+    {"landxml", ImportFormat::LandXml},
 }};
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "document/job_commands.h"
 #include "base/line_file.h"
 #include "base/progress.h"
+#include "exchange/instrument_points.h"
 #include "rawdata/polar_list.h"
 #include "rawdata/raw_listing.h"
 
@@ -18,29 +19,79 @@ namespace {
 // How many point names the DXF question lists before it only counts the rest.
 constexpr std::size_t kNamesShown = 20;
 
-bool IsDxf(ExportFormat format) {
-  return format == ExportFormat::Dxf || format == ExportFormat::DxfHeader;
+// The formats that cannot hold some points, and the word for their file
+// in the question; nothing for those that write every point.
+std::optional<std::string_view> FileWordOf(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Dxf:
+    case ExportFormat::DxfHeader:
+      return "DXF";
+    case ExportFormat::LandXml:
+      return "LandXML";
+    case ExportFormat::Gsi16:
+      return "GSI-16";
+    case ExportFormat::Sdr33:
+      return "SDR33";
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
 
 std::vector<std::string> PointsWithoutNumberCoordinates(const std::vector<std::string>& lines) {
+  return PointsFormatCannotWrite(lines, ExportFormat::Dxf);
+}
+
+std::vector<std::string> PointsFormatCannotWrite(const std::vector<std::string>& lines,
+                                                 ExportFormat format) {
   std::vector<std::string> names;
   for (const std::string& line : lines) {
-    if (!HasNumberCoordinates(line)) names.push_back(RecordLineName(line));
+    if (!FormatCanWrite(format, line)) names.push_back(RecordLineName(line));
   }
   return names;
 }
 
 std::string DxfLeaveOutQuestion(const std::vector<std::string>& names) {
+  return LeaveOutQuestion(names, ExportFormat::Dxf);
+}
+
+std::string LeaveOutQuestion(const std::vector<std::string>& names, ExportFormat format) {
   std::string list;
   for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
     if (i > 0) list += "、";
     list += GbkToUtf8(names[i]);
   }
   if (names.size() > kNamesShown) list += " 等 " + std::to_string(names.size()) + " 个点";
-  return "下列点的坐标不是数值，不能写入 DXF 文件：\n" + list +
+  const std::string word(FileWordOf(format).value_or("DXF"));
+  const bool instrument = format == ExportFormat::Gsi16 || format == ExportFormat::Sdr33;
+  return std::string(instrument ? "下列点的坐标不是数值或超出该格式的位数" : "下列点的坐标不是数值") +
+         "，不能写入 " + word + " 文件：\n" + list +
          "\n是否略去这些点，导出其余的点？选“否”则不导出。";
+}
+
+std::vector<std::string> InstrumentTextChanges(const std::vector<std::string>& lines) {
+  std::vector<std::string> changes;
+  for (const std::string& line : lines) {
+    const RecordLineFields f = ReadRecordLineFields(line);
+    const std::string name = InstrumentText(f.name);
+    const std::string code = InstrumentText(f.code);
+    if (name == f.name && code == f.code) continue;
+    std::string change = GbkToUtf8(f.name);
+    if (!f.code.empty()) change += "（" + GbkToUtf8(f.code) + "）";
+    change += " → " + name;
+    if (!code.empty()) change += "（" + code + "）";
+    changes.push_back(std::move(change));
+  }
+  return changes;
+}
+
+std::string InstrumentTextMessage(const std::vector<std::string>& changes) {
+  std::string list;
+  for (std::size_t i = 0; i < changes.size() && i < kNamesShown; ++i) list += "\n" + changes[i];
+  if (changes.size() > kNamesShown) list += "\n等 " + std::to_string(changes.size()) + " 个点";
+  return "仪器只能显示英文字母、数字和符号：下列点号或特征码中的汉字、空格等字符已写为 _，"
+         "在仪器上请按右边的点号查找：" + list;
 }
 
 UserDefinedFormat ExportUserFormat(const SettingsDirs& dirs) {
@@ -65,14 +116,25 @@ bool ChooseAndExport(Job& job, JobPrompts& prompts, const SettingsDirs& dirs) {
   const std::optional<ExportChoice> choice = prompts.ChooseExportFile(user);
   if (!choice) return false;
   NonNumberPoints nonNumbers = NonNumberPoints::LeaveOut;
-  if (IsDxf(choice->format)) {
-    const std::vector<std::string> unfit = PointsWithoutNumberCoordinates(job.JobLines);
-    if (!unfit.empty() &&
-        !prompts.AskYesNo(DxfLeaveOutQuestion(unfit), kWarningCaption, MessageIcon::Warning)) {
+  if (FileWordOf(choice->format)) {
+    const std::vector<std::string> unfit = PointsFormatCannotWrite(job.JobLines, choice->format);
+    if (!unfit.empty() && !prompts.AskYesNo(LeaveOutQuestion(unfit, choice->format),
+                                            kWarningCaption, MessageIcon::Warning)) {
       nonNumbers = NonNumberPoints::WriteNothing;
     }
   }
-  return ExportPointsFile(job.JobLines, choice->path, choice->format, user, nonNumbers);
+  if (!ExportPointsFile(job.JobLines, choice->path, choice->format, user, nonNumbers)) return false;
+  if (choice->format == ExportFormat::Gsi16 || choice->format == ExportFormat::Sdr33) {
+    std::vector<std::string> written;
+    for (const std::string& line : job.JobLines) {
+      if (FormatCanWrite(choice->format, line)) written.push_back(line);
+    }
+    const std::vector<std::string> changes = InstrumentTextChanges(written);
+    if (!changes.empty()) {
+      prompts.ShowMessage(InstrumentTextMessage(changes), kInfoCaption, MessageIcon::Information);
+    }
+  }
+  return true;
 }
 
 bool ChooseAndExport(Job& job, JobPrompts& prompts) {
@@ -82,14 +144,14 @@ bool ChooseAndExport(Job& job, JobPrompts& prompts) {
 bool ExportPointsFile(const std::vector<std::string>& lines, const std::string& path,
                       ExportFormat format, const UserDefinedFormat& user,
                       NonNumberPoints nonNumbers) {
-  if (IsDxf(format)) {
-    const std::vector<std::string> unfit = PointsWithoutNumberCoordinates(lines);
+  if (FileWordOf(format)) {
+    const std::vector<std::string> unfit = PointsFormatCannotWrite(lines, format);
     if (!unfit.empty()) {
       if (nonNumbers == NonNumberPoints::WriteNothing) return false;
       std::vector<std::string> numbered;
       numbered.reserve(lines.size() - unfit.size());
       for (const std::string& line : lines) {
-        if (HasNumberCoordinates(line)) numbered.push_back(line);
+        if (FormatCanWrite(format, line)) numbered.push_back(line);
       }
       WriteFileSafely(path, BuildExportFile(numbered, format, user));
       return true;

@@ -9,6 +9,7 @@
 #include "base/line_file.h"
 #include "exchange/comma_reader.h"
 #include "exchange/data_format.h"
+#include "exchange/landxml.h"
 
 namespace ostrel {
 
@@ -34,6 +35,7 @@ LineReader ReaderOf(ImportFormat format) {
     case ImportFormat::Csv:
       return &ParseCsvLine;
     case ImportFormat::Scs2002:
+    case ImportFormat::LandXml:
       break;
   }
   return nullptr;
@@ -71,6 +73,26 @@ ImportResult ReadLines(std::vector<std::string>& lines, JobMessages& messages,
     lines = std::move(*points);
     return ImportResult::Imported;
   }
+  if (format == ImportFormat::LandXml) {
+    // A UTF-8 file by nature: its byte order mark, if any, is the XML
+    // reader's business, and says nothing the user must be told.
+    std::optional<LandXmlPoints> points;
+    try {
+      points = ReadLandXmlPoints(ReadFileBytes(path));
+    } catch (const LandXmlError& e) {
+      if (e.Line() == 0) throw std::runtime_error("文件 \"" + path + "\": " + e.what());
+      throw ImportLineError(path, e.Line(), e.what());
+    }
+    if (!points) {
+      messages.ShowMessage(kImportFormatMismatchMessage, kWarningCaption, MessageIcon::Warning);
+      return ImportResult::Refused;
+    }
+    if (points->total > points->lines.size()) {
+      messages.PointsLeftOut(path, points->total - points->lines.size());
+    }
+    lines = std::move(points->lines);
+    return ImportResult::Imported;
+  }
   const LineReader reader = ReaderOf(format);
   if (reader == nullptr) {
     throw std::invalid_argument("导入格式无效");
@@ -99,8 +121,9 @@ ImportResult ReadLines(std::vector<std::string>& lines, JobMessages& messages,
 // there are any.
 void WarnOfNonNumberLines(JobMessages& messages, const std::vector<std::string>& lines,
                           ImportFormat format) {
-  // The SCS2002 reader writes every coordinate as a number itself.
-  if (format == ImportFormat::Scs2002) return;
+  // The SCS2002 reader writes every coordinate as a number itself; the
+  // LandXML reader refuses a point whose coordinates are not numbers.
+  if (format == ImportFormat::Scs2002 || format == ImportFormat::LandXml) return;
   std::vector<std::size_t> lineNumbers;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!HasNumberCoordinates(lines[i])) lineNumbers.push_back(i + 1);

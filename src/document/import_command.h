@@ -1,5 +1,5 @@
 #pragma once
-// Import: replaces the job's points by those of a file in one of five
+// Import: replaces the job's points by those of a file in one of the
 // outside formats (ImportFormat).
 #include <cstddef>
 #include <stdexcept>
@@ -29,7 +29,8 @@ class ImportLineError : public std::runtime_error {
 
 enum class ImportResult {
   Cancelled,  // save question or dialog cancelled: nothing changed
-  Refused,    // an SCS2002 file of the wrong shape: the format warning was shown
+  Refused,    // an SCS2002 file of the wrong shape, or XML that is not LandXML:
+              // the format warning was shown
   Imported,
 };
 

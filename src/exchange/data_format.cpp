@@ -10,6 +10,8 @@
 #include "base/number_text.h"
 #include "exchange/comma_reader.h"
 #include "exchange/dxf_header.h"
+#include "exchange/instrument_points.h"
+#include "exchange/landxml.h"
 
 namespace ostrel {
 
@@ -177,7 +179,18 @@ std::string FormatUserDefinedLine(int sequence, std::string_view line,
 
 std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat format,
                             const UserDefinedFormat& user) {
-  if (format == ExportFormat::DxfHeader) return BuildDxfWithHeader(lines);
+  switch (format) {
+    case ExportFormat::DxfHeader:
+      return BuildDxfWithHeader(lines);
+    case ExportFormat::LandXml:
+      return BuildLandXmlFile(lines, LandXmlStampNow());
+    case ExportFormat::Gsi16:
+      return BuildGsi16File(lines);
+    case ExportFormat::Sdr33:
+      return BuildSdr33File(lines, Sdr33StampNow());
+    default:
+      break;
+  }
   // Every writer appends to `out` directly. A point's fields come from its
   // line, so the lines' bytes (twice for DXF, which writes the coordinates
   // twice) and the format's own bytes per point bound the text: reserved
@@ -235,6 +248,9 @@ std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat 
         out += kCrLf;
         break;
       case ExportFormat::DxfHeader:  // built whole above
+      case ExportFormat::LandXml:
+      case ExportFormat::Gsi16:
+      case ExportFormat::Sdr33:
         break;
     }
   }
@@ -253,6 +269,21 @@ bool HasNumberCoordinates(std::string_view line) {
   const std::string z = RecordLineZ(line);
   return IsCoordinateNumber(RecordLineN(line)) && IsCoordinateNumber(RecordLineE(line)) &&
          (z.empty() || IsCoordinateNumber(z));
+}
+
+bool FormatCanWrite(ExportFormat format, std::string_view line) {
+  switch (format) {
+    case ExportFormat::Dxf:
+    case ExportFormat::DxfHeader:
+    case ExportFormat::LandXml:
+      return HasNumberCoordinates(line);
+    case ExportFormat::Gsi16:
+      return FitsGsi16(line);
+    case ExportFormat::Sdr33:
+      return FitsSdr33(line);
+    default:
+      return true;
+  }
 }
 
 // ---- Readers ----

@@ -55,13 +55,26 @@ enum class ExportFormat {
   UserDefined,
   // The DXF file with a HEADER section (exchange/dxf_header.h).
   DxfHeader,
+  // LandXML 1.2 (exchange/landxml.h).
+  LandXml,
+  // Coordinates as Leica and Sokkia instruments load them
+  // (exchange/instrument_points.h).
+  Gsi16,
+  Sdr33,
 };
 
 // The formats Import reads.
-enum class ImportFormat { Pts, Scs2002, Sv300, Cass, Csv };
+enum class ImportFormat { Pts, Scs2002, Sv300, Cass, Csv, LandXml };
+
+// Whether the point of record line `line` can be written in `format`: for
+// DXF (either kind) and LandXML its coordinates must be numbers
+// (HasNumberCoordinates), for GSI-16 and SDR33 numbers that fit their
+// words (FitsGsi16, FitsSdr33); every other format writes any text.
+bool FormatCanWrite(ExportFormat format, std::string_view line);
 
 // The whole export file for `lines` (point record lines) in `format`.
-// `user` is used only for ExportFormat::UserDefined.
+// `user` is used only for ExportFormat::UserDefined. LandXML and SDR33 are
+// stamped with the present time.
 std::string BuildExportFile(const std::vector<std::string>& lines, ExportFormat format,
                             const UserDefinedFormat& user);
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/field_book_exchange.h"
+#include "app/exchange_entries.h"
 #include "app/gis_exchange.h"
 #include "app/settings_location.h"
 #include "document/export_command.h"
@@ -16,6 +17,8 @@
 #include "base/gbk.h"
 #include "exchange/data_format.h"
 #include "exchange/dxf_header.h"
+#include "exchange/instrument_points.h"
+#include "exchange/landxml.h"
 #include "support/window_fixture.h"
 
 using namespace ostrel;
@@ -135,9 +138,10 @@ class WindowExchangeTest : public QObject {
     f.action("exportAction")->trigger();
 
     QCOMPARE(seen.title, QStringLiteral("导出为"));
-    // The program's eight entries, then those of the GIS formats (test_window_gis.cpp).
+    // The program's eight entries, then those of the GIS formats (test_window_gis.cpp),
+    // then the other added formats (exportAddedEntries).
     QCOMPARE(seen.filters.size(),
-             QtNameFilters(ExportDialogOfferingGis(ExportUserFormat(AppSettingsDirs())).filter).size());
+             QtNameFilters(ExportDialogWithAllEntries(ExportUserFormat(AppSettingsDirs())).filter).size());
     QVERIFY2(seen.filters[0].startsWith(QStringLiteral("拓普康 GTS700/600/800 Points(*.pts)")),
              qPrintable(seen.filters[0]));
     QVERIFY2(seen.filters[6].startsWith(QStringLiteral("南方(自定义)")), qPrintable(seen.filters[6]));
@@ -223,6 +227,52 @@ class WindowExchangeTest : public QObject {
              QByteArray::fromStdString(expected));
   }
 
+  // The formats added after the GIS entries: LandXML, GSI-16 and SDR33.
+  // The instrument files name the Chinese point whose name they change.
+  void exportAddedEntries_data() {
+    QTest::addColumn<int>("added");  // 1-based among the added entries
+    QTest::addColumn<QString>("file");
+    QTest::newRow("landxml") << 1 << "out.xml";
+    QTest::newRow("gsi16") << 2 << "out.gsi";
+    QTest::newRow("sdr33") << 3 << "out.sdr";
+  }
+  void exportAddedEntries() {
+    QFETCH(int, added);
+    QFETCH(QString, file);
+    ExportWindow f;
+    const UserDefinedFormat user = ExportUserFormat(AppSettingsDirs());
+    const int entry = FilterEntryCount(ExportDialogOfferingGis(user).filter) + added;
+    FileDialogUse seen;
+    f.answerer.onFileDialog = Choose(entry, f.dir.File("out"), seen);
+    const bool instrument = added > 1;
+    if (instrument) f.answerer.Queue(QMessageBox::Ok);
+    f.action("exportAction")->trigger();
+
+    QVERIFY2(seen.filters[entry - 1].startsWith(seen.chosenFilter), qPrintable(seen.chosenFilter));
+    QCOMPARE(f.answerer.unexpected, 0);
+    QVERIFY(f.answerer.AllUsed());
+    const std::string p1 = BuildPointRecordLine("P1", "", "100.000", "200.000", "5.000");
+    const std::string p2 = BuildPointRecordLine(kP2, "K1", "101.5", "201.25", "6");
+    const std::string written = TempDir::Read(f.dir.File(file.toStdString()));
+    if (instrument) {
+      QCOMPARE(int(f.answerer.seen.size()), 1);
+      QVERIFY2(f.answerer.seen[0].text.endsWith(QStringLiteral("点2（K1） → _2（K1）")),
+               qPrintable(f.answerer.seen[0].text));
+      QCOMPARE(f.answerer.seen[0].title, QStringLiteral("提示"));
+    }
+    if (added == 1) {
+      const auto read = ReadLandXmlPoints(written);
+      QVERIFY(read.has_value());
+      QCOMPARE(read->lines, (std::vector<std::string>{p1, p2}));
+    } else if (added == 2) {
+      QCOMPARE(QByteArray::fromStdString(written), QByteArray::fromStdString(BuildGsi16File({p1, p2})));
+    } else {
+      // After the header line, whose stamp is the time of writing.
+      QCOMPARE(QByteArray::fromStdString(written.substr(written.find("\r\n") + 2)),
+               QByteArray::fromStdString(FormatSdr33Record(p1) + "\r\n" + FormatSdr33Record(p2) + "\r\n"));
+    }
+  }
+
   // A measurement job with raw data exports its polar list instead.
   void exportPolarList() {
     WindowFixture f;
@@ -252,8 +302,12 @@ class WindowExchangeTest : public QObject {
     QTest::newRow("sv300") << 3 << QByteArray("1,A1,K1,100.25,200.5,5\r\n2,B2,,101,201,6\r\n");
     QTest::newRow("cass") << 4 << QByteArray("A1,K1,200.5,100.25,5\r\nB2,,201,101,6\r\n");
     QTest::newRow("csv") << 5 << QByteArray("\"A1\",100.25,200.5,5,K1\r\nB2,101,201,6\r\n");
-    // The field books after every entry before them: their coordinate records.
-    const int before = static_cast<int>(QtNameFilters(ImportDialogOfferingGis().filter).size());
+    // After the GIS entries, then the field books after LandXML.
+    QTest::newRow("landxml") << FilterEntryCount(ImportDialogOfferingGis().filter) + 1
+                             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LandXML><CgPoints>\n"
+                                           "<CgPoint name=\"A1\" code=\"K1\">100.25 200.5 5</CgPoint>\n"
+                                           "<CgPoint name=\"B2\">101 201 6</CgPoint>\n</CgPoints></LandXML>\n");
+    const int before = static_cast<int>(QtNameFilters(ImportDialogWithAllEntries().filter).size());
     QTest::newRow("gsi") << before + 1
                          << QByteArray("110001+000000A1 81..10+00200500 82..10+00100250 83..10+00005000 "
                                        "71....+000000K1\r\n110002+000000B2 81..10+00201000 82..10+00101000\r\n");
@@ -274,9 +328,9 @@ class WindowExchangeTest : public QObject {
     f.action("importAction")->trigger();
 
     QCOMPARE(seen.title, QStringLiteral("导入"));
-    // The program's five entries, then those of the GIS formats (test_window_gis.cpp)
-    // and of the field books.
-    QCOMPARE(seen.filters.size(), QtNameFilters(WithFieldBookEntries(ImportDialogOfferingGis()).filter).size());
+    // The program's five entries, then those of the GIS formats (test_window_gis.cpp),
+    // then the other added formats and the field books.
+    QCOMPARE(seen.filters.size(), QtNameFilters(WithFieldBookEntries(ImportDialogWithAllEntries()).filter).size());
     QVERIFY2(seen.filters[entry - 1].startsWith(seen.chosenFilter), qPrintable(seen.chosenFilter));
     QCOMPARE(f.answerer.unexpected, 0);
     QCOMPARE(f.window->PanelText(1), QStringLiteral("点号总数:2"));
@@ -324,6 +378,12 @@ class WindowExchangeTest : public QObject {
     // The import's own warning, then the general report of the failure.
     QTest::newRow("sv300 empty line") << 3 << QByteArray("1,A1,K1,1,2,3\r\n\r\n")
                                       << QStringLiteral("导入错误！") << 2;
+    const int landXml = FilterEntryCount(ImportDialogOfferingGis().filter) + 1;
+    QTest::newRow("landxml other xml") << landXml << QByteArray("<kml><Placemark/></kml>")
+                                       << QStringLiteral("数据格式不符，无法导入！") << 1;
+    QTest::newRow("landxml with a doctype")
+        << landXml << QByteArray("<!DOCTYPE LandXML [<!ENTITY a \"b\">]><LandXML/>") << QStringLiteral("导入错误！")
+        << 2;
   }
   void importRefusedAndFailing() {
     QFETCH(int, entry);

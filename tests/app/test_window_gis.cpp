@@ -136,8 +136,10 @@ class WindowGisTest : public QObject {
     f.action("exportAction")->trigger();
 
     const QStringList own = QtNameFilters(ExportDialogRequest(ExportUserFormat(AppSettingsDirs())).filter);
-    QCOMPARE(filters.size(), own.size() + 6);
-    QCOMPARE(filters.mid(0, own.size()), own);
+    const QStringList withGis = QtNameFilters(ExportDialogOfferingGis(ExportUserFormat(AppSettingsDirs())).filter);
+    QCOMPARE(withGis.size(), own.size() + 6);
+    // The GIS entries follow the program's own; other added formats come after them.
+    QCOMPARE(filters.mid(0, withGis.size()), withGis);
     QVERIFY2(filters[8].startsWith(QStringLiteral("GeoJSON")), qPrintable(filters[8]));
     QCOMPARE(use.shown, 1);
     QVERIFY2(use.firstFound.startsWith(QStringLiteral("EPSG:4547")), qPrintable(use.firstFound));
@@ -213,9 +215,9 @@ class WindowGisTest : public QObject {
     f.action("importAction")->trigger();
 
     const QStringList own = QtNameFilters(ImportDialogRequest().filter);
-    // The GIS formats, then the three field books.
-    QCOMPARE(filters.size(), own.size() + 5 + 3);
-    QCOMPARE(filters.mid(0, own.size()), own);
+    const QStringList withGis = QtNameFilters(ImportDialogOfferingGis().filter);
+    QCOMPARE(withGis.size(), own.size() + 5);
+    QCOMPARE(filters.mid(0, withGis.size()), withGis);
     QVERIFY(use.nameFields.contains(QStringLiteral("名称")));
     QVERIFY(f.answerer.AllUsed());
     QVERIFY2(f.answerer.seen.at(0).text.contains(QStringLiteral("河流")), qPrintable(f.answerer.seen[0].text));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "base/line_file.h"
 #include "exchange/data_format.h"
 #include "exchange/dxf_header.h"
+#include "exchange/instrument_points.h"
 #include "cli/run_tool.h"
 #include "support/temp_dir.h"
 
@@ -54,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, ExportCliTest,
                                          ExportCase{"csv", "points.CSV"},
                                          ExportCase{"dxf", "points.DXF"},
                                          ExportCase{"user", "points_user.txt"},
-                                         ExportCase{"dxf-header", "points_header.DXF"}),
+                                         ExportCase{"dxf-header", "points_header.DXF"},
+                                         ExportCase{"gsi16", "points.gsi"}),
                          [](const testing::TestParamInfo<ExportCase>& p) {
                            std::string name = p.param.format;
                            for (char& c : name) c = c == '-' ? '_' : c;
@@ -98,6 +101,43 @@ TEST(ExportCli, DxfLeavesOutPointsWithoutNumbersAndNamesThem) {
   ASSERT_EQ(withHeader.exitCode, 0) << withHeader.err;
   EXPECT_EQ(ReadFileBytes(out), BuildDxfWithHeader({p1, p3}));
   EXPECT_NE(withHeader.err.find("BAD1"), std::string::npos) << withHeader.err;
+}
+
+// LandXML and SDR33 carry the time of writing: held against the expected
+// files with their stamps set to the ones there.
+TEST(ExportCli, StampedFilesAsExportWritesThem) {
+  test::TempDir dir;
+  const std::string xml = dir.File("out.xml");
+  test::ToolRun r = RunInFolder(dir, {"export", "landxml", FixturePath("points.BDT"), xml});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string stamped = std::regex_replace(
+      ReadFileBytes(xml), std::regex(R"(date="[0-9-]{10}" time="[0-9:]{8}")"), R"(date="2026-12-18" time="07:40:00")");
+  EXPECT_EQ(stamped, ReadFileBytes(FixturePath("points.xml")));
+
+  const std::string sdr = dir.File("out.sdr");
+  r = RunInFolder(dir, {"export", "sdr33", FixturePath("points.BDT"), sdr});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string written = ReadFileBytes(sdr);
+  ASSERT_GE(written.size(), 40u);
+  written.replace(24, 15, "18-DEC-26 07:40");
+  EXPECT_EQ(written, ReadFileBytes(FixturePath("points.sdr")));
+  // The Chinese names were written otherwise, and are told.
+  EXPECT_NE(r.err.find("控制点（K1） → ___（K1）"), std::string::npos) << r.err;
+}
+
+// A GSI-16 word holds 16 digits: a larger number cannot be written, nor can
+// text. Those points are left out and named; the others are written.
+TEST(ExportCli, Gsi16LeavesOutWhatItsWordsCannotHold) {
+  test::TempDir dir;
+  const std::string p1 = BuildPointRecordLine("P1", "", "100.5", "200", "3");
+  const std::string big = BuildPointRecordLine("BIG", "", "1E13", "200", "3");
+  const std::string text = BuildPointRecordLine("TEXT", "", "1O0.5", "200", "3");
+  const std::string input = dir.Write("job.BDT", p1 + "\r\n" + big + "\r\n" + text + "\r\n");
+  const std::string out = dir.File("out.gsi");
+  const test::ToolRun r = RunInFolder(dir, {"export", "gsi16", input, out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(out), BuildGsi16File({p1}));
+  EXPECT_NE(r.err.find("未写入 GSI-16 文件：BIG、TEXT"), std::string::npos) << r.err;
 }
 
 struct ExportFailureCase {
@@ -149,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImportCliTest,
                                          ImportCase{"scs2002", "import_scs2002.dat", "import_scs2002.BDT"},
                                          ImportCase{"sv300", "import_sv300.dat", "import_sv300.BDT"},
                                          ImportCase{"cass", "import_cass.DAT", "import_cass.BDT"},
-                                         ImportCase{"csv", "import.CSV", "import_csv.BDT"}),
+                                         ImportCase{"csv", "import.CSV", "import_csv.BDT"},
+                                         ImportCase{"landxml", "points.xml", "points.BDT"}),
                          [](const testing::TestParamInfo<ImportCase>& p) {
                            return std::string(p.param.format);
                          });
@@ -196,7 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
                           {"数据格式不符，无法导入！"}},
         ImportFailureCase{"Sv300LineWithoutComma", "sv300", "sv300_empty_line.dat",
                           {"导入错误！", "第 2 行"}},
-        ImportFailureCase{"MissingFile", "pts", "", {"导入错误！", "missing.pts"}}),
+        ImportFailureCase{"MissingFile", "pts", "", {"导入错误！", "missing.pts"}},
+        ImportFailureCase{"LandXmlWithADoctype", "landxml", "refused_doctype.xml",
+                          {"导入错误！", "第 2 行", "DOCTYPE"}},
+        ImportFailureCase{"XmlThatIsNotLandXml", "landxml", "not_landxml.xml",
+                          {"数据格式不符，无法导入！"}}),
     [](const testing::TestParamInfo<ImportFailureCase>& p) { return std::string(p.param.label); });
 
 // ---- the point limit ----
@@ -218,6 +263,11 @@ std::string BigInput(const std::string& name) {
     text = "16001\r\n";
     for (int i = 1; i <= 16001; ++i) text += point(i) + "\r\nK\r\n1\r\n2\r\n3\r\n";
     return text + "E\r\n";
+  }
+  if (name.ends_with(".xml")) {
+    text = "<LandXML><CgPoints>\n";
+    for (int i = 1; i <= 16002; ++i) text += "<CgPoint name=\"" + point(i) + "\">1 2 3</CgPoint>\n";
+    return text + "</CgPoints></LandXML>\n";
   }
   const int lines = name.ends_with(".BDT") ? 16001 : 16003;
   for (int i = 1; i <= lines; ++i) {
@@ -261,6 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCliCase{"ImportCsv", {"import", "csv"}, "big.CSV", 4},
                     LimitCliCase{"ImportPts", {"import", "pts"}, "big.pts", 4},
                     LimitCliCase{"ImportScs2002", {"import", "scs2002"}, "big.dat", 2},
+                    LimitCliCase{"ImportLandXml", {"import", "landxml"}, "big.xml", 3},
+                    LimitCliCase{"ExportGsi16", {"export", "gsi16"}, "big.BDT", 2},
                     LimitCliCase{"Plan", {"plan"}, "big.BDT", 2}),
     [](const testing::TestParamInfo<LimitCliCase>& p) { return std::string(p.param.label); });
 
@@ -372,7 +424,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"ImportMissingOutput", {"import", "csv", "in.CSV"}},
                     // DXF and the user-defined format are written, never read.
                     UsageCase{"ImportDxf", {"import", "dxf", "in.DXF", "out"}},
-                    UsageCase{"ImportUser", {"import", "user", "in.dat", "out"}}),
+                    UsageCase{"ImportUser", {"import", "user", "in.dat", "out"}},
+                    // The GSI-16 coordinate file is a format to write, not to read.
+                    UsageCase{"ImportGsi16", {"import", "gsi16", "in.gsi", "out"}}),
     [](const testing::TestParamInfo<UsageCase>& p) { return std::string(p.param.label); });
 
 }  // namespace

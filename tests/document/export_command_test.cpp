@@ -9,6 +9,7 @@
 #include "base/point_record_line.h"
 #include "base/line_file.h"
 #include "exchange/dxf_header.h"
+#include "exchange/instrument_points.h"
 #include "rawdata/polar_list.h"
 #include "rawdata/raw_block_builder.h"
 #include "support/scripted_prompts.h"
@@ -273,8 +274,34 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"header_leave_out", ExportFormat::DxfHeader,
                                NonNumberPoints::LeaveOut, true},
                     AnswerCase{"header_nothing", ExportFormat::DxfHeader,
-                               NonNumberPoints::WriteNothing, false}),
+                               NonNumberPoints::WriteNothing, false},
+                    AnswerCase{"gsi16_leave_out", ExportFormat::Gsi16, NonNumberPoints::LeaveOut,
+                               true},
+                    AnswerCase{"gsi16_nothing", ExportFormat::Gsi16, NonNumberPoints::WriteNothing,
+                               false}),
     [](const testing::TestParamInfo<AnswerCase>& p) { return std::string(p.param.label); });
+
+// A GSI-16 file cannot hold a number beyond its 16 digits either; the
+// question says so. Names the instrument cannot show are told after writing.
+TEST_F(ExportCommandTest, Gsi16AsksForUnfitPointsAndTellsChangedNames) {
+  Job job;
+  SetRow(job, 1, "P1", "1", "2", "3", "");
+  SetRow(job, 2, "BIG", "1E13", "2", "3", "");
+  SetRow(job, 3, "TEXT", "1", "x", "3", "");
+  SetRow(job, 4, "\xBF\xD8" "1", "1", "2", "3", "\xB7\xBF");  // 控1, code 房
+  prompts.yesNoAnswers.push_back(true);
+  const std::string written = Export(job, ExportFormat::Gsi16);
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  EXPECT_EQ(prompts.questions[0].text,
+            "下列点的坐标不是数值或超出该格式的位数，不能写入 GSI-16 文件：\nBIG、TEXT\n"
+            "是否略去这些点，导出其余的点？选“否”则不导出。");
+  EXPECT_EQ(written, BuildGsi16File({job.JobLines[0], job.JobLines[3]}));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text,
+            "仪器只能显示英文字母、数字和符号：下列点号或特征码中的汉字、空格等字符已写为 _，"
+            "在仪器上请按右边的点号查找：\n控1（房） → _1（_）");
+  EXPECT_EQ(prompts.messages[0].caption, "提示");
+}
 
 // The answer is only about DXF: another format writes every point.
 TEST_F(ExportCommandTest, NonDxfFormatByValueWritesEveryPointWhateverTheAnswer) {

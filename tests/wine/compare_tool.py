@@ -46,7 +46,7 @@ for seed in ["lsb.bin", "msb.bin", "feet_gon.bin", "not_inst_first.bin", "ragged
                   ["out.TXT"]))
     cases.append(("export polar " + seed, {"raw.TSM": tsm_seed(seed)},
                   ["export", "polar", "raw.TSM", "polar.txt"], ["polar.txt"]))
-for fmt in ["pts", "scs2002", "sv300", "cass", "csv", "dxf", "user", "dxf-header"]:
+for fmt in ["pts", "scs2002", "sv300", "cass", "csv", "dxf", "user", "dxf-header", "gsi16"]:
     for job in ["points.BDT", "import_cass.BDT", "import_sv300.BDT"]:
         cases.append(("export %s %s" % (fmt, job), {"job.BDT": fixture("exchange", job), "Commpara": USER_SETTINGS},
                       ["export", fmt, "job.BDT", "out." + fmt], ["out." + fmt]))
