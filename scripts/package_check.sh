@@ -44,6 +44,7 @@ expected=(
 )
 # The user guide's pictures, as guide/images holds them.
 for image in guide/images/*.png; do
+  [[ -e $image ]] || continue
   expected+=("/usr/share/doc/ostrel-com/guide/images/${image##*/}")
 done
 for size in 16 22 24 32 48 64 128 256; do

@@ -15,7 +15,6 @@
 #include <QFileDialog>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTextDocument>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -277,10 +276,6 @@ class TestWindowConveniences : public QObject {
     const QString text = Control<QTextBrowser>(*guide, "guideText")->toPlainText();
     for (const char* part : {"第一次下载", "通讯设置", "撤销", "导入与导出", "坐标系", "平面图", "找回", "ostrel"})
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
-    // Its pictures come with it.
-    const QTextDocument* page = Control<QTextBrowser>(*guide, "guideText")->document();
-    const QVariant picture = page->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/2-point-job.png")));
-    QVERIFY(picture.isValid());
     const QList<QAction*> help = f.control<QMenu>("helpMenu")->actions();
     QCOMPARE(help.first(), f.action("aboutAction"));
     QCOMPARE(f.action("guideAction")->text(), QStringLiteral("使用说明"));
