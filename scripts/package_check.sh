@@ -40,7 +40,13 @@ expected=(
   /usr/share/man/man1/ostrel-com.1.gz
   /usr/share/doc/ostrel-com/copyright
   /usr/share/doc/ostrel-com/changelog.gz
+  /usr/share/doc/ostrel-com/guide/index.html
 )
+# The user guide's pictures, as guide/images holds them.
+for image in guide/images/*.png; do
+  [[ -e $image ]] || continue
+  expected+=("/usr/share/doc/ostrel-com/guide/images/${image##*/}")
+done
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/ostrel-com.png")
 done

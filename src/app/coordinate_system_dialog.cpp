@@ -3,10 +3,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/gbk_text.h"
@@ -39,12 +41,16 @@ QComboBox* FieldBox(const QString& objectName, const QStringList& fields, QWidge
 }  // namespace
 
 CoordinateSystemDialog::CoordinateSystemDialog(const std::string& current, const QString& purpose,
-                                               const QStringList& fields, QWidget* parent)
-    : QDialog(parent), systems_(gis::ListSystems()) {
+                                               const QStringList& fields, QWidget* parent, bool offerLocal)
+    : QDialog(parent), systems_(gis::ListSystems()), offerLocal_(offerLocal) {
   setObjectName(QStringLiteral("CoordinateSystemDialog"));
   setWindowTitle(QStringLiteral("坐标系"));
   setModal(true);
-  resize(640, 480);
+  // Wide enough for the descriptions of the common systems, within the screen.
+  QSize size(900, 520);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(size);
 
   auto* layout = new QVBoxLayout(this);
   auto* intro = new QLabel(purpose, this);
@@ -58,6 +64,10 @@ CoordinateSystemDialog::CoordinateSystemDialog(const std::string& current, const
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("SystemList"));
   list_->setUniformItemSizes(true);
+  // Descriptions are read whole: a long one scrolls sideways rather than
+  // being cut ("3度带 中…"), and its item's tip holds it all.
+  list_->setTextElideMode(Qt::ElideNone);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   layout->addWidget(list_, 1);
 
   if (!fields.isEmpty()) {
@@ -90,9 +100,13 @@ void CoordinateSystemDialog::Search(const QString& text) {
   const bool hadSelection = list_->currentRow() >= 0;
   const std::vector<gis::SystemEntry> found = gis::SearchSystems(systems_, text.toStdString());
   list_->clear();
-  for (std::size_t i = 0; i < found.size() && i < kMostShown; ++i) {
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < found.size() && shown < kMostShown; ++i) {
+    if (!offerLocal_ && found[i].code.empty()) continue;
     auto* item = new QListWidgetItem(ItemText(found[i]), list_);
     item->setData(kCodeRole, FromUtf8(found[i].code));
+    item->setToolTip(item->text());
+    ++shown;
   }
   // The first match is the one Enter takes; a selection still listed stays.
   if (!text.isEmpty() || !hadSelection) {

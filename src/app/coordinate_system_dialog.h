@@ -26,8 +26,10 @@ class CoordinateSystemDialog : public QDialog {
   // `current`: the system selected at first ("EPSG:NNNN", or empty for
   // Local). `fields`: the file's fields for an import; empty for an export,
   // which shows no field choice.
+  // `offerLocal`: false for a format that holds longitude and latitude
+  // only, which Local (no system) cannot give.
   CoordinateSystemDialog(const std::string& current, const QString& purpose,
-                         const QStringList& fields = {}, QWidget* parent = nullptr);
+                         const QStringList& fields = {}, QWidget* parent = nullptr, bool offerLocal = true);
 
   // The selected system: "EPSG:NNNN", or empty for Local.
   std::string SystemCode() const;
@@ -45,6 +47,7 @@ class CoordinateSystemDialog : public QDialog {
   QComboBox* nameField_ = nullptr;
   QComboBox* codeField_ = nullptr;
   QPushButton* ok_ = nullptr;
+  bool offerLocal_ = true;
 };
 
 }  // namespace ostrel

@@ -22,6 +22,7 @@ struct FileDialogRequest {
   std::string defaultExtension;  // e.g. "*.BDT"
   std::string fileName;          // initial file name (save dialogs)
   bool confirmOverwrite = false;
+  int filterIndex = 1;           // the entry selected at first (1-based)
 };
 
 struct FileChoice {

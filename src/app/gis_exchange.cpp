@@ -47,8 +47,8 @@ std::optional<GisFileChoice> TakeChoice(MainWindow& window) {
 // Asks for the system (and, for an import, the fields); remembers it.
 // Nothing when cancelled.
 std::optional<std::string> AskSystem(QWidget* parent, const QString& purpose, const QStringList& fields,
-                                     gis::GisFields* chosenFields) {
-  CoordinateSystemDialog dialog(RememberedSystem(), purpose, fields, parent);
+                                     gis::GisFields* chosenFields, bool offerLocal = true) {
+  CoordinateSystemDialog dialog(RememberedSystem(), purpose, fields, parent, offerLocal);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const std::string code = dialog.SystemCode();
   RememberSystem(code);
@@ -95,7 +95,8 @@ bool ExportChosenGisFile(MainWindow& window, JobPrompts& prompts) {
   if (!choice) return false;
   const gis::GisFormat format = gis::GisExportFormats().at(static_cast<std::size_t>(choice->entry));
   const std::optional<std::string> system =
-      AskSystem(&window, QStringLiteral("导出的点的 N、E 在哪个坐标系中？"), {}, nullptr);
+      AskSystem(&window, QStringLiteral("导出的点的 N、E 在哪个坐标系中？"), {}, nullptr,
+                !gis::InfoOf(format).needsLonLat);
   if (!system) return false;
 
   // JobLines were rebuilt from the table by the Export command.

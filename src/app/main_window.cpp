@@ -11,7 +11,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +37,7 @@
 #include "app/gbk_text.h"
 #include "app/field_book_exchange.h"
 #include "app/gis_exchange.h"
+#include "app/guide_window.h"
 #include "app/message_box.h"
 #include "app/native_path.h"
 #include "app/plan_widget.h"
@@ -69,9 +73,14 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   }
 
   setFont(SongFont(16));
+  // A first start opens large and centred on the screen's free area (the
+  // given 559 x 735 at least, where a small screen has room for it); later
+  // starts take the size and place remembered (LoadWindowState).
   resize(559, 735);
-  CentreOnScreen(*this);
-  // A small screen (1366 x 768 with a task bar) has less room than that.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Not yet framed: room for a usual title bar and borders.
+    setGeometry(FirstWindowPlace(QSize(559, 735), QMargins(4, 32, 4, 4), screen->availableGeometry()));
+  }
   FitOnScreen(*this);
 
   BuildMenus();
@@ -148,6 +157,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent) : QMainWind
   setCentralWidget(central);
 
   BuildStatusBar();
+  ShowPortStatus();
 
   // Ctrl+F: to the find box, its text selected for a new name.
   auto* findFocus = new QAction(this);
@@ -460,6 +470,16 @@ void MainWindow::printJob() {
     // The paper shows what the table shows: points typed since the last
     // Sort or Save are printed too, and a job of typed points prints at all.
     if (job_.PointMode) BuildLinesFromTable(job_, Prompts());
+    // A PDF goes beside the job, named after it ("SITE.BDT": SITE.pdf); an
+    // untitled job's only where no file was chosen yet.
+    if (!job_.Untitled && !job_.JobFileName.empty()) {
+      const QFileInfo file(QStringFromPath(job_.JobFileName));
+      ProposePdfFile(ProgramPrinter(), file.absoluteFilePath(),
+                     file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".pdf")));
+    } else if (!DialogStartFolder().isEmpty()) {
+      ProposePdfFile(ProgramPrinter(), QString(),
+                     QDir(DialogStartFolder()).filePath(FromUtf8(job_.JobTitle) + QStringLiteral(".pdf")));
+    }
     ostrel::PrintJob(job_, ProgramPrinter(), StandardPrintDialog(this), WorkProgress());
   });
 }
@@ -490,14 +510,28 @@ void MainWindow::exportFile() {
 }
 
 void MainWindow::receivePoints() {
-  RunReplacingCommand([&](JobPrompts& prompts) {
-    ostrel::ConfirmAndReceive(job_, prompts,
-                             WithReceiveJournal(DesktopTransferDialog(this), ReceiveJournalFolder()));
-  });
+  bool replaced = true;
+  RunReplacingCommand(
+      [&](JobPrompts& prompts) {
+        replaced = ostrel::ConfirmAndReceive(
+            job_, prompts, WithReceiveJournal(DesktopTransferDialog(this), ReceiveJournalFolder()));
+      },
+      &replaced);
+  ShowPortStatus();
 }
 
 void MainWindow::sendPoints() {
   RunCommand([&] { ostrel::ConfirmAndSendJob(job_, Prompts(), DesktopTransferDialog(this)); });
+  ShowPortStatus();
+}
+
+void MainWindow::changeSerialSettings() {
+  RunCommand([&] { RunSerialSettings(this); });
+  ShowPortStatus();
+}
+
+void MainWindow::ShowPortStatus() {
+  portStatus_->setText(FromUtf8(PortAndRateText(NextTransferSettings())));
 }
 
 void MainWindow::defineUserFormat() {
@@ -573,6 +607,21 @@ void MainWindow::findPoint() {
 void MainWindow::showAbout() {
   AboutBox about(this);
   about.exec();
+}
+
+void MainWindow::showGuide() {
+  if (guideWindow_ == nullptr) {
+    const QString file = GuideFile();
+    if (file.isEmpty()) {
+      Prompts().ShowMessage("找不到使用说明：" + ToUtf8(QDir::toNativeSeparators(ExpectedGuideFile())),
+                            kInfoCaption, MessageIcon::Information);
+      return;
+    }
+    guideWindow_ = new GuideWindow(file, this);
+  }
+  guideWindow_->show();
+  guideWindow_->raise();
+  guideWindow_->activateWindow();
 }
 
 // ---- hints and idle time --------------------------------------------------------------

@@ -31,6 +31,7 @@ class QUndoStack;
 
 namespace ostrel {
 
+class GuideWindow;
 class PlanWidget;
 class Progress;
 class WindowProgress;
@@ -98,6 +99,10 @@ class MainWindow : public QMainWindow {
   QString DialogStartFolder() const;
   // A file chosen in a file dialog: its folder is the one remembered.
   void NoteChosenFile(const QString& path);
+  // The export dialog's entry chosen last (its text), kept in the window
+  // state file; empty before the first export.
+  QString RememberedExportEntry() const;
+  void RememberExportEntry(const QString& entry);
   void LetEventsRun();
   // The progress of the command running now (null between commands): its
   // long work shows a progress dialog with a Cancel button.
@@ -127,6 +132,8 @@ class MainWindow : public QMainWindow {
   void exportFile();
   void receivePoints();
   void sendPoints();
+  // 通讯设置...: the serial settings dialog outside a transfer.
+  void changeSerialSettings();
   void defineUserFormat();
   // Shows or hides the plan view (F4).
   void showPlanView(bool shown);
@@ -140,6 +147,8 @@ class MainWindow : public QMainWindow {
   // Finds the point named in the search box (its button, or Enter in it).
   void findPoint();
   void showAbout();
+  // 帮助 > 使用说明 (F1): the user guide in a window of its own.
+  void showGuide();
   // ---- undo history, recent jobs ----
   void undoTableChange();
   void redoTableChange();
@@ -174,6 +183,8 @@ class MainWindow : public QMainWindow {
   void BuildMenus();
   void BuildToolBar(QWidget* bar);
   void BuildStatusBar();
+  // The port and rate of the next transfer, at the status bar's right.
+  void ShowPortStatus();
   // Keys of the menu commands, which they keep while a cell is edited; the
   // undo history's keys.
   bool IsCommandShortcut(const QKeyEvent* event) const;
@@ -201,7 +212,10 @@ class MainWindow : public QMainWindow {
   // ---- undo history (main_window_history.cpp) ----
   // A command that may replace the whole job (New, Open, Receive, Import):
   // unless the user cancelled it, the history starts afresh.
-  void RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command);
+  // `replaced`, when given, is set by the command: false when it gave the
+  // job back as it was (a receive that brought nothing).
+  void RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command,
+                           const bool* replaced = nullptr);
   // A command that changes the table as a whole (Sort, Delete, Clear).
   void RunTableCommand(const std::function<void()>& command);
   // Save and Save As: a written job is the history's saved state.
@@ -257,9 +271,11 @@ class MainWindow : public QMainWindow {
   QAction* clearPointsAction_ = nullptr;
   QAction* receiveAction_ = nullptr;
   QAction* sendAction_ = nullptr;
+  QAction* serialSettingsAction_ = nullptr;
   QAction* userFormatAction_ = nullptr;
   QAction* planViewAction_ = nullptr;
   QAction* aboutAction_ = nullptr;
+  QAction* guideAction_ = nullptr;
   // Added after the given menu entries: undo and redo at the end of the
   // record menu, the recent jobs at the end of the file menu.
   QAction* undoAction_ = nullptr;
@@ -282,6 +298,7 @@ class MainWindow : public QMainWindow {
   QFileDialog* saveDialog_ = nullptr;
   QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
   QLabel* simpleStatusText_ = nullptr;
+  QLabel* portStatus_ = nullptr;
   QWidget* panelBox_ = nullptr;
   std::vector<std::string> shownListing_;
   // A listing prepared by PrepareListing, and the lines it shows (their
@@ -308,6 +325,7 @@ class MainWindow : public QMainWindow {
   std::string editOrigin_;
   int editOriginIndex_ = 0;
   QSplitter* planSplitter_ = nullptr;
+  GuideWindow* guideWindow_ = nullptr;
 };
 
 }  // namespace ostrel

@@ -153,11 +153,15 @@ bool RunWatched(Run&& run, WatchingPrompts& watch,
 
 }  // namespace
 
-void MainWindow::RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command) {
+void MainWindow::RunReplacingCommand(const std::function<void(JobPrompts& prompts)>& command,
+                                     const bool* replaced) {
   WatchingPrompts watch(Prompts());
   const bool failed = RunWatched([this](auto&& c) { RunCommand(c); }, watch, command);
+  // A command that gave the job back as it was keeps its history, as a
+  // cancelled one does.
+  const bool kept = watch.cancelled || (replaced != nullptr && !*replaced);
   // A failure may have left the job half replaced: no history fits it then.
-  if (!watch.cancelled || failed) {
+  if (!kept || failed) {
     ResetHistory();
     return;
   }

@@ -80,6 +80,9 @@ void MainWindow::BuildMenus() {
   transferMenu_->setObjectName(QStringLiteral("transferMenu"));
   receiveAction_ = AddItem(transferMenu_, "receiveAction", "接 收 ", QKeySequence(Qt::Key_F9));
   sendAction_ = AddItem(transferMenu_, "sendAction", "发 送 ", QKeySequence(Qt::Key_F10));
+  // The settings every transfer asks for, also to be found before one.
+  transferMenu_->addSeparator();
+  serialSettingsAction_ = AddItem(transferMenu_, "serialSettingsAction", "通讯设置...");
 
   toolsMenu_ = bar->addMenu(QStringLiteral("工  具"));
   toolsMenu_->setObjectName(QStringLiteral("toolsMenu"));
@@ -90,6 +93,7 @@ void MainWindow::BuildMenus() {
   helpMenu_ = bar->addMenu(QStringLiteral("帮  助"));
   helpMenu_->setObjectName(QStringLiteral("helpMenu"));
   aboutAction_ = AddItem(helpMenu_, "aboutAction", "关    于");
+  guideAction_ = AddItem(helpMenu_, "guideAction", "使用说明", QKeySequence(Qt::Key_F1));
 
   connect(newJobAction_, &QAction::triggered, this, &MainWindow::newJob);
   connect(openJobAction_, &QAction::triggered, this, &MainWindow::openJob);
@@ -104,9 +108,11 @@ void MainWindow::BuildMenus() {
   connect(clearPointsAction_, &QAction::triggered, this, &MainWindow::clearPoints);
   connect(receiveAction_, &QAction::triggered, this, &MainWindow::receivePoints);
   connect(sendAction_, &QAction::triggered, this, &MainWindow::sendPoints);
+  connect(serialSettingsAction_, &QAction::triggered, this, &MainWindow::changeSerialSettings);
   connect(userFormatAction_, &QAction::triggered, this, &MainWindow::defineUserFormat);
   connect(planViewAction_, &QAction::toggled, this, &MainWindow::showPlanView);
   connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+  connect(guideAction_, &QAction::triggered, this, &MainWindow::showGuide);
   connect(undoAction_, &QAction::triggered, this, &MainWindow::undoTableChange);
   connect(redoAction_, &QAction::triggered, this, &MainWindow::redoTableChange);
 }
@@ -192,6 +198,12 @@ void MainWindow::BuildStatusBar() {
   simpleStatusText_->hide();
   statusBar_->addWidget(panelBox_, 1);
   statusBar_->addWidget(simpleStatusText_, 1);
+  // At the right: the port and rate the next transfer will use.
+  portStatus_ = new QLabel(statusBar_);
+  portStatus_->setObjectName(QStringLiteral("portStatus"));
+  portStatus_->setTextFormat(Qt::PlainText);
+  portStatus_->setStatusTip(QStringLiteral("通讯设置：通讯 > 通讯设置..."));
+  statusBar_->addPermanentWidget(portStatus_);
   setStatusBar(statusBar_);
 }
 
@@ -207,7 +219,7 @@ bool MainWindow::IsCommandShortcut(const QKeyEvent* event) const {
   const QKeySequence pressed(event->keyCombination());
   for (const QAction* action :
        {newJobAction_, openJobAction_, saveJobAction_, printAction_, exitAction_, sortAction_,
-        deletePointAction_, clearPointsAction_, receiveAction_, sendAction_}) {
+        deletePointAction_, clearPointsAction_, receiveAction_, sendAction_, guideAction_}) {
     if (action->isEnabled() && action->shortcut() == pressed) return true;
   }
   return false;

@@ -158,6 +158,14 @@ void MainWindow::NoteChosenFile(const QString& path) {
   QSettings(stateFile_, QSettings::IniFormat).setValue(QStringLiteral("DialogFolder"), folder);
 }
 
+QString MainWindow::RememberedExportEntry() const {
+  return QSettings(stateFile_, QSettings::IniFormat).value(QStringLiteral("ExportEntry")).toString();
+}
+
+void MainWindow::RememberExportEntry(const QString& entry) {
+  QSettings(stateFile_, QSettings::IniFormat).setValue(QStringLiteral("ExportEntry"), entry);
+}
+
 QStringList MainWindow::RecentJobs() const {
   QStringList paths;
   for (const std::string& path : recentJobs_) paths << QStringFromPath(path);
@@ -188,13 +196,16 @@ void MainWindow::ShowRecentJobs() {
     if (recentSeparator_) recentSeparator_->setVisible(false);
     return;
   }
-  if (!recentSeparator_) recentSeparator_ = fileMenu_->addSeparator();
+  // Listed above 退出, as desktop programs list them: the last entry of
+  // the menu stays the one that ends the program.
+  if (!recentSeparator_) recentSeparator_ = fileMenu_->insertSeparator(exitAction_);
   recentSeparator_->setVisible(true);
   int number = 0;
   for (const QString& path : RecentJobs()) {
     ++number;
     const QString shown = QDir::toNativeSeparators(path);
-    auto* action = fileMenu_->addAction(QStringLiteral("%1  %2").arg(number).arg(MenuText(shown)));
+    auto* action = new QAction(QStringLiteral("%1  %2").arg(number).arg(MenuText(shown)), fileMenu_);
+    fileMenu_->insertAction(recentSeparator_, action);
     action->setObjectName(QStringLiteral("recentJobAction%1").arg(number));
     action->setStatusTip(shown);
     connect(action, &QAction::triggered, this, [this, path] { openRecentJob(path); });

@@ -25,6 +25,24 @@
 
 namespace ostrel {
 
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {}
+
+void ElidedLabel::SetFullText(const QString& text) {
+  if (text == full_) return;
+  full_ = text;
+  setToolTip(text);
+  setText(text);
+  update();
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect area = contentsRect();
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(full_, Qt::ElideRight, area.width()));
+}
+
 namespace {
 
 constexpr double kKeyZoom = 1.25;
@@ -86,11 +104,17 @@ PlanWidget::PlanWidget(const PointTable& table, QWidget* parent) : QWidget(paren
   cursorLabel_ = new QLabel(status_);
   cursorLabel_->setObjectName(QStringLiteral("PlanCursor"));
   cursorLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // The cursor's ground is read whole; the figures measured take the rest
-  // (their whole text is their tip).
+  // N and E under the cursor are read whole; the other readouts (longitude
+  // and latitude) come after them and give way first, shortened with "…"
+  // (their whole text is their tip); the figures measured take the rest.
   cursorLabel_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+  readoutLabel_ = new ElidedLabel(status_);
+  readoutLabel_->setObjectName(QStringLiteral("PlanReadouts"));
+  readoutLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  readoutLabel_->hide();
   layout->addWidget(measureLabel_, 1);
   layout->addWidget(cursorLabel_, 0);
+  layout->addWidget(readoutLabel_, 1);
   status_->setFixedHeight(fontMetrics().height() + 6);
   status_->setCursor(Qt::ArrowCursor);
 
@@ -288,24 +312,33 @@ QString PlanWidget::GroundText(GroundPos at) {
   return QStringLiteral("N %1  E %2").arg(at.n, 0, 'f', 3).arg(at.e, 0, 'f', 3);
 }
 
-QString PlanWidget::CursorText() const { return cursorLabel_->text(); }
+QString PlanWidget::CursorText() const { return cursorText_; }
 
 void PlanWidget::UpdateStatus() {
   const QString measured = MeasureText();
   measureLabel_->setText(measured);
   measureLabel_->setToolTip(measured);
   QStringList parts;
+  QString ground;
   if (cursor_) {
     for (const CursorReadout& readout : readouts_) {
       const QString part = readout(*cursor_);
-      if (!part.isEmpty()) parts << part;
+      if (part.isEmpty()) continue;
+      if (ground.isEmpty() && parts.isEmpty()) ground = part;
+      else parts << part;
     }
     if (extraReadout_) {
       const QString part = extraReadout_(*cursor_);
       if (!part.isEmpty()) parts << part;
     }
   }
-  cursorLabel_->setText(parts.join(QStringLiteral("  ")));
+  const QString others = parts.join(QStringLiteral("  "));
+  cursorText_ = others.isEmpty() ? ground : ground.isEmpty() ? others : ground + QStringLiteral("  ") + others;
+  cursorLabel_->setText(ground);
+  readoutLabel_->SetFullText(others);
+  readoutLabel_->setVisible(!others.isEmpty());
+  // Nothing measured: the readouts keep to the right.
+  measureLabel_->setVisible(!measured.isEmpty() || others.isEmpty());
 }
 
 void PlanWidget::ShowCursorAt(QPointF at) {
@@ -322,19 +355,26 @@ QString PlanWidget::TipTextAt(QPointF at) {
   if (index < 0) return {};
   const std::vector<int> rows =
       renderer_.RowsAtPlaceOf(renderer_.Points().points[static_cast<std::size_t>(index)].row);
-  // One line per point, never wrapped.
-  QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\" style=\"white-space:pre\"><tr>"
-                                "<th align=\"left\">点号</th><th align=\"left\">特征码</th><th>N</th><th>E</th>"
-                                "<th>Z</th></tr>");
+  // One line per point, never wrapped: its name and code, then each number
+  // with its letter ("N 3375090.676  E 528146.638  Z 22.152"), so that no
+  // two numbers run together.
+  QString html = QStringLiteral("<p style=\"white-space:pre\">");
+  bool first = true;
   for (const int row : rows) {
-    html += QStringLiteral("<tr><td nowrap>%1</td><td nowrap>%2</td><td align=\"right\">%3</td>"
-                           "<td align=\"right\">%4</td><td align=\"right\">%5</td></tr>")
-                .arg(Cell(table_, kColName, row).toHtmlEscaped(), Cell(table_, kColCode, row).toHtmlEscaped(),
-                     Cell(table_, kColN, row).toHtmlEscaped(), Cell(table_, kColE, row).toHtmlEscaped(),
-                     Cell(table_, kColZ, row).toHtmlEscaped());
+    QStringList parts;
+    parts << QStringLiteral("<b>%1</b>").arg(Cell(table_, kColName, row).toHtmlEscaped());
+    const QString code = Cell(table_, kColCode, row);
+    if (!code.isEmpty()) parts << code.toHtmlEscaped();
+    parts << QStringLiteral("N %1").arg(Cell(table_, kColN, row).toHtmlEscaped())
+          << QStringLiteral("E %1").arg(Cell(table_, kColE, row).toHtmlEscaped());
+    const QString z = Cell(table_, kColZ, row);
+    if (!z.isEmpty()) parts << QStringLiteral("Z %1").arg(z.toHtmlEscaped());
+    if (!first) html += QStringLiteral("<br>");
+    first = false;
+    html += parts.join(QStringLiteral("  "));
   }
-  if (rows.size() > 1) html += QStringLiteral("</table><p>%1 点同位</p>").arg(rows.size());
-  else html += QStringLiteral("</table>");
+  html += QStringLiteral("</p>");
+  if (rows.size() > 1) html += QStringLiteral("<p>%1 点同位</p>").arg(rows.size());
   return html;
 }
 
@@ -349,7 +389,7 @@ void PlanWidget::ShowTipAt(QPointF at, QPoint global) {
 bool PlanWidget::PrintPlan(QPrinter& printer) {
   printer.setDocName(QString::fromStdString(jobTitle_));
   if (!printDialog || !printDialog(printer)) return false;
-  PaintPlanPage(printer);
+  PrintKeepingOldFile(printer, [&] { PaintPlanPage(printer); });
   return true;
 }
 
@@ -359,6 +399,10 @@ void PlanWidget::PaintPlanPage(QPrinter& printer) {
   page.SetPoints(table_);
   const QSizeF area = printer.pageLayout().paintRect(QPageLayout::Millimeter).size();
   PlanPaintOptions options = options_;
+  // Paper carries the plan, not the screen's marks: no current point, no
+  // measuring.
+  options.selectedRow = 0;
+  options.measureRows.clear();
   GroundPos centre = view_.Centre();
   double denominator = 0;
   if (followsFit_ || page.Points().points.empty()) {

@@ -13,6 +13,7 @@
 // rows of the table, are joined by a line or a polygon in the order chosen,
 // and the status line gives the distance, bearing and height difference, or
 // the area and perimeter. Esc ends the measuring.
+#include <QLabel>
 #include <QPoint>
 #include <QWidget>
 #include <functional>
@@ -28,10 +29,24 @@
 class QAbstractItemModel;
 class QAction;
 class QItemSelectionModel;
-class QLabel;
 class QPrinter;
 
 namespace ostrel {
+
+// A line of text that gives way when its room is short: shortened with
+// "…" at the end, the whole of it in its tip.
+class ElidedLabel : public QLabel {
+ public:
+  explicit ElidedLabel(QWidget* parent = nullptr);
+  void SetFullText(const QString& text);
+  const QString& FullText() const { return full_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString full_;
+};
 
 class PlanWidget : public QWidget {
   Q_OBJECT
@@ -160,6 +175,9 @@ class PlanWidget : public QWidget {
   QWidget* status_ = nullptr;
   QLabel* measureLabel_ = nullptr;
   QLabel* cursorLabel_ = nullptr;
+  // The readouts after N and E; all of them as one line, as told.
+  ElidedLabel* readoutLabel_ = nullptr;
+  QString cursorText_;
   std::vector<CursorReadout> readouts_;
   CursorReadout extraReadout_;
   std::optional<GroundPos> cursor_;

@@ -10,6 +10,7 @@
 class QFont;
 class QPaintDevice;
 class QPrinter;
+class QString;
 class QWidget;
 
 namespace ostrel {
@@ -28,6 +29,21 @@ PageSize PrinterPage(const QPrinter& printer);
 // Pages done go to `progress` (may be null); cancelled, the print run is
 // aborted and WorkCancelled thrown.
 void PaintJobListing(const Job& job, QPrinter& printer, Progress* progress = nullptr);
+
+// Runs `paint` (one print run on `printer`). A run into a PDF file is
+// written to a temporary file in the same folder and put in place of the
+// chosen file only when `paint` returns: a cancel (WorkCancelled) or a
+// failure leaves an existing file untouched and no temporary file behind.
+void PrintKeepingOldFile(QPrinter& printer, const std::function<void()>& paint);
+
+// Before the print dialog: `proposed` (the job's folder, named after it) as
+// the PDF file, when the printer prints to a file (or there is no printer
+// to print on) and its file was not already chosen for `job` (a key naming
+// the job: its file).
+void ProposePdfFile(QPrinter& printer, const QString& job, const QString& proposed);
+
+// The most pages the print dialog's page range offers.
+inline constexpr int kMaxPrintPages = 99999;
 
 // The program's printer: the user's choice in the print dialog holds for
 // the rest of the run.

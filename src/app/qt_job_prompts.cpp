@@ -1,5 +1,7 @@
 #include "app/qt_job_prompts.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -17,6 +19,16 @@
 
 namespace ostrel {
 
+void CloseCompletionLists(QWidget& dialog) {
+  // The list a name box's completer shows is a window of its own: left
+  // open when the dialog closes, it stood over the main window and took
+  // its keys.
+  for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+    QAbstractItemView* list = completer->popup();
+    if (list != nullptr && list->isVisible()) list->hide();
+  }
+}
+
 std::optional<FileChoice> RunFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
                                         bool save) {
   const QStringList filters = QtNameFilters(request.filter);
@@ -27,7 +39,10 @@ std::optional<FileChoice> RunFileDialog(QFileDialog& dialog, const FileDialogReq
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
   dialog.setNameFilters(filters);
-  if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
+  if (!filters.isEmpty()) {
+    const int first = request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex : 1;
+    dialog.selectNameFilter(filters.at(first - 1));
+  }
   // A name typed without an extension gets the one of the chosen entry
   // (the command's default extension while no entry names one).
   const QString fallback = PatternExtension(FromUtf8(request.defaultExtension));
@@ -57,6 +72,7 @@ std::optional<FileChoice> RunFileDialog(QFileDialog& dialog, const FileDialogReq
     name->clear();
   }
   const int result = dialog.exec();
+  CloseCompletionLists(dialog);
   QObject::disconnect(link);
   if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   FileChoice choice;
@@ -136,18 +152,25 @@ std::optional<ImportChoice> QtJobPrompts::ChooseImportFile() {
 std::optional<ExportChoice> QtJobPrompts::ChooseExportFile(const UserDefinedFormat& user) {
   gisChoice_.reset();
   FileDialogRequest request = ExportDialogWithAllEntries(user);
-  // The job's name with the extension of the first format; the dialog
-  // changes the extension with the chosen format.
+  // The format chosen last time (its entry, found by its text) is chosen
+  // again at first.
+  const QStringList entries = QtNameFilters(request.filter);
+  const int remembered = entries.indexOf(window_.RememberedExportEntry());
+  if (remembered >= 0) request.filterIndex = remembered + 1;
+  // The job's name with the extension of that format; the dialog changes
+  // the extension with the chosen format.
   const Job& job = window_.CurrentJob();
   if (request.fileName.empty() && !job.JobTitle.empty()) {
     const QString title = FromUtf8(job.JobTitle);
     const int dot = title.lastIndexOf(QLatin1Char('.'));
     const QString base = dot > 0 ? title.left(dot) : title;
-    const QString ext = PatternExtension(PatternOfEntry(request.filter, 0));
+    const QString ext = PatternExtension(PatternOfEntry(request.filter, request.filterIndex - 1));
     request.fileName = ToUtf8(base + (ext.isEmpty() ? QString() : QStringLiteral(".") + ext));
   }
   std::optional<FileChoice> choice = ChooseSaveFile(request);
   if (!choice) return std::nullopt;
+  if (choice->filterIndex >= 1 && choice->filterIndex <= entries.size())
+    window_.RememberExportEntry(entries.at(choice->filterIndex - 1));
   if (const std::optional<int> gis = GisExportEntry(choice->filterIndex)) {
     gisChoice_ = GisFileChoice{std::move(choice->path), *gis};
     return std::nullopt;

@@ -11,10 +11,15 @@
 #include "document/job_prompts.h"
 
 class QFileDialog;
+class QWidget;
 
 namespace ostrel {
 
 class MainWindow;
+
+// Closes what the completers of `dialog`'s text boxes still show; called
+// once the dialog has closed.
+void CloseCompletionLists(QWidget& dialog);
 
 // Runs a file dialog configured from a command's request. Returns the
 // chosen path and 1-based filter entry, or nothing when cancelled.

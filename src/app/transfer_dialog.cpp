@@ -1,6 +1,7 @@
 #include "app/transfer_dialog.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -67,12 +68,23 @@ TransferDialog::TransferDialog(Job& job, SerialPort& port, SettingsDirs dirs, st
   waitingLabel_->setWordWrap(true);
   waitingLabel_->hide();
 
+  portLabel_ = new QLabel(this);
+  portLabel_->setObjectName(QStringLiteral("portLabel"));
+  portLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  portLabel_->hide();
+  checklistLabel_ = new QLabel(this);
+  checklistLabel_->setObjectName(QStringLiteral("checklistLabel"));
+  checklistLabel_->setWordWrap(true);
+  checklistLabel_->hide();
+
   auto* layout = new QGridLayout(this);
   layout->addWidget(statusLabel_, 0, 0, 1, 3);
-  layout->addWidget(waitingLabel_, 1, 0, 1, 3);
-  layout->addWidget(recordCountCaption_, 2, 0);
-  layout->addWidget(recordCountLabel_, 2, 1);
-  layout->addWidget(cancelButton_, 3, 1, Qt::AlignHCenter);
+  layout->addWidget(portLabel_, 1, 0, 1, 3);
+  layout->addWidget(waitingLabel_, 2, 0, 1, 3);
+  layout->addWidget(checklistLabel_, 3, 0, 1, 3);
+  layout->addWidget(recordCountCaption_, 4, 0);
+  layout->addWidget(recordCountLabel_, 4, 1);
+  layout->addWidget(cancelButton_, 5, 1, Qt::AlignHCenter);
   layout->setColumnStretch(2, 1);
   setMinimumWidth(statusLabel_->sizeHint().width() + 60);
 
@@ -94,6 +106,10 @@ TransferResult TransferDialog::Run() {
 void TransferDialog::RunPortSettings(PortSettings& settings) {
   SerialSettingsDialog settingsDialog(settings, dirs_, systemPorts_, this);
   settingsDialog.exec();
+  // The port about to be opened, named for the user in any case.
+  portLabel_->setText(FromUtf8(PortAndRateText(settings)));
+  portLabel_->show();
+  adjustSize();
 }
 
 void TransferDialog::ShowPortWarning() {
@@ -142,6 +158,14 @@ void TransferDialog::ShowWaiting() {
                        protocol_->RecordCount() == 0 &&
                        protocol_->Outcome() == TransferOutcome::UnderWay;
   const bool quiet = !waitNotice_.empty() && protocol_ != nullptr && !protocol_->Closed();
+  // Once the line has been quiet long enough for a notice, what to check,
+  // until it speaks again.
+  if (!quiet && checklistLabel_->isVisible()) checklistLabel_->hide();
+  if (quiet && protocol_->PortOpened() && checklistLabel_->isHidden()) {
+    checklistLabel_->setText(FromUtf8(QuietLineChecklist(protocol_->Settings(), job_.Direction)));
+    checklistLabel_->show();
+    adjustSize();
+  }
   if (!waiting && !quiet) {
     if (waitingLabel_->isVisible()) waitingLabel_->hide();
     return;
@@ -199,6 +223,23 @@ void TransferDialog::closeEvent(QCloseEvent* event) {
 
 void TransferDialog::reject() {
   if (finished_) QDialog::reject();
+}
+
+PortSettings NextTransferSettings() {
+  PortSettings settings;
+  try {
+    if (LoadStoredPortSettings(settings, AppSettingsDirs())) return settings;
+  } catch (const std::exception&) {
+    // An unreadable settings file: the dialog starts from the defaults too.
+  }
+  ApplyDefaultPort(settings, SystemSerialPortInfos());
+  return settings;
+}
+
+bool RunSerialSettings(QWidget* parent) {
+  PortSettings settings;
+  SerialSettingsDialog dialog(settings, AppSettingsDirs(), SystemSerialPortInfos(), parent);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 TransferDialogFn DesktopTransferDialog(QWidget* parent) {

@@ -87,6 +87,10 @@ class TransferDialog : public QDialog, public TransferHost, private TransferCloc
   // instrument, and the time waited; later, whenever the line has been
   // quiet a while, what the transfer waits for (WaitNoticeText).
   QLabel* waitingLabel_ = nullptr;
+  // Under the status text: the port and rate the transfer uses, once they
+  // are settled; after a notice of a quiet line, what to check.
+  QLabel* portLabel_ = nullptr;
+  QLabel* checklistLabel_ = nullptr;
 
   Job& job_;
   SerialPort& port_;
@@ -102,5 +106,14 @@ class TransferDialog : public QDialog, public TransferHost, private TransferCloc
 // How the desktop program's Receive and Send open their dialog: a port over
 // QSerialPort, the settings file of AppSettingsDirs(), the system's ports.
 TransferDialogFn DesktopTransferDialog(QWidget* parent);
+
+// The port and rate the desktop program's next transfer starts from: the
+// stored settings, else the first-run default port, as its settings
+// dialog proposes them.
+PortSettings NextTransferSettings();
+
+// 通讯设置 on its own, outside a transfer: the same dialog on the same
+// settings file. Returns whether OK stored the settings.
+bool RunSerialSettings(QWidget* parent);
 
 }  // namespace ostrel

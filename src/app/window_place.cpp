@@ -25,6 +25,17 @@ QRect FitIntoRoom(const QRect& wanted, const QMargins& frame, const QRect& room)
   return fitted;
 }
 
+QRect FirstWindowPlace(const QSize& least, const QMargins& frame, const QRect& room) {
+  const int roomWidth = room.width() - frame.left() - frame.right();
+  const int roomHeight = room.height() - frame.top() - frame.bottom();
+  const int width = std::max(1, std::min(std::max(room.width() * 4 / 5, least.width()), roomWidth));
+  const int height = std::max(1, std::min(std::max(room.height() * 4 / 5, least.height()), roomHeight));
+  // The frame's outer edges centred in the room.
+  const int left = room.left() + (room.width() - width - frame.left() - frame.right()) / 2 + frame.left();
+  const int top = room.top() + (room.height() - height - frame.top() - frame.bottom()) / 2 + frame.top();
+  return QRect(left, top, width, height);
+}
+
 void FitOnScreen(QWidget& window) {
   const QScreen* screen = window.screen();
   if (!screen) screen = QGuiApplication::primaryScreen();

@@ -4,6 +4,7 @@
 // (the task bar's room left out), its title bar and borders included.
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -18,6 +19,12 @@ void CentreOnScreen(QWidget& window);
 // lies within `room`: made smaller where it is larger, then moved in where
 // it stands out. A window that fits stays as it is.
 QRect FitIntoRoom(const QRect& wanted, const QMargins& frame, const QRect& room);
+
+// The place and size (without the frame) of the main window at its first
+// start: about 80 % of the width and height of `room`, never smaller than
+// `least` where the room holds that, within the room with its frame, and
+// centred in it.
+QRect FirstWindowPlace(const QSize& least, const QMargins& frame, const QRect& room);
 
 // FitIntoRoom for `window` on its screen's free area, with its frame as the
 // window system has it, or as a title bar and borders usually are before

@@ -30,11 +30,13 @@ constexpr int kMaxSide = 10000;
 constexpr double kMaxDenominator = 1e9;
 
 void PrintPlanUsage(std::ostream& err) {
-  err << "usage: ostrel plan INPUT OUTPUT [--size WxH] [--scale 1:N] [--paper A4|A3] [--fail-past-limit]\n"
+  err << "usage: ostrel plan INPUT OUTPUT [--size WxH] [--scale 1:N] [--paper A4|A3] [--colour-by-code]\n"
+         "                   [--fail-past-limit]\n"
          "  INPUT: a point job (.BDT/.bdt); OUTPUT ending in .svg, .png or .pdf\n"
          "  --size: the picture's width and height in pixels (default 1600x1200; .svg, .png)\n"
          "  --scale: the PDF's scale (default: the largest of 1:1, 1:2, 1:5, 1:10... that fits)\n"
          "  --paper: the PDF's paper (default A4)\n"
+         "  --colour-by-code: each mark in its code's colour, with a legend\n"
          "  --fail-past-limit: exit 1 and write nothing when points past the 15999th\n"
          "  would be left out (they are named on standard error either way)\n";
 }
@@ -80,6 +82,7 @@ int RunPlan(const std::vector<std::string>& given, Streams io) {
   bool sizeGiven = false;
   PlanPdfRequest pdf;
   bool pageGiven = false;
+  bool colourByCode = false;
   auto usage = [&io](const std::string& message) {
     io.err << "ostrel: " << message << '\n';
     PrintPlanUsage(io.err);
@@ -97,6 +100,8 @@ int RunPlan(const std::vector<std::string>& given, Streams io) {
         return usage("--scale takes 1:N, N a whole number from 1 to 1000000000");
       pageGiven = true;
       ++i;
+    } else if (args[i] == "--colour-by-code") {
+      colourByCode = true;
     } else if (args[i] == "--paper") {
       if (!hasValue || !ParsePaper(args[i + 1], pdf.paper)) return usage("--paper takes A4 or A3");
       pageGiven = true;
@@ -123,9 +128,10 @@ int RunPlan(const std::vector<std::string>& given, Streams io) {
     if (kind == PlanFileKind::Pdf) {
       pdf.jobName = QString::fromStdString(job.JobTitle);
       pdf.date = QDate::currentDate().toString(Qt::ISODate);
+      pdf.colourByCode = colourByCode;
       WritePlanPdf(job.Table, output, pdf);
     } else {
-      WritePlanFile(job.Table, output, QSize(width, height));
+      WritePlanFile(job.Table, output, QSize(width, height), colourByCode);
     }
   } catch (const std::exception& e) {
     io.err << "ostrel: " << e.what() << '\n';

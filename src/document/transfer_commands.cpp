@@ -61,6 +61,23 @@ std::string ReceiveWaitingText(std::int64_t waitedMs) {
   return "请在全站仪上选择发送数据并开始发送。已等待 " + waited;
 }
 
+std::string PortAndRateText(const PortSettings& settings) {
+  return "串口 " + settings.port + "  波特率 " + std::to_string(settings.baudRate);
+}
+
+std::string QuietLineChecklist(const PortSettings& settings, TransferDirection direction) {
+  const std::string rate = std::to_string(settings.baudRate);
+  const std::string instrumentSide = direction == TransferDirection::Receive
+                                         ? "已在全站仪上选择发送数据并开始发送"
+                                         : "已在全站仪上选择接收数据";
+  return "请检查：\n"
+         "1. 数据线两端已插好，接在本机的串口 " + settings.port + " 上；\n"
+         "2. 全站仪的通讯设置与本机一致：波特率 " + rate + "，8 位数据位，无校验，1 位停止位；\n"
+         "3. " + instrumentSide + "；\n"
+         "4. 使用 USB 转串口线时，在“通讯设置”的串口列表中（或用命令 ostrel ports）"
+         "找到它的串口，拔插后串口名可能改变。";
+}
+
 std::string SendCountText(std::int32_t sent, std::size_t total) {
   return std::to_string(sent) + "/" + std::to_string(total);
 }
@@ -143,9 +160,20 @@ TransferResult RunTransferDialog(Job& job, SerialPort& port, TransferHost& host,
 }
 
 bool ConfirmAndReceive(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog) {
-  if (!ConfirmNewJob(job, prompts)) return false;
-  ReceiveIntoNewJob(job, prompts, runDialog);
-  return true;
+  if (!(job.Untitled && !job.Modified) && !ConfirmSaveChanges(job, prompts)) return false;
+  // The job as it stands after the save question (written, if the user
+  // chose to): a receive that brings nothing gives it back whole, so a
+  // receive started without the instrument ready costs nothing.
+  Job before = job;
+  bool received = false;
+  ReceiveIntoNewJob(job, prompts, [&](Job& j) {
+    TransferResult result = runDialog(j);
+    received = result.recordCount > 0;
+    return result;
+  });
+  if (received) return true;
+  job = std::move(before);
+  return false;
 }
 
 void ReceiveIntoNewJob(Job& job, JobMessages& messages, const TransferDialogFn& runDialog) {

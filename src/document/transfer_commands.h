@@ -9,6 +9,7 @@
 
 #include "document/job.h"
 #include "document/job_prompts.h"
+#include "link/serial_port.h"
 #include "link/transfer_protocol.h"
 
 namespace ostrel {
@@ -22,6 +23,15 @@ std::string UnfitCoordinatesQuestion(const std::vector<std::string>& pointNames)
 // What the receive dialog says while it waits for the instrument's first
 // record: the next step for the user and the time waited so far.
 std::string ReceiveWaitingText(std::int64_t waitedMs);
+
+// The port and rate a transfer uses, as the status bar and the transfer
+// dialog name them: "串口 COM3  波特率 9600".
+std::string PortAndRateText(const PortSettings& settings);
+
+// What to check when the line has stayed quiet (after the dialog's notice
+// of it): the cable, the instrument's settings against `settings`, the
+// instrument's side of the transfer, the port of a USB adapter.
+std::string QuietLineChecklist(const PortSettings& settings, TransferDirection direction);
 
 // The send dialog's count: records sent of the points to send, "3/10".
 std::string SendCountText(std::int32_t sent, std::size_t total);
@@ -78,8 +88,11 @@ TransferResult RunTransferDialog(Job& job, SerialPort& port, TransferHost& host,
 // tool supplies the port and the dialog).
 using TransferDialogFn = std::function<TransferResult(Job&)>;
 
-// Receive: New first (Cancel in its save question ends the command: false),
-// then ReceiveIntoNewJob.
+// Receive: New's save question first (Cancel ends the command), then
+// ReceiveIntoNewJob. A receive that accepts no record (cancelled, failed,
+// the port not opened, or ended by the instrument at once) gives back the
+// job that was open, as it was after the question. Returns whether the
+// job was replaced by what was received.
 bool ConfirmAndReceive(Job& job, JobPrompts& prompts, const TransferDialogFn& runDialog);
 // Receive's work after New's question: NewJob (the job's changes given up),
 // the dialog, then the point or measurement outcome (a point job past the

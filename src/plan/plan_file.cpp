@@ -40,7 +40,7 @@ PlanFileKind PlanFileKindOf(const std::string& path) {
   return PlanFileKind::None;
 }
 
-void WritePlanFile(const PointTable& table, const std::string& path, QSize size) {
+void WritePlanFile(const PointTable& table, const std::string& path, QSize size, bool colourByCode) {
   const PlanFileKind kind = PlanFileKindOf(path);
   if (kind != PlanFileKind::Svg && kind != PlanFileKind::Png) throw std::runtime_error("the picture's name must end in .svg or .png");
   if (size.width() < 1 || size.height() < 1) throw std::runtime_error("the picture has no size");
@@ -48,18 +48,20 @@ void WritePlanFile(const PointTable& table, const std::string& path, QSize size)
 
   PlanRenderer renderer;
   renderer.SetPoints(table);
-  const PlanView view = renderer.FitAll(size.width(), size.height());
+  PlanPaintOptions options;
+  options.colourByCode = colourByCode;
+  const PlanView view = renderer.FitAll(size.width(), size.height(), options);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (kind == PlanFileKind::Svg) {
-    PaintSvgPicture(buffer, size, [&](QPainter& painter) { renderer.Paint(painter, view, {}); });
+    PaintSvgPicture(buffer, size, [&](QPainter& painter) { renderer.Paint(painter, view, options); });
   } else {
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) throw std::runtime_error("not enough memory for a picture of this size");
     {
       QPainter painter(&image);
-      renderer.Paint(painter, view, {});
+      renderer.Paint(painter, view, options);
     }
     if (!image.save(&buffer, "PNG")) throw std::runtime_error("the PNG picture could not be made");
   }
@@ -86,11 +88,13 @@ double WritePlanPdf(const PointTable& table, const std::string& path, const Plan
   RequireGuiApplication();
   PlanRenderer renderer(PlanLabelFont(kPageLabelSize));
   renderer.SetPoints(table);
+  PlanPaintOptions options;
+  options.colourByCode = request.colourByCode;
   // Upright or across: whichever takes the job at the larger scale.
   QPageLayout layout = PaperLayout(request.paper, QPageLayout::Portrait);
-  PageFit fit = FitPlanPage(renderer, layout.paintRect(QPageLayout::Millimeter).size());
+  PageFit fit = FitPlanPage(renderer, layout.paintRect(QPageLayout::Millimeter).size(), options);
   const QPageLayout across = PaperLayout(request.paper, QPageLayout::Landscape);
-  const PageFit acrossFit = FitPlanPage(renderer, across.paintRect(QPageLayout::Millimeter).size());
+  const PageFit acrossFit = FitPlanPage(renderer, across.paintRect(QPageLayout::Millimeter).size(), options);
   if (acrossFit.scale > fit.scale * (1 + 1e-9)) {
     layout = across;
     fit = acrossFit;
@@ -122,7 +126,7 @@ double WritePlanPdf(const PointTable& table, const std::string& path, const Plan
     const double perUnit = pdf.resolution() / 25.4 / kPageUnitsPerMm;
     painter.scale(perUnit, perUnit);
     PaintPlanPage(painter, renderer, layout.paintRect(QPageLayout::Millimeter).size(), fit.centre, denominator,
-                  {request.jobName, request.date});
+                  {request.jobName, request.date}, options);
     painter.end();
   }
   buffer.close();

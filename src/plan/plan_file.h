@@ -23,7 +23,8 @@ inline constexpr int kPlanDefaultHeight = 1200;
 // The file is written whole or not at all; failures throw (FileError for
 // the file, std::runtime_error otherwise) with a sentence for the user.
 // Needs the program's QGuiApplication (RequireGuiApplication).
-void WritePlanFile(const PointTable& table, const std::string& path, QSize size);
+// `colourByCode`: each mark in its code's colour, with the legend.
+void WritePlanFile(const PointTable& table, const std::string& path, QSize size, bool colourByCode = false);
 
 enum class Paper { A4, A3 };
 
@@ -34,6 +35,8 @@ struct PlanPdfRequest {
   double denominator = 0;
   QString jobName;
   QString date;
+  // Each mark in its code's colour, with the legend.
+  bool colourByCode = false;
 };
 
 // The job does not fit the paper at the scale asked for. The message says

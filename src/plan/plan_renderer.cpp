@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <map>
+
 #include "base/gbk.h"
 
 namespace ostrel {
@@ -139,16 +141,53 @@ QFont PlanLabelFont(int pixelSize) {
 
 QString LeftOutText(int count) { return QStringLiteral("未绘点数:%1").arg(count); }
 
-QColor CodeColour(std::string_view code) {
-  code = TrimmedBytes(code);
-  if (code.empty()) return kUncodedMarker;
-  // FNV-1a: the same code gives the same colour on every machine.
+namespace {
+
+// The palette entry a code starts from. FNV-1a: the same code gives the
+// same entry on every machine.
+std::size_t PaletteSlot(std::string_view code) {
   std::uint32_t hash = 2166136261u;
   for (const char c : code) {
     hash ^= static_cast<unsigned char>(c);
     hash *= 16777619u;
   }
-  return QColor::fromRgb(kCodePalette[hash % kCodePalette.size()]);
+  return hash % kCodePalette.size();
+}
+
+}  // namespace
+
+QColor CodeColour(std::string_view code) {
+  code = TrimmedBytes(code);
+  if (code.empty()) return kUncodedMarker;
+  return QColor::fromRgb(kCodePalette[PaletteSlot(code)]);
+}
+
+std::map<std::string, QRgb> JobCodeColours(std::vector<std::string> codes) {
+  for (std::string& code : codes) code = std::string(TrimmedBytes(code));
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  std::map<std::string, QRgb> colours;
+  std::array<bool, kCodePalette.size()> taken{};
+  std::size_t left = taken.size();
+  for (const std::string& code : codes) {
+    if (code.empty()) {
+      colours[code] = kUncodedMarker.rgb();
+      continue;
+    }
+    // Each code keeps the colour of its own entry where no code of the job
+    // took it first, else the next free one: up to the palette's size, the
+    // codes of one job never share a colour.
+    if (left == 0) {
+      taken.fill(false);
+      left = taken.size();
+    }
+    std::size_t slot = PaletteSlot(code);
+    while (taken[slot]) slot = (slot + 1) % taken.size();
+    taken[slot] = true;
+    --left;
+    colours[code] = kCodePalette[slot];
+  }
+  return colours;
 }
 
 QColor PlainMarkColour() { return kMarker; }
@@ -189,7 +228,22 @@ void PlanRenderer::SetPoints(const PointTable& table) {
                                                 : label.nameText + QLatin1Char(' ') + codeText;
     label.nameWidth = -1;
     label.fullWidth = -1;
-    label.colour = CodeColour(code).rgb();
+    label.colour = 0;
+  }
+  // The codes' colours, told apart within the job, and the legend.
+  std::vector<std::string> codes;
+  codes.reserve(points_.points.size());
+  for (const PlanPoint& point : points_.points) codes.push_back(labels_[static_cast<std::size_t>(point.row)].code);
+  codeColours_ = JobCodeColours(std::move(codes));
+  legend_.clear();
+  for (const auto& [code, colour] : codeColours_) {
+    legend_.push_back({code.empty() ? QStringLiteral("无特征码") : FromGbkBytes(code), colour});
+  }
+  // Points without a code last.
+  if (!legend_.empty() && codeColours_.begin()->first.empty()) std::rotate(legend_.begin(), legend_.begin() + 1, legend_.end());
+  for (const PlanPoint& point : points_.points) {
+    Label& label = labels_[static_cast<std::size_t>(point.row)];
+    label.colour = codeColours_[std::string(TrimmedBytes(label.code))];
   }
 }
 
@@ -250,8 +304,53 @@ std::vector<LabelBox> PlanRenderer::Reserved(const PlanView& view, const PlanPai
   boxes.push_back({view.Width() - 40, 8, 40, 60});
   boxes.push_back({8, view.Height() - 38, 16 + kScaleBarMax + 8, 38});
   if (points_.leftOut > 0) boxes.push_back({0, 0, 16 + TextWidth(LeftOutText(points_.leftOut)), 12 + height});
+  if (options.colourByCode && !legend_.empty()) {
+    const QRectF legend = LegendRect();
+    boxes.push_back({legend.x() - 4, legend.y() - 4, legend.width() + 8, legend.height() + 8});
+  }
   boxes.insert(boxes.end(), options.reserved.begin(), options.reserved.end());
   return boxes;
+}
+
+QRectF PlanRenderer::LegendRect() const {
+  const double line = ascent_ + descent_ + 2;
+  const std::size_t rows = std::min(legend_.size(), kLegendRows + 1);
+  double width = 0;
+  for (std::size_t i = 0; i < rows && i < legend_.size(); ++i) width = std::max(width, TextWidth(legend_[i].first));
+  if (legend_.size() > kLegendRows) width = std::max(width, TextWidth(LegendMoreText(legend_.size() - kLegendRows)));
+  // Below the note on rows left out, when there is one.
+  const double top = points_.leftOut > 0 ? 12 + ascent_ + descent_ + 4 : 8;
+  return QRectF(8, top, 14 + width + 6, static_cast<double>(rows) * line + 6);
+}
+
+QString PlanRenderer::LegendMoreText(std::size_t more) const {
+  return QStringLiteral("另 %1 个特征码").arg(more);
+}
+
+void PlanRenderer::PaintLegend(QPainter& painter) const {
+  if (legend_.empty()) return;
+  const QRectF box = LegendRect();
+  const double line = ascent_ + descent_ + 2;
+  painter.save();
+  painter.setPen(QPen(kFurniture, 0));
+  painter.setBrush(QColor(255, 255, 255, 230));
+  painter.drawRect(box);
+  double y = box.top() + 3;
+  const std::size_t shown = legend_.size() > kLegendRows + 1 ? kLegendRows : legend_.size();
+  for (std::size_t i = 0; i < shown; ++i) {
+    const double middle = y + line / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(legend_[i].second));
+    painter.drawRect(QRectF(box.left() + 4, middle - 4, 9, 9));
+    painter.setPen(kLabel);
+    painter.drawText(QPointF(box.left() + 18, y + ascent_ + 1), legend_[i].first);
+    y += line;
+  }
+  if (shown < legend_.size()) {
+    painter.setPen(kFurniture);
+    painter.drawText(QPointF(box.left() + 18, y + ascent_ + 1), LegendMoreText(legend_.size() - shown));
+  }
+  painter.restore();
 }
 
 PlanView PlanRenderer::FitAll(double width, double height, const PlanPaintOptions& options,
@@ -353,6 +452,7 @@ void PlanRenderer::Paint(QPainter& painter, const PlanView& view, const PlanPain
 
   PaintScaleBar(painter, view);
   PaintNorthArrow(painter, view);
+  if (options.colourByCode) PaintLegend(painter);
   if (points_.leftOut > 0) {
     painter.setPen(kFurniture);
     painter.drawText(QPointF(8, 8 + ascent_), LeftOutText(points_.leftOut));

@@ -14,8 +14,10 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/job.h"
@@ -58,6 +60,12 @@ QString LeftOutText(int count);
 // (a fixed palette, chosen by a hash of the code's bytes with the spaces
 // around them dropped); grey for points without a code.
 QColor CodeColour(std::string_view code);
+// The colours of a job's codes (GBK, the spaces around them dropped; an
+// empty code for points without one): each starts from CodeColour's entry
+// and takes the next free entry of the palette when a code of the job took
+// that one first, so that up to the palette's 12 colours the codes of one
+// job never share one.
+std::map<std::string, QRgb> JobCodeColours(std::vector<std::string> codes);
 // The plain colour of a mark.
 QColor PlainMarkColour();
 
@@ -93,6 +101,15 @@ class PlanRenderer {
   // would overlap a label placed before, another mark or a reserved box.
   std::vector<PlacedLabel> PlaceLabels(const PlanView& view, const PlanPaintOptions& options) const;
 
+  // Code → colour as the marks coloured by code show them: each code of the
+  // job in text order, then "无特征码" for points without one.
+  const std::vector<std::pair<QString, QRgb>>& Legend() const { return legend_; }
+  // The legend's box in the top left corner (drawn with the marks coloured
+  // by code; labels and "fit all" keep clear of it).
+  QRectF LegendRect() const;
+  // The most codes the legend lists; more are counted in one line.
+  static constexpr std::size_t kLegendRows = 16;
+
   // Paints the whole view (background included) in the painter's
   // coordinates, (0, 0) to (view.Width(), view.Height()).
   void Paint(QPainter& painter, const PlanView& view, const PlanPaintOptions& options) const;
@@ -124,6 +141,8 @@ class PlanRenderer {
   void PaintLabelsWithPaths(QPainter& painter, const std::vector<PlacedLabel>& labels, int selected) const;
   void PaintScaleBar(QPainter& painter, const PlanView& view) const;
   void PaintNorthArrow(QPainter& painter, const PlanView& view) const;
+  void PaintLegend(QPainter& painter) const;
+  QString LegendMoreText(std::size_t more) const;
 
   QFont font_;
   QFontMetricsF metrics_;
@@ -134,6 +153,8 @@ class PlanRenderer {
   PlaceGroups groups_;
   std::vector<int> indexOfRow_;  // by data row; -1 for rows that are no point
   std::vector<Label> labels_;    // by data row
+  std::map<std::string, QRgb> codeColours_;
+  std::vector<std::pair<QString, QRgb>> legend_;
   mutable QImage layer_;         // background, marks and labels, reused frame to frame
   mutable QImage textLayer_;     // the labels' text alone, for their halos
   mutable std::vector<std::uint8_t> haloAlpha_;  // one label's letters, reused

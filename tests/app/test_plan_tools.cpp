@@ -10,9 +10,11 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTest>
 #include <QToolTip>
 #include <cmath>
+#include <map>
 
 #include "app/app_setup.h"
 #include "app/plan_widget.h"
@@ -175,9 +177,28 @@ class TestPlanTools : public QObject {
     QCOMPARE(markColour(3), PlainMarkColour());
     f.plan->ColourByCodeAction->trigger();
     QVERIFY(f.plan->ColourByCode());
-    QCOMPARE(markColour(1), CodeColour("K1"));
-    QCOMPARE(markColour(3), CodeColour("K3"));
+    // The job's codes in colours apart.
+    const std::map<std::string, QRgb> colours = JobCodeColours({"K1", "K3", ""});
+    QCOMPARE(markColour(1), QColor::fromRgb(colours.at("K1")));
+    QCOMPARE(markColour(3), QColor::fromRgb(colours.at("K3")));
     QCOMPARE(markColour(2), CodeColour(""));  // no code
+    QVERIFY(colours.at("K1") != colours.at("K3"));
+    // A legend in the view: each code with its colour, points without a
+    // code last; none without colours.
+    const std::vector<std::pair<QString, QRgb>> legend = f.plan->Renderer().Legend();
+    QCOMPARE(legend.size(), std::size_t{3});
+    QCOMPARE(legend[0].first, QStringLiteral("K1"));
+    QCOMPARE(legend[1].first, QStringLiteral("K3"));
+    QCOMPARE(legend[2].first, QStringLiteral("无特征码"));
+    const QImage shot = f.plan->grab().toImage();
+    const QRectF box = f.plan->Renderer().LegendRect();
+    for (const auto& [code, colour] : legend) {
+      bool found = false;
+      for (int y = int(box.top()); y < int(box.bottom()) && !found; ++y) {
+        for (int x = int(box.left()); x < int(box.left()) + 16 && !found; ++x) found = shot.pixel(x, y) == colour;
+      }
+      QVERIFY2(found, qPrintable(code));
+    }
     // One colour per code, whatever the spaces around it; codes apart.
     QCOMPARE(CodeColour(" K1  "), CodeColour("K1"));
     QVERIFY(CodeColour("K1") != CodeColour("K3"));
@@ -211,11 +232,45 @@ class TestPlanTools : public QObject {
     QCOMPARE(f.plan->CursorText(), QString());
   }
 
+  // N and E under the cursor are never cut in a narrow status line; the
+  // readouts after them (longitude and latitude) give way first. They
+  // used to push N out at the left ("75029.051  E 528052.848  经度 …").
+  void groundStaysWholeInANarrowStatusLine_data() {
+    QTest::addColumn<int>("planWidth");
+    QTest::newRow("narrow") << 260;
+    QTest::newRow("wide") << 900;
+  }
+  void groundStaysWholeInANarrowStatusLine() {
+    QFETCH(int, planWidth);
+    ToolFixture f;
+    const QString lonLat = QStringLiteral("经度 120°30'12.3456\"  纬度 30°15'45.6789\"");
+    f.plan->AddCursorReadout([&](GroundPos) { return lonLat; });
+    f.window->resize(std::max(f.window->width(), planWidth + 400), f.window->height());
+    auto* splitter = f.window->findChild<QSplitter*>(QStringLiteral("PlanSplitter"));
+    splitter->setSizes({splitter->width() - planWidth, planWidth});
+    QApplication::processEvents();
+    QTest::mouseMove(f.plan, f.At(1) + QPoint(1, 1));
+    QApplication::processEvents();
+    auto* status = f.plan->findChild<QWidget*>(QStringLiteral("PlanStatus"));
+    auto* ground = f.plan->findChild<QLabel*>(QStringLiteral("PlanCursor"));
+    QVERIFY2(ground->text().startsWith(QStringLiteral("N ")), qPrintable(ground->text()));
+    QVERIFY(ground->text().contains(QStringLiteral("  E ")));
+    // Whole, within the line.
+    QVERIFY2(status->rect().contains(ground->geometry()),
+             qPrintable(QStringLiteral("%1 wide in %2").arg(ground->width()).arg(status->width())));
+    QVERIFY(ground->contentsRect().width() >= ground->fontMetrics().horizontalAdvance(ground->text()));
+    // The whole line as told, the longitude and latitude in it.
+    QVERIFY(f.plan->CursorText().startsWith(ground->text()));
+    QVERIFY(f.plan->CursorText().endsWith(lonLat));
+  }
+
   void hoverShowsThePoint() {
     ToolFixture f;
     QTest::mouseMove(f.plan, f.At(3) + QPoint(2, 1));
     const QString tip = QToolTip::text();
-    for (const char* text : {"C3", "K3", "1000", "700", ">3<"}) QVERIFY2(tip.contains(QLatin1String(text)), qPrintable(tip));
+    // Each number with its letter: they once ran together ("1000 700 3").
+    for (const char* text : {"C3", "K3", "N 1000  E 700  Z 3"})
+      QVERIFY2(tip.contains(QLatin1String(text)), qPrintable(tip));
     QVERIFY(!tip.contains(QStringLiteral("A1")));
     QCOMPARE(tip, f.plan->TipTextAt(f.At(3) + QPoint(2, 1)));
     // Empty ground: no tip.
@@ -295,6 +350,7 @@ class TestPlanTools : public QObject {
 
   void printsThePlanWithATitleBlock() {
     ToolFixture f;
+    f.ClickCell(kColName, 2);
     f.CtrlClick(1);
     f.CtrlClick(3);
     const QString path = QString::fromStdString(f.dir.File("plan.pdf"));
@@ -320,6 +376,25 @@ class TestPlanTools : public QObject {
     // A map scale: 1:N with N one, two or five times a power of ten.
     const QRegularExpressionMatch scale = QRegularExpression(QStringLiteral("1:([125])(0*)\\b")).match(text);
     QVERIFY2(scale.hasMatch(), qPrintable(text));
+    // The page carries none of the screen's marks: the red ring of the
+    // current point and the orange line measured stay on the screen.
+    QVERIFY(f.plan->Options().selectedRow > 0);
+    QCOMPARE(f.plan->MeasureRows().size(), std::size_t{2});
+    const QString base = QString::fromStdString(f.dir.File("plan-page"));
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                QStringLiteral("-singlefile"), path, base}),
+             0);
+    const QImage page(base + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    int marked = 0;
+    for (int y = 0; y < page.height(); ++y) {
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        if (c.red() > 180 && c.green() < 130 && c.blue() < 80) ++marked;
+      }
+    }
+    QCOMPARE(marked, 0);
     QCOMPARE(f.answerer.unexpected, 0);
   }
 };

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QPrinter>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +17,7 @@
 #include "app/printing.h"
 #include "base/gbk.h"
 #include "base/point_record_line.h"
+#include "base/progress.h"
 #include "support/controls.h"
 #include "support/temp_dir.h"
 
@@ -70,6 +73,20 @@ Job PointJob(int count) {
 }
 
 const QString kStars(58, '*');
+
+// Cancels the work once it starts the step whose text begins with `at`.
+class CancellingProgress : public Progress {
+ public:
+  explicit CancellingProgress(QString at) : at_(std::move(at)) {}
+
+ protected:
+  void Changed() override {
+    if (!at_.isEmpty() && QString::fromStdString(What()).startsWith(at_)) Cancel();
+  }
+
+ private:
+  QString at_;
+};
 
 }  // namespace
 
@@ -274,6 +291,95 @@ class PrintingTest : public QObject {
       QCOMPARE(Words(pages[0].last()), QStringLiteral("%1 T1 10.5 20.25 0.000").arg(c.loaded + 1));
       job.Modified = false;
     }
+  }
+
+  // Printing over an existing PDF writes beside it and puts the new file
+  // in place only when the print is complete: a cancel while laying out or
+  // while printing the pages leaves the old file byte for byte (it used to
+  // leave an empty one-page PDF), and nothing else stays in the folder.
+  void anExistingPdfIsReplacedOnlyByACompletePrint_data() {
+    QTest::addColumn<QString>("cancelAt");
+    QTest::newRow("cancelled while laying out") << QStringLiteral("正在排版");
+    QTest::newRow("cancelled while printing the pages") << QStringLiteral("正在打印");
+    QTest::newRow("completed") << QString();
+  }
+  void anExistingPdfIsReplacedOnlyByACompletePrint() {
+    QFETCH(QString, cancelAt);
+    test::TempDir dir;
+    PdfPrinter pdf(dir);
+    const std::string old = "%PDF-1.4\n% the listing printed yesterday, 348 pages\n";
+    dir.Write("listing.pdf", old);
+    const Job job = PointJob(pdf.RowsPerPage() * 3);
+    CancellingProgress progress(cancelAt);
+    if (cancelAt.isEmpty()) {
+      QVERIFY(PrintJob(job, pdf.printer, [](QPrinter&) { return true; }, &progress));
+      QVERIFY(PdfPages(pdf.path).size() >= 3);
+    } else {
+      QVERIFY_THROWS_EXCEPTION(WorkCancelled, PrintJob(job, pdf.printer, [](QPrinter&) { return true; }, &progress));
+      QCOMPARE(test::TempDir::Read(pdf.path), old);
+    }
+    QCOMPARE(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("listing.pdf")});
+    // The next print goes to the file chosen, as before.
+    QCOMPARE(pdf.printer.outputFileName(), QString::fromStdString(pdf.path));
+  }
+
+  // Pages 3 to 5 of a listing of 6 or more: three sheets, those pages as
+  // the whole print has them.
+  void aPageRangePrintsThosePagesOnly() {
+    test::TempDir dir;
+    PdfPrinter whole(dir);
+    const Job job = PointJob(whole.RowsPerPage() * 6);
+    QVERIFY(PrintJob(job, whole.printer, [](QPrinter&) { return true; }));
+    const QList<QStringList> all = PdfPages(whole.path);
+    QVERIFY(all.size() >= 6);
+    PdfPrinter some(dir);
+    some.path = dir.File("some.pdf");
+    some.printer.setOutputFileName(QString::fromStdString(some.path));
+    QVERIFY(PrintJob(job, some.printer, [](QPrinter& printer) {
+      printer.setPrintRange(QPrinter::PageRange);
+      printer.setFromTo(3, 5);
+      return true;
+    }));
+    const QList<QStringList> pages = PdfPages(some.path);
+    QCOMPARE(pages.size(), 3);
+    for (int i = 0; i < 3; ++i) QCOMPARE(pages[i], all[i + 2]);
+  }
+
+  // From the menu, the print dialog proposes the PDF in the job's folder,
+  // named after the job (it proposed the place of an earlier print), and
+  // offers the page range.
+  void thePdfIsProposedBesideTheJob() {
+    test::TempDir dir;
+    test::TempDir elsewhere;
+    std::string bytes;
+    for (const std::string& line : PointJob(3).JobLines) bytes += line + "\r\n";
+    const std::string job = dir.Write("SITE.BDT", bytes);
+    QPrinter& printer = ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(elsewhere.File("earlier.pdf")));
+    MainWindow window(StartOptions{false, {QString::fromStdString(job)}});
+    QString proposed;
+    bool pageRange = false;
+    int lastPage = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+      if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+        proposed = dialog->printer()->outputFileName();
+        pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+        lastPage = dialog->maxPage();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      }
+    });
+    answer.start();
+    Control<QAction>(window, "printAction")->trigger();
+    const QString beside = QString::fromStdString(dir.File("SITE.pdf"));
+    QCOMPARE(proposed, beside);
+    QVERIFY(pageRange);
+    QVERIFY(lastPage >= 348);
+    QCOMPARE(PdfPages(beside.toStdString()).size(), 1);
+    QVERIFY(!QFile::exists(QString::fromStdString(elsewhere.File("earlier.pdf"))));
   }
 
   void aPrinterThatCannotBeginFails() {

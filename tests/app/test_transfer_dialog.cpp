@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,7 +86,14 @@ class User : public QObject {
   Qt::WindowFlags transferFlags;
   QStringList countsSeen;
   QString waitingText;  // the last hint seen while a receive waited
+  QString portText;       // the port and rate under the status text
+  QString checklistText;  // what to check, once the line was quiet
   int waits = 0;
+
+  // The save question before a receive: No (give the changes up).
+  bool answerNo = false;
+  // In the settings dialog, the next baud rate down the list before OK.
+  bool nextBaud = false;
 
   // Presses cancel: while waiting after `waitsBeforeCancel` waits, or at the
   // first point where a step lets events run.
@@ -107,8 +115,17 @@ class User : public QObject {
       settingsBaud = Control<QComboBox>(*settings, "baudBox")->currentText();
       settingsPorts = Control<QComboBox>(*settings, "portBox")->count();
       if (auto* transfer = qobject_cast<TransferDialog*>(settings->parentWidget())) Watch(transfer);
+      if (nextBaud) {
+        auto* baud = Control<QComboBox>(*settings, "baudBox");
+        baud->setFocus();
+        QTest::keyClick(baud, Qt::Key_Down);
+      }
       QTest::mouseClick(Control<QPushButton>(*settings, "okButton"), Qt::LeftButton);
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (answerNo && box->button(QMessageBox::No) != nullptr) {
+        box->button(QMessageBox::No)->click();
+        return;
+      }
       warningText = box->text();
       warningTitle = box->windowTitle();
       box->button(QMessageBox::Ok)->click();
@@ -122,12 +139,16 @@ class User : public QObject {
     auto* waiting = Control<QLabel>(*transfer, "waitingLabel");
     auto* count = Control<QLabel>(*transfer, "recordCountLabel");
     auto* cancel = Control<QPushButton>(*transfer, "cancelButton");
+    auto* port = Control<QLabel>(*transfer, "portLabel");
+    auto* checklist = Control<QLabel>(*transfer, "checklistLabel");
     label2 = Control<QLabel>(*transfer, "recordCountCaption")->text();
     button1 = cancel->text();
     connect(transfer, &TransferDialog::EventsLetRun, this, [=, this](bool inStep) {
       if (clock != nullptr) lastEventsMs = clock->NowMs();
       label1 = status->text();
       if (waiting->isVisible()) waitingText = waiting->text();
+      if (port->isVisible()) portText = port->text();
+      if (checklist->isVisible()) checklistText = checklist->text();
       if (countsSeen.isEmpty() || countsSeen.last() != count->text()) countsSeen << count->text();
       if (!inStep && onWait)
         onWait(++waits);
@@ -190,6 +211,7 @@ class TransferDialogTest : public QObject {
     work_ = std::make_unique<test::TempDir>();
     SetAppSettingsDirs(SettingsDirs{work_->Path(), program_->Path()});
     SetTransferClock(&clock_);
+    SetWindowStateFile(QString::fromStdString(work_->File("window.ini")));
   }
   void cleanupTestCase() { SetTransferClock(nullptr); }
 
@@ -396,11 +418,26 @@ class TransferDialogTest : public QObject {
     } else {
       QVERIFY(user.waitingText.isEmpty());
     }
+    // The port and rate under the given line from the start; what to check
+    // only once the line has been quiet a while.
+    QCOMPARE(user.portText, QStringLiteral("串口 %1  波特率 9600").arg(QString::fromStdString(line.path)));
+    QVERIFY(user.checklistText.isEmpty());
   }
 
-  // A send to an instrument that never asks: after 5 s of quiet on the
-  // dialog's clock the dialog says what it waits for, under its status.
+  // An instrument that never speaks: after 5 s of quiet on the dialog's
+  // clock the dialog says what it waits for, under its status, and then
+  // what to check (the dialog used to count the seconds for ever, naming
+  // neither the port nor the rate).
+  void aQuietLineIsToldInTheDialog_data() {
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("instrumentSide");
+    QTest::newRow("receive") << int(TransferDirection::Receive)
+                             << QStringLiteral("已在全站仪上选择发送数据并开始发送");
+    QTest::newRow("send") << int(TransferDirection::Send) << QStringLiteral("已在全站仪上选择接收数据");
+  }
   void aQuietLineIsToldInTheDialog() {
+    QFETCH(int, direction);
+    QFETCH(QString, instrumentSide);
     QuietLine line;
     UsePort(line.path);
     User user;
@@ -408,11 +445,108 @@ class TransferDialogTest : public QObject {
     user.onWait = [this](int) { clock_.Sleep(1000); };
     Job job;
     job.JobLines = {BuildPointRecordLine("A1", "", "1", "2", "3")};
-    job.Direction = TransferDirection::Send;
+    job.Direction = static_cast<TransferDirection>(direction);
     DesktopTransferDialog(nullptr)(job);
     QVERIFY(user.cancelled);
-    QVERIFY2(user.waitingText.startsWith(QStringLiteral("正在等待全站仪请求数据，已等待 ")),
-             qPrintable(user.waitingText));
+    if (job.Direction == TransferDirection::Send) {
+      QVERIFY2(user.waitingText.startsWith(QStringLiteral("正在等待全站仪请求数据，已等待 ")),
+               qPrintable(user.waitingText));
+    }
+    const QString port = QString::fromStdString(line.path);
+    QCOMPARE(user.portText, QStringLiteral("串口 %1  波特率 9600").arg(port));
+    const QString& checks = user.checklistText;
+    QVERIFY2(checks.startsWith(QStringLiteral("请检查：")), qPrintable(checks));
+    QVERIFY2(checks.contains(QStringLiteral("数据线")) && checks.contains(port), qPrintable(checks));
+    QVERIFY2(checks.contains(QStringLiteral("波特率 9600")), qPrintable(checks));
+    QVERIFY2(checks.contains(instrumentSide), qPrintable(checks));
+    QVERIFY2(checks.contains(QStringLiteral("USB")) && checks.contains(QStringLiteral("ostrel ports")),
+             qPrintable(checks));
+  }
+
+  // A receive that brings nothing gives back the job that was open, as it
+  // was: its file and caption, the cell typed into it, its undo history
+  // and its changed mark. It used to leave an empty untitled job.
+  void aReceiveOfNothingKeepsTheOpenJob_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancelled while waiting") << "cancel";
+    QTest::newRow("port that cannot open") << "no port";
+    QTest::newRow("instrument ends at once") << "ends";
+  }
+  void aReceiveOfNothingKeepsTheOpenJob() {
+    QFETCH(QString, how);
+    QuietLine line;
+    test::InstrumentSim sim;
+    User user;
+    user.answerNo = true;
+    if (how == QLatin1String("cancel")) {
+      UsePort(line.path);
+      user.waitsBeforeCancel = 3;
+    } else if (how == QLatin1String("no port")) {
+      UsePort("/dev/pts/no-such-terminal");
+    } else {
+      UsePort(sim.PortPath());
+      sim.PlayRecords({});
+    }
+    const std::string file = work_->Write(
+        "SITE.BDT", test::PointFileBytes({{"K1", "", "100.000", "200.000", "1.000"},
+                                          {"K2", "", "101.000", "201.000", "2.000"}}));
+    MainWindow window(StartOptions{false, {QString::fromStdString(file)}});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A change typed into the job: N of row 2.
+    PointGridView* table = Table(window);
+    const QModelIndex n2 = table->model()->index(1, kColN);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(n2).center());
+    QTest::keyClicks(window.focusWidget(), QStringLiteral("9"));
+    QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+    Job& job = window.CurrentJob();
+    const std::string typed = job.Table.Cell(kColN, 2);
+    QVERIFY(typed != "101.000");
+    QVERIFY(job.Modified);
+    auto* undo = Control<QAction>(window, "undoAction");
+    QVERIFY(undo->isEnabled());
+
+    Control<QAction>(window, "receiveAction")->trigger();
+    if (how == QLatin1String("ends")) QVERIFY(sim.Wait(10000));
+
+    QCOMPARE(test::Caption(window), QStringLiteral("SITE.BDT--全站仪坐标记录文件"));
+    QCOMPARE(job.JobFileName, file);
+    QVERIFY(!job.Untitled);
+    QVERIFY(job.Modified);
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(job.Table.Cell(kColN, 2), typed);
+    QCOMPARE(table->model()->index(1, kColName).data().toString(), QStringLiteral("K2"));
+    // The history goes on from where it was: Undo takes the typing back.
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(job.Table.Cell(kColN, 2), std::string("101.000"));
+    QVERIFY(!job.Modified);
+  }
+
+  // 通讯 > 通讯设置... opens the transfer's settings dialog without a
+  // transfer; OK stores the choice, and the status bar names the port and
+  // rate the next transfer will use.
+  void serialSettingsFromTheMenu() {
+    UsePort("/dev/ttyS7");
+    MainWindow window(StartOptions{false, {}});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* status = Control<QLabel>(window, "portStatus");
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("串口 /dev/ttyS7  波特率 9600"));
+    auto* settings = Control<QAction>(window, "serialSettingsAction");
+    const QList<QAction*> menu = Control<QMenu>(window, "transferMenu")->actions();
+    QVERIFY(menu.indexOf(settings) > menu.indexOf(Control<QAction>(window, "sendAction")));
+    QCOMPARE(settings->text(), QStringLiteral("通讯设置..."));
+
+    User user;
+    user.nextBaud = true;
+    settings->trigger();
+    QCOMPARE(user.settingsTitle, QStringLiteral("通讯设置"));
+    QCOMPARE(user.settingsBaud, QStringLiteral("9600"));
+    const std::string stored = test::TempDir::Read(program_->File("Commpara"));
+    QVERIFY2(stored.find("BaudRate=19200") != std::string::npos, stored.c_str());
+    QCOMPARE(status->text(), QStringLiteral("串口 /dev/ttyS7  波特率 19200"));
   }
 
   // Cancel seen inside a step: 0xEE goes out first. In the header step

@@ -9,7 +9,12 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialog>
+#include <QFileDialog>
 #include <QTest>
+#include <QTextBrowser>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -215,6 +220,69 @@ class TestWindowConveniences : public QObject {
     QVERIFY(!f.action("undoAction")->isEnabled());
   }
 
+  // A completion list opened in the file dialog's name box closes with the
+  // dialog: it used to stay over the main window and take its keys.
+  void completionListClosesWithTheFileDialog() {
+    WindowFixture f;
+    f.dir.Write("ALPHA.BDT", NumberedPointFile(1));
+    f.dir.Write("ALPINE.BDT", NumberedPointFile(1));
+    f.window->SetPrompts(nullptr);  // the window's own file dialog
+    int ticks = 0;
+    bool listShown = false;
+    f.answerer.onFileDialog = [&](QFileDialog* dialog) {
+      auto* name = Control<QLineEdit>(*dialog, "fileNameEdit");
+      if (ticks++ == 0) {
+        dialog->setDirectory(QString::fromStdString(f.dir.Path()));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("AL"));
+        return;
+      }
+      QCompleter* completer = name->completer();
+      if (completer != nullptr && completer->popup()->isVisible()) {
+        listShown = true;
+      } else if (ticks < 300) {
+        // The folder is read in the background: ask again now and then.
+        if (ticks % 25 == 0) {
+          QTest::keyClick(name, Qt::Key_Backspace);
+          QTest::keyClicks(name, QStringLiteral("L"));
+        }
+        return;
+      }
+      dialog->reject();
+    };
+    f.action("openJobAction")->trigger();
+    f.window->SetPrompts(f.prompts.get());
+    QVERIFY(listShown);
+    QApplication::processEvents();
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+      QVERIFY2(!(shown->isVisible() && shown->windowType() == Qt::Popup),
+               shown->metaObject()->className());
+    }
+    QCOMPARE(Caption(*f.window), QStringLiteral("Job1") + kCaptionSuffix);
+  }
+
+  // F1, even while a cell is edited, opens the user guide that comes with
+  // the program (帮助 > 使用说明): Help held only 关于.
+  void f1OpensTheGuide() {
+    WindowFixture f;
+    f.FocusTable();
+    f.ClickCell(kColN, 2);
+    f.Type(QStringLiteral("1"));
+    f.Key(Qt::Key_F1);
+    auto* guide = f.window->findChild<QDialog*>(QStringLiteral("guideWindow"));
+    QVERIFY(guide != nullptr);
+    QVERIFY(guide->isVisible());
+    QCOMPARE(guide->windowTitle(), QStringLiteral("使用说明"));
+    const QString text = Control<QTextBrowser>(*guide, "guideText")->toPlainText();
+    for (const char* part : {"第一次下载", "通讯设置", "撤销", "导入与导出", "坐标系", "平面图", "找回", "ostrel"})
+      QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    const QList<QAction*> help = f.control<QMenu>("helpMenu")->actions();
+    QCOMPARE(help.first(), f.action("aboutAction"));
+    QCOMPARE(f.action("guideAction")->text(), QStringLiteral("使用说明"));
+    QCOMPARE(f.action("guideAction")->shortcut(), QKeySequence(Qt::Key_F1));
+    guide->close();
+  }
+
   void recentJobs() {
     WindowFixture f;
     std::vector<std::string> paths;
@@ -231,11 +299,17 @@ class TestWindowConveniences : public QObject {
     QCOMPARE(recent.first(), QString::fromStdString(saved));
     QCOMPARE(recent.at(1), QString::fromStdString(paths[8]));
     QCOMPARE(recent.last(), QString::fromStdString(paths[2]));
-    // After the given entries of the file menu.
+    // Above 退出, which stays the menu's last entry, each group apart:
+    // 导出 ..., a line, the recent jobs in order, a line, 退出.
     const QList<QAction*> file = f.control<QMenu>("fileMenu")->actions();
-    QCOMPARE(file.last(), f.window->RecentJobActions().last());
-    QVERIFY(file.indexOf(f.action("exitAction")) <
-            file.indexOf(f.window->RecentJobActions().first()));
+    const QList<QAction*> shown = f.window->RecentJobActions();
+    QCOMPARE(file.last(), f.action("exitAction"));
+    const qsizetype first = file.indexOf(shown.first());
+    QVERIFY(file.at(first - 1)->isSeparator());
+    QVERIFY(file.indexOf(f.action("exportAction")) < first - 1);
+    QCOMPARE(file.mid(first, shown.size()), shown);
+    QVERIFY(file.at(first + shown.size())->isSeparator());
+    QCOMPARE(file.at(first + shown.size() + 1), f.action("exitAction"));
     QVERIFY(f.window->RecentJobActions().first()->text().contains(QStringLiteral("SAVED.BDT")));
 
     // Chosen from the menu: opened as Open opens it.

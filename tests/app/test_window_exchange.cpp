@@ -156,6 +156,28 @@ class WindowExchangeTest : public QObject {
     QCOMPARE(f.answerer.unexpected, 0);
   }
 
+  // The export dialog opens on the format chosen last (it always opened on
+  // the first), with the job's name in that format's extension.
+  void exportDialogRemembersItsFormat() {
+    ExportWindow f;
+    FileDialogUse seen;
+    f.answerer.onFileDialog = Choose(5, f.dir.File("first.CSV"), seen);
+    f.action("exportAction")->trigger();
+    QVERIFY(QFile::exists(QString::fromStdString(f.dir.File("first.CSV"))));
+    QString opened;
+    QString proposed;
+    f.answerer.onFileDialog = [&](QFileDialog* dialog) {
+      opened = dialog->selectedNameFilter();
+      if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) proposed = name->text();
+      dialog->reject();
+    };
+    f.action("exportAction")->trigger();
+    QCOMPARE(opened, seen.chosenFilter);
+    QVERIFY2(opened.startsWith(QStringLiteral("CSV")), qPrintable(opened));
+    QVERIFY2(proposed.endsWith(QStringLiteral(".CSV")), qPrintable(proposed));
+    QCOMPARE(f.answerer.unexpected, 0);
+  }
+
   // Without a valid stored format the seventh entry is the fallback one.
   void exportFallbackUserFormat() {
     ExportWindow f;

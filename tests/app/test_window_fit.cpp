@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <cstdlib>
 
 #include "app/app_setup.h"
 #include "app/fonts.h"
@@ -71,6 +72,33 @@ class WindowFitTest : public QObject {
     const QRect got = FitIntoRoom(wanted, frame, room);
     QCOMPARE(got, fitted);
     QVERIFY(room.contains(got.marginsAdded(frame)));
+  }
+
+  // The first start opens about 80 % of the free area, centred with its
+  // frame; it was 559 x 735 in a corner of a 1920 x 1080 screen.
+  void firstWindowTakesMostOfTheRoom_data() {
+    QTest::addColumn<QRect>("room");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("1920 x 1080, task bar below")
+        << QRect(0, 0, 1920, 1040) << QRect(192, 118, 1536, 832);
+    QTest::newRow("1366 x 768, task bar above")
+        << QRect(0, 40, 1366, 728) << QRect(137, 72, 1092, 692);
+    QTest::newRow("800 x 600: the given size where it fits")
+        << QRect(0, 0, 800, 600) << QRect(80, 32, 640, 564);
+    QTest::newRow("second screen to the right")
+        << QRect(1920, 0, 1280, 1024) << QRect(1920 + 128, 116, 1024, 819);
+  }
+  void firstWindowTakesMostOfTheRoom() {
+    QFETCH(QRect, room);
+    QFETCH(QRect, placed);
+    const QMargins frame(4, 32, 4, 4);
+    const QRect got = FirstWindowPlace(QSize(559, 735), frame, room);
+    QCOMPARE(got, placed);
+    const QRect framed = got.marginsAdded(frame);
+    QVERIFY(room.contains(framed));
+    // Centred: as much room left as right, above as below (to a pixel).
+    QVERIFY(std::abs((framed.left() - room.left()) - (room.right() - framed.right())) <= 1);
+    QVERIFY(std::abs((framed.top() - room.top()) - (room.bottom() - framed.bottom())) <= 1);
   }
 
   // The window as the program starts it, and as it comes back from a

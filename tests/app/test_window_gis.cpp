@@ -154,21 +154,51 @@ class WindowGisTest : public QObject {
     }
   }
 
-  // "Local (no system)" cannot give longitudes and latitudes: told, nothing written.
-  void exportWithoutASystemRefusesGeoJson() {
+  // "Local (no system)" cannot give longitudes and latitudes: the formats
+  // that hold nothing else do not offer it (choosing it for KML used to
+  // end the export with a refusal after the file dialog); the others do.
+  // Each system's description is read whole, its item's tip all of it.
+  void localIsOfferedOnlyWhereTheFormatHoldsIt_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("local");
+    QTest::newRow("geojson") << 9 << false;
+    QTest::newRow("kml") << 10 << false;
+    QTest::newRow("gpx") << 11 << false;
+    QTest::newRow("gpkg") << 12 << true;
+    QTest::newRow("shp") << 13 << true;
+  }
+  void localIsOfferedOnlyWhereTheFormatHoldsIt() {
+    QFETCH(int, entry);
+    QFETCH(bool, local);
     GisWindow f;
     QStringList filters;
-    SystemDialogUse use;
-    f.answerer.onFileDialog = Choose(9, f.dir.File("out"), filters);
-    f.answerer.onDialog = AnswerSystem(QStringLiteral("local"), use);
-    f.answerer.Queue(QMessageBox::Ok);
+    int shown = 0;
+    bool localListed = false;
+    bool tipsWhole = true;
+    Qt::TextElideMode elide = Qt::ElideRight;
+    f.answerer.onFileDialog = Choose(entry, f.dir.File("out"), filters);
+    f.answerer.onDialog = [&](QDialog* dialog) {
+      auto* list = dialog->findChild<QListWidget*>(QStringLiteral("SystemList"));
+      if (list != nullptr) {
+        ++shown;
+        elide = list->textElideMode();
+        for (int row = 0; row < list->count(); ++row) {
+          const QListWidgetItem* item = list->item(row);
+          localListed = localListed || item->data(Qt::UserRole).toString().isEmpty();
+          tipsWhole = tipsWhole && item->toolTip() == item->text();
+        }
+      }
+      dialog->reject();
+    };
     f.action("exportAction")->trigger();
-    QVERIFY(f.answerer.AllUsed());
-    QCOMPARE(int(f.answerer.seen.size()), 1);
-    QVERIFY2(f.answerer.seen[0].text.contains(QStringLiteral("Local (no system)")),
-             qPrintable(f.answerer.seen[0].text));
-    QVERIFY(!QFile::exists(QString::fromStdString(f.dir.File("out.geojson"))));
-    QCOMPARE(f.State("Gis/System"), QString());
+    QCOMPARE(shown, 1);
+    QCOMPARE(localListed, local);
+    QVERIFY(tipsWhole);
+    QCOMPARE(elide, Qt::ElideNone);
+    QCOMPARE(f.answerer.unexpected, 0);
+    // Cancelled: nothing written.
+    QCOMPARE(QDir(QString::fromStdString(f.dir.Path())).entryList(QStringList{QStringLiteral("out.*")}, QDir::Files),
+             QStringList());
   }
 
   // A system that does not fit is told before writing; No writes nothing,

@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,73 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// The seven codes that once came out in three colours (GX, 控制点, 房屋
+// and O0 the same green) get seven colours of the palette, each once.
+TEST(PlanCodeColours, TheCodesOfOneJobNeverShareAColour) {
+  const std::string kHouse = "\xb7\xbf\xce\xdd";  // 房屋
+  struct Case {
+    const char* what;
+    std::vector<std::string> codes;
+    std::size_t colours;  // told apart
+  };
+  std::vector<std::string> twelve;
+  for (int i = 0; i < 12; ++i) twelve.push_back("C" + std::to_string(i));
+  std::vector<std::string> thirteen = twelve;
+  thirteen.push_back("C12");
+  const Case cases[] = {
+      {"seven codes", {"GX", kControlPoint, kHouse, "O0", "K1", "TREE", "JD"}, 7},
+      {"the same code with spaces and repeated", {" GX ", "GX", "GX  ", "K1"}, 2},
+      {"twelve codes", twelve, 12},
+      {"thirteen codes: all twelve colours", thirteen, 12},
+  };
+  for (const Case& c : cases) {
+    const std::map<std::string, QRgb> colours = JobCodeColours(c.codes);
+    std::set<QRgb> distinct;
+    for (const auto& [code, colour] : colours) {
+      distinct.insert(colour);
+      EXPECT_NE(colour, PlainMarkColour().rgb()) << c.what;
+    }
+    EXPECT_EQ(distinct.size(), c.colours) << c.what;
+  }
+  // A code alone keeps its own colour; points without a code are grey.
+  EXPECT_EQ(JobCodeColours({"GX"}).at("GX"), CodeColour("GX").rgb());
+  EXPECT_EQ(JobCodeColours({"", "GX"}).at(""), CodeColour("").rgb());
+}
+
+// With --colour-by-code the marks take their codes' colours and a legend
+// names each code: as SVG text, on the PNG, and on the PDF page.
+TEST(PlanCli, ColourByCodeDrawsTheLegend) {
+  test::TempDir dir;
+  const std::string job = dir.Write("job.BDT", JobBytes());
+  ASSERT_EQ(RunPlan(dir, {job, "plan.svg", "--colour-by-code"}).exitCode, 0);
+  QSize size;
+  QStringList texts;
+  for (const SvgText& t : ReadSvgTexts(dir.File("plan.svg"), size)) texts << t.text;
+  for (const char* code : {"K1", "TREE", "无特征码"}) EXPECT_TRUE(texts.contains(QString::fromUtf8(code))) << code;
+  // Without the flag, no legend.
+  ASSERT_EQ(RunPlan(dir, {job, "plain.svg"}).exitCode, 0);
+  texts.clear();
+  for (const SvgText& t : ReadSvgTexts(dir.File("plain.svg"), size)) texts << t.text;
+  EXPECT_FALSE(texts.contains(QStringLiteral("无特征码")));
+
+  ASSERT_EQ(RunPlan(dir, {job, "plan.png", "--size", "800x600", "--colour-by-code"}).exitCode, 0);
+  const QImage image(QString::fromStdString(dir.File("plan.png")));
+  ASSERT_FALSE(image.isNull());
+  // The legend's swatches in the top left corner, each code's colour.
+  const std::map<std::string, QRgb> colours = JobCodeColours({"K1", "TREE", ""});
+  for (const auto& [code, colour] : colours) {
+    bool found = false;
+    for (int y = 0; y < 120 && !found; ++y) {
+      for (int x = 0; x < 40 && !found; ++x) found = image.pixel(x, y) == colour;
+    }
+    EXPECT_TRUE(found) << "swatch of " << code;
+  }
+
+  ASSERT_EQ(RunPlan(dir, {job, "plan.pdf", "--colour-by-code"}).exitCode, 0);
+  const std::string text = Poppler("pdftotext", dir.File("plan.pdf"));
+  for (const std::string part : {"K1", "TREE", "无特征码"}) EXPECT_NE(text.find(part), std::string::npos) << part;
+}
 
 TEST(PlanCli, AJobTooLargeForThePaperAtThatScaleIsAnError) {
   test::TempDir dir;

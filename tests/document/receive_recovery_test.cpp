@@ -62,11 +62,12 @@ class Recovery : public ::testing::Test {
     return {};
   }
 
-  void LiveReceive(Job& job, const Records& records) {
+  // Whether the job took what came (a receive of nothing keeps the job).
+  bool LiveReceive(Job& job, const Records& records) {
     InstrumentSends(records);
-    ASSERT_TRUE(ConfirmAndReceive(job, prompts, WithReceiveJournal([this](Job& j) {
-                                   return RunTransferDialog(j, port, host);
-                                 }, folder)));
+    return ConfirmAndReceive(job, prompts, WithReceiveJournal([this](Job& j) {
+                               return RunTransferDialog(j, port, host);
+                             }, folder));
   }
 
   // The journal the live receive left, restored into a fresh job.
@@ -187,7 +188,7 @@ TEST_F(Recovery, DamageInTheJournalLosesOnlyTheDamagedRecord) {
 
 TEST_F(Recovery, AReceiveThatAcceptedNothingLeavesNoJournal) {
   Job live;
-  LiveReceive(live, {});
+  EXPECT_FALSE(LiveReceive(live, {}));
   EXPECT_FALSE(live.Journal);
   EXPECT_FALSE(std::filesystem::exists(folder) && !std::filesystem::is_empty(folder));
 }

@@ -73,9 +73,34 @@ TEST_F(CommandsFixture, ReceiveOfPointsFillsTheTableAndCountsThem) {
 
 TEST_F(CommandsFixture, AReceiveThatAcceptsNothingLeavesTheJobUnchanged) {
   InstrumentSends({});
-  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
+  EXPECT_FALSE(ConfirmAndReceive(job, prompts, Dialog()));
   EXPECT_TRUE(job.PointMode);
   EXPECT_FALSE(job.Modified);
+}
+
+// The job that was open comes back, changes and all, when the receive
+// brings nothing, even after No to the save question (it used to be
+// replaced by an empty untitled job).
+TEST_F(CommandsFixture, AReceiveThatAcceptsNothingGivesTheOpenJobBack) {
+  job.JobFileName = "/data/SITE.BDT";
+  job.JobTitle = "SITE.BDT";
+  job.Caption = "SITE.BDT--全站仪坐标记录文件";
+  job.Untitled = false;
+  job.JobLines = {BuildPointRecordLine("K1", "", "1", "2", "3")};
+  LoadLinesIntoTable(job);
+  job.Table.SetCell(kColName, 2, "K2");
+  job.Modified = true;
+  prompts.saveAnswers.push_back(SaveAnswer::No);
+  InstrumentSends({});
+  EXPECT_FALSE(ConfirmAndReceive(job, prompts, Dialog()));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(job.Caption, "SITE.BDT--全站仪坐标记录文件");
+  EXPECT_EQ(job.JobFileName, "/data/SITE.BDT");
+  EXPECT_FALSE(job.Untitled);
+  EXPECT_TRUE(job.Modified);
+  EXPECT_EQ(job.JobNumber, 1);
+  EXPECT_EQ(job.Table.Cell(kColName, 1), "K1");
+  EXPECT_EQ(job.Table.Cell(kColName, 2), "K2");
 }
 
 // After a receive of points the next Receive asks first; Yes followed by a
