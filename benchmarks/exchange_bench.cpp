@@ -49,6 +49,9 @@ const char* FormatLabel(ExportFormat f) {
     case ExportFormat::Dxf: return "dxf";
     case ExportFormat::UserDefined: return "user";
     case ExportFormat::DxfHeader: return "dxf-header";
+    case ExportFormat::LandXml: return "landxml";
+    case ExportFormat::Gsi16: return "gsi16";
+    case ExportFormat::Sdr33: return "sdr33";
   }
   return "?";
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/job.h"
 #include "document/receive_journal.h"
@@ -32,10 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t damage = 0;
   std::size_t record = 0;
   bool tailDamage = false;
+  // Records read back from inside damage (their payload spared): their
+  // bytes on the disk are not their encoding, and their marks may be gone.
+  std::vector<bool> repaired(contents->records.size(), false);
   while (true) {
     if (damage < contents->damage.size() && contents->damage[damage].offset == at) {
       const ostrel::JournalDamage& d = contents->damage[damage++];
-      if (d.length == 0 || d.recordsBefore != record) __builtin_trap();
+      if (d.length == 0 || d.recordsBefore != record || d.repaired > 1) __builtin_trap();
+      if (record + d.repaired > contents->records.size()) __builtin_trap();
+      for (std::size_t i = 0; i < d.repaired; ++i) repaired[record + i] = true;
+      record += d.repaired;
       at += d.length;
       tailDamage = record == contents->records.size();
       continue;
@@ -54,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every record but the last counts as acknowledged: its writer marked it
   // before it took the next one.
   for (std::size_t i = 0; i + 1 < contents->records.size(); ++i) {
-    if (!contents->records[i].acknowledged) __builtin_trap();
+    if (!contents->records[i].acknowledged && !repaired[i]) __builtin_trap();
   }
   const std::string_view rest = bytes.substr(at);
   const bool onlyRoom = rest.find_first_not_of('\0') == std::string_view::npos &&

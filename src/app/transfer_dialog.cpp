@@ -232,13 +232,13 @@ PortSettings NextTransferSettings() {
   } catch (const std::exception&) {
     // An unreadable settings file: the dialog starts from the defaults too.
   }
-  ApplyDefaultPort(settings, SystemSerialPortInfos());
+  ApplyDefaultPort(settings, SystemPortInfos());
   return settings;
 }
 
 bool RunSerialSettings(QWidget* parent) {
   PortSettings settings;
-  SerialSettingsDialog dialog(settings, AppSettingsDirs(), SystemSerialPortInfos(), parent);
+  SerialSettingsDialog dialog(settings, AppSettingsDirs(), SystemPortInfos(), parent);
   return dialog.exec() == QDialog::Accepted;
 }
 

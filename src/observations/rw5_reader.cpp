@@ -237,7 +237,9 @@ class Rw5Reader {
   bool anyRecord_ = false;
   bool southAzimuths_ = false;
   AngleUnit angleUnit_ = AngleUnit::Dms;
-  DistanceUnit distanceUnit_ = DistanceUnit::UsSurveyFoot;
+  // A file without a mode record is taken in metres, the units this
+  // program's jobs hold.
+  DistanceUnit distanceUnit_ = DistanceUnit::Metre;
   double rodHeight_ = 0.0;
 };
 

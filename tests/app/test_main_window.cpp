@@ -78,7 +78,9 @@ class TestMainWindow : public QObject {
     for (int row = 1; row <= 3000; ++row) {
       for (int col = 0; col < 5; ++col) QVERIFY(f.Cell(col, row).empty());
     }
-    QCOMPARE(f.window->size(), QSize(559, 735));
+    // The first start takes most of the screen, never less than 559 x 735
+    // where that fits (test_window_fit holds the rule itself).
+    QVERIFY(f.window->width() >= 559 && f.window->height() >= 735);
     QCOMPARE(f.control<QStatusBar>("statusBar")->height(), 25);
   }
 

@@ -43,7 +43,8 @@ bool SafeForTerminal(const std::string& bytes) { return cli::EscapeForTerminal(b
 // standard error by the tool: the bytes that come out are safe.
 TEST(EscapedStream, TheToolsStandardErrorHoldsNoRawControlBytes) {
   test::TempDir dir;
-  const std::string hostile = "\x1b]0;x\x07\xff";
+  // Not first: a name is read without the blanks and control bytes around it.
+  const std::string hostile = "A\x1b]0;\x07\xff";
   const std::string job =
       dir.Write("job.BDT", BuildPointRecordLine(hostile, "\x1b[2J", "abc", "2.000", "3.000") + "\r\n" +
                                BuildPointRecordLine("P1", "", "1.000", "2.000", "3.000") + "\r\n");

@@ -428,7 +428,9 @@ TEST_F(JournalFiles, ADamagedJournalIsNeverDeletedBySearching) {
       const auto unreadable = FindUnreadableJournals(folder);
       ASSERT_TRUE(fs::exists(path));
       EXPECT_EQ(found.size() + unreadable.size(), 1u);
-      if (!found.empty()) EXPECT_EQ(found[0].records, 1u);
+      if (!found.empty()) {
+        EXPECT_EQ(found[0].records, 1u);
+      }
     }
   }
 }

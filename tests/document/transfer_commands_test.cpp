@@ -159,7 +159,8 @@ TEST_F(CommandsFixture, UntouchedJobKeepsItsLinesAndTheReceiveAppends) {
 
 TEST_F(CommandsFixture, PortThatWillNotOpenLeavesThePointView) {
   port.openFails = true;
-  ASSERT_TRUE(ConfirmAndReceive(job, prompts, Dialog()));
+  // Nothing arrived: the job that was open stays as it was.
+  ASSERT_FALSE(ConfirmAndReceive(job, prompts, Dialog()));
   EXPECT_EQ(host.portWarnings, 1);
   EXPECT_TRUE(job.PointMode);
   EXPECT_EQ(job.Panels[1], "总数:0");
