@@ -72,8 +72,11 @@ class TestMainWindow : public QObject {
     const int widths[] = {96, 110, 110, 110, 96};
     for (int col = 0; col < 5; ++col) {
       QCOMPARE(model->headerData(col, Qt::Horizontal).toString(), headers[col]);
-      QCOMPARE(f.grid()->columnWidth(col), widths[col]);
+      // The first window is wider than 559: the columns share the width in
+      // the given proportions, never narrower than given.
+      QVERIFY(f.grid()->columnWidth(col) >= widths[col]);
     }
+    QCOMPARE(f.grid()->columnWidth(1), f.grid()->columnWidth(2));
     QCOMPARE(f.grid()->verticalHeader()->defaultSectionSize(), 22);
     for (int row = 1; row <= 3000; ++row) {
       for (int col = 0; col < 5; ++col) QVERIFY(f.Cell(col, row).empty());

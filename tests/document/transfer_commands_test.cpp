@@ -159,11 +159,12 @@ TEST_F(CommandsFixture, UntouchedJobKeepsItsLinesAndTheReceiveAppends) {
 
 TEST_F(CommandsFixture, PortThatWillNotOpenLeavesThePointView) {
   port.openFails = true;
+  const std::string countBefore = job.Panels[1];
   // Nothing arrived: the job that was open stays as it was.
   ASSERT_FALSE(ConfirmAndReceive(job, prompts, Dialog()));
   EXPECT_EQ(host.portWarnings, 1);
   EXPECT_TRUE(job.PointMode);
-  EXPECT_EQ(job.Panels[1], "总数:0");
+  EXPECT_EQ(job.Panels[1], countBefore);
 }
 
 TEST_F(CommandsFixture, MorePointsThanAJobHoldsAreKeptAndTheUserIsTold) {
