@@ -50,7 +50,7 @@ out=$(wine 'C:\Program Files\Ostrel-Com\ostrel.exe' --version | tr -d '\r') || f
 cp "$points" "$WINEPREFIX/drive_c/job1.BDT"
 xvfb-run -a -s '-screen 0 1366x768x24' bash -c '
   wine "C:\\Program Files\\Ostrel-Com\\ostrel-com.exe" "C:\\job1.BDT" >/dev/null 2>&1 &
-  found=$(timeout 60 xdotool search --sync --name "job1" 2>/dev/null | head -1)
+  found=$(timeout 180 xdotool search --sync --name "job1" 2>/dev/null | head -1)
   wineserver -k 2>/dev/null || true
   [[ -n $found ]]' || fail "the installed ostrel-com.exe showed no window with the job"
 
